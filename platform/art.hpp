@@ -1,0 +1,107 @@
+// The art library as data: symbols with frames, labels, children, shapes and texts, plus sounds.
+// Loading and checking live in art.cpp and art_check.cpp; the runtime (clip.hpp) instantiates it.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace gv {
+
+struct Point {
+  double x = 0, y = 0;
+};
+
+struct Color {
+  std::uint32_t rgb = 0;  // 0xRRGGBB
+  double alpha = 1.0;
+};
+
+// Placement of a child at a keyframe; frames between keys interpolate linearly.
+struct Transform {
+  double x = 0, y = 0, scaleX = 1, scaleY = 1, rotation = 0;
+};
+
+struct Key {
+  int frame = 1;
+  Transform t;
+};
+
+// One continuous placement of a named child over frames [from, to]. Two spans of the same name
+// are two different instances: leaving and coming back makes a fresh Clip.
+struct ChildSpan {
+  std::string name;
+  std::string symbol;
+  int from = 1, to = 1;
+  std::vector<Key> keys;  // sorted by frame, at least one
+  bool visible = true;
+};
+
+enum class ShapeKind { Rect, RoundRect, Ellipse, Line, Polygon };
+
+struct Shape {
+  ShapeKind kind = ShapeKind::Rect;
+  int from = 1, to = 1;
+  double x = 0, y = 0, w = 0, h = 0, radius = 0;  // Rect, RoundRect, Ellipse (bounding box)
+  std::vector<Point> points;                       // Line (2 or more), Polygon (3 or more)
+  std::optional<Color> fill;
+  std::optional<Color> stroke;
+  double strokeWidth = 1;
+};
+
+enum class TextAlign { Left, Center, Right };
+
+struct TextField {
+  int from = 1, to = 1;
+  std::string text;
+  double x = 0, y = 0, w = 0, h = 0;
+  double size = 16;
+  Color color{0xFFFFFF, 1.0};
+  TextAlign align = TextAlign::Left;
+  bool bold = false;
+};
+
+struct Label {
+  std::string name;
+  int frame = 1;
+};
+
+// A symbol draws its own shapes, then its texts, then its children in span order (the display
+// order of a fresh instance).
+struct Symbol {
+  std::string name;
+  int frames = 1;
+  bool autoplay = true;  // a multi-frame instance plays from creation unless the art says not
+  std::vector<Label> labels;
+  std::vector<ChildSpan> children;
+  std::vector<Shape> shapes;
+  std::vector<TextField> texts;
+
+  // Frame number carrying a label, or 0.
+  int frameOf(const std::string& label) const;
+  // Label carried by a frame, or empty.
+  const std::string* labelAt(int frame) const;
+};
+
+// A sound: either a file shipped beside the art or a short synthesised tone sequence.
+struct SoundAsset {
+  std::string name;
+  std::string file;               // relative to the art folder, may be empty
+  std::vector<double> toneHz;     // synthesised notes, played one after another
+  double noteSeconds = 0.1;
+};
+
+struct Library {
+  double width = 800, height = 480;
+  int fps = 24;
+  std::string root;  // symbol of the main timeline
+  std::map<std::string, Symbol, std::less<>> symbols;
+  std::map<std::string, SoundAsset, std::less<>> sounds;
+
+  const Symbol* find(std::string_view name) const;
+};
+
+}  // namespace gv

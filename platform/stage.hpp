@@ -1,0 +1,84 @@
+// The stage: owns the root of the display tree, runs the end-of-step queue of frame actions,
+// hit-tests input and delivers presses and clicks. The scheduler (scheduler.hpp) owns time.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/clip.hpp"
+
+namespace gv {
+
+class Log;
+
+class Stage {
+ public:
+  Stage(const Library& lib, Log& log);
+  ~Stage();
+  Stage(const Stage&) = delete;
+  Stage& operator=(const Stage&) = delete;
+
+  const Library& library() const { return lib_; }
+  Log& log() { return log_; }
+  double width() const { return lib_.width; }
+  double height() const { return lib_.height; }
+
+  // A fresh instance of a symbol, not yet on stage. Null (and a log line) if unknown.
+  ClipPtr instantiate(std::string_view symbol, std::string name);
+  // Puts a Clip at the root; it and its subtree come on stage during the current step.
+  void setRoot(ClipPtr root);
+  const ClipPtr& root() const { return root_; }
+
+  // Every outside stimulus is one step: run it, then drain the queue of frame actions.
+  void step(const std::function<void()>& fn);
+  // Rules 3 and 4: run the action of the frame the Clip stands on once the step has finished.
+  // A Clip already queued is not queued again.
+  void enqueueEntry(Clip& c);
+  void drain();
+
+  // Rule 5: advance every playing Clip on stage by one frame, parents before children.
+  void tickFrames();
+
+  // The input gate: mouse input for the whole main timeline.
+  bool gate() const;
+  void setGate(bool on);
+
+  // Topmost visible Clip under a stage point that may receive input, or null.
+  Clip* hitTest(Point p) const;
+  // A finger down and up; each a step. A click goes to the press target if it is still there.
+  void press(Point p);
+  void release(Point p);
+  void tap(Point p) {
+    press(p);
+    release(p);
+  }
+
+  // Path lookup from the main timeline: "/" or "a/b/c". Null if it does not resolve.
+  ClipPtr resolve(std::string_view path) const;
+
+  // Diagnostics: every frame action, event and timer goes through here when tracing.
+  void setTrace(std::function<void(const std::string&)> sink) { trace_ = std::move(sink); }
+  bool tracing() const { return static_cast<bool>(trace_); }
+  void trace(const std::string& line) const {
+    if (trace_) trace_(line);
+  }
+
+  // Counts actions run in the current step; used to catch runaway loops.
+  int depth() const { return depth_; }
+
+ private:
+  void deliver(EventType type, Clip* target, Point p);
+
+  const Library& lib_;
+  Log& log_;
+  ClipPtr root_;
+  std::deque<std::weak_ptr<Clip>> pending_;
+  std::weak_ptr<Clip> pressTarget_;
+  std::function<void(const std::string&)> trace_;
+  int depth_ = 0;
+};
+
+}  // namespace gv
