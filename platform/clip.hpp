@@ -58,6 +58,12 @@ struct ClipProps {
 
 using LabelMap = std::map<std::string, int, std::less<>>;
 
+// The object a Clip stands for in the logic (the shell is its main timeline), found from the Clip.
+class ClipHost {
+ public:
+  virtual ~ClipHost() = default;
+};
+
 // Row-major 2x3 affine matrix.
 struct Matrix {
   double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
@@ -144,6 +150,7 @@ class Clip : public std::enable_shared_from_this<Clip> {
   std::vector<GlowFilter>& filters() { return filters_; }
   const std::vector<GlowFilter>& filters() const { return filters_; }
   ClipProps props;
+  ClipHost* host = nullptr;  // not owned; cleared by the host when it goes
 
   // Event wiring is a set operation keyed by (owner, name).
   void on(EventType type, Owner owner, std::string name, Handler fn);

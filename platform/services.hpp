@@ -88,10 +88,10 @@ class Notice {
   std::vector<Sub> subs_;
 };
 
-enum class Key { Back, Menu, Search };
+enum class AppKey { Back, Menu, Search };
 
 struct KeyPress {
-  Key key = Key::Back;
+  AppKey key = AppKey::Back;
   bool preventDefault = false;  // set by a handler to keep the system from acting on the key
 };
 

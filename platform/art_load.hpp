@@ -1,0 +1,20 @@
+// Reading the art library from its JSON files (format: art/FORMAT.md). Everything the loader
+// accepts is consistent: frame ranges inside timelines, known symbols, no symbol inside itself.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/art.hpp"
+#include "platform/result.hpp"
+
+namespace gv {
+
+// A folder (every *.json in it, merged in file-name order) or a single JSON file. Sound files
+// are looked up beside the JSON. Errors name the file, the symbol and what is wrong, one per line.
+Result<Library> loadLibrary(const std::string& pathOrDir);
+
+// One complete library from text; fileName only labels the errors. Sound files are not looked up.
+Result<Library> parseLibrary(std::string_view json, std::string_view fileName);
+
+}  // namespace gv

@@ -1,0 +1,426 @@
+// Clip instances: timeline moves, child persistence across frames, transforms, wiring, geometry.
+#include "platform/clip.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "platform/services.hpp"
+#include "platform/stage.hpp"
+
+namespace gv {
+
+double normaliseRotation(double degrees) {
+  double r = std::fmod(degrees, 360.0);
+  if (r <= -180.0) r += 360.0;
+  if (r > 180.0) r -= 360.0;
+  return r;
+}
+
+Matrix Matrix::operator*(const Matrix& o) const {
+  return {a * o.a + c * o.b,         b * o.a + d * o.b,         a * o.c + c * o.d,
+          b * o.c + d * o.d,         a * o.tx + c * o.ty + tx,  b * o.tx + d * o.ty + ty};
+}
+
+Matrix Matrix::inverse() const {
+  const double det = a * d - b * c;
+  if (det == 0) return {0, 0, 0, 0, 0, 0};
+  const double ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
+  return {ia, ib, ic, id, -(ia * tx + ic * ty), -(ib * tx + id * ty)};
+}
+
+Clip::Clip(const Library& lib, const Symbol& sym, std::string name, int spanIndex)
+    : lib_(&lib), symbol_(&sym), name_(std::move(name)), spanIndex_(spanIndex) {
+  playing_ = sym.autoplay && sym.frames > 1;
+  syncChildren();
+}
+
+Clip::~Clip() = default;
+
+std::string Clip::path() const {
+  if (!parent_) return "/";
+  std::vector<const Clip*> chain;
+  for (const Clip* c = this; c->parent_; c = c->parent_) chain.push_back(c);
+  std::string out;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    if (!out.empty()) out += '/';
+    out += (*it)->name_;
+  }
+  return out;
+}
+
+ClipPtr Clip::child(std::string_view name) const {
+  for (const auto& c : children_)
+    if (c->name_ == name) return c;
+  return nullptr;
+}
+
+int Clip::childIndex(const Clip& c) const {
+  for (std::size_t i = 0; i < children_.size(); ++i)
+    if (children_[i].get() == &c) return static_cast<int>(i);
+  return -1;
+}
+
+void Clip::setChildIndex(const Clip& c, int index) {
+  const int from = childIndex(c);
+  if (from < 0 || children_.empty()) return;
+  const int to = std::clamp(index, 0, static_cast<int>(children_.size()) - 1);
+  if (from == to) return;
+  ClipPtr keep = children_[static_cast<std::size_t>(from)];
+  children_.erase(children_.begin() + from);
+  children_.insert(children_.begin() + to, std::move(keep));
+  reordered_ = true;
+}
+
+std::string Clip::currentLabel() const {
+  const std::string* l = symbol_->labelAt(frame_);
+  return l ? *l : std::string();
+}
+
+LabelMap Clip::labelMap() const {
+  LabelMap m;
+  for (const auto& l : symbol_->labels) m.emplace(l.name, l.frame);
+  return m;
+}
+
+void Clip::gotoAndStop(int frame) {
+  playing_ = false;
+  frame = std::clamp(frame, 1, totalFrames());
+  if (frame != frame_) enterFrame(frame, true);
+}
+
+void Clip::gotoAndPlay(int frame) {
+  playing_ = totalFrames() > 1;
+  frame = std::clamp(frame, 1, totalFrames());
+  if (frame != frame_) enterFrame(frame, true);
+}
+
+static int frameOrReport(const Clip& c, std::string_view label) {
+  const int f = c.symbol().frameOf(std::string(label));
+  if (f == 0 && c.stage())
+    c.stage()->log().line("art: no label \"" + std::string(label) + "\" on " + c.path());
+  return f;
+}
+
+void Clip::gotoAndStop(std::string_view label) {
+  const int f = frameOrReport(*this, label);
+  if (f > 0) gotoAndStop(f);
+}
+
+void Clip::gotoAndPlay(std::string_view label) {
+  const int f = frameOrReport(*this, label);
+  if (f > 0) gotoAndPlay(f);
+}
+
+void Clip::nextFrame() { gotoAndStop(std::min(frame_ + 1, totalFrames())); }
+
+void Clip::advance() {
+  const int next = frame_ >= totalFrames() ? 1 : frame_ + 1;
+  if (next != frame_) enterFrame(next, true);
+}
+
+void Clip::enterFrame(int frame, bool runAction) {
+  auto self = shared_from_this();  // an action may remove this Clip from the tree
+  frame_ = frame;
+  syncChildren();
+  if (runAction && stage_ && runCurrentAction()) pendingEntry = false;
+}
+
+void Clip::setFrameAction(int frame, Owner owner, std::string name, Action fn) {
+  if (frame < 1 || frame > totalFrames()) return;
+  actions_[frame] = Bound{std::move(owner), std::move(name), std::move(fn)};
+}
+
+void Clip::clearFrameAction(int frame) { actions_.erase(frame); }
+
+bool Clip::hasFrameAction(int frame) const {
+  auto it = actions_.find(frame);
+  return it != actions_.end() && it->second.owner.alive();
+}
+
+bool Clip::runCurrentAction() {
+  auto it = actions_.find(frame_);
+  if (it == actions_.end() || !it->second.owner.alive()) return false;
+  auto self = shared_from_this();
+  Action fn = it->second.fn;  // the action may rebind this frame
+  if (stage_ && stage_->tracing())
+    stage_->trace("action " + it->second.name + " on " + path() + " frame " +
+                  std::to_string(frame_));
+  fn();
+  return true;
+}
+
+void Clip::setX(double v) {
+  t_.x = v;
+  markScripted();
+}
+void Clip::setY(double v) {
+  t_.y = v;
+  markScripted();
+}
+void Clip::setPosition(double x, double y) {
+  t_.x = x;
+  t_.y = y;
+  markScripted();
+}
+void Clip::setScaleX(double v) {
+  t_.scaleX = v;
+  markScripted();
+}
+void Clip::setScaleY(double v) {
+  t_.scaleY = v;
+  markScripted();
+}
+void Clip::setRotation(double degrees) {
+  t_.rotation = normaliseRotation(degrees);
+  markScripted();
+}
+
+void Clip::on(EventType type, Owner owner, std::string name, Handler fn) {
+  for (auto& l : listeners_) {
+    if (l.type == type && l.owner.id == owner.id && l.name == name) {
+      l.owner = std::move(owner);
+      l.fn = std::move(fn);
+      return;
+    }
+  }
+  listeners_.push_back({type, std::move(owner), std::move(name), std::move(fn)});
+}
+
+void Clip::off(EventType type, const Owner& owner, std::string_view name) {
+  std::erase_if(listeners_, [&](const Listener& l) {
+    return l.type == type && l.owner.id == owner.id && l.name == name;
+  });
+}
+
+bool Clip::hasListener(EventType type, std::string_view name) const {
+  return std::any_of(listeners_.begin(), listeners_.end(), [&](const Listener& l) {
+    return l.type == type && l.name == name && l.owner.alive();
+  });
+}
+
+bool Clip::hasAnyListener() const {
+  return std::any_of(listeners_.begin(), listeners_.end(),
+                     [](const Listener& l) { return l.owner.alive(); });
+}
+
+void Clip::dispatch(const Event& e) {
+  std::erase_if(listeners_, [](const Listener& l) { return !l.owner.alive(); });
+  std::vector<Listener> now;
+  for (const auto& l : listeners_)
+    if (l.type == e.type) now.push_back(l);
+  for (auto& l : now) {
+    if (!l.owner.alive()) continue;
+    // A handler earlier in this stop may have unwired a later one.
+    if (!hasListener(l.type, l.name)) continue;
+    if (stage_ && stage_->tracing())
+      stage_->trace(std::string(e.type == EventType::Click ? "click" : "press") + " " + l.name +
+                    " on " + path());
+    l.fn(e);
+  }
+}
+
+Matrix Clip::localMatrix() const {
+  const double r = t_.rotation * std::numbers::pi / 180.0;
+  const double cs = std::cos(r), sn = std::sin(r);
+  return {cs * t_.scaleX, sn * t_.scaleX, -sn * t_.scaleY, cs * t_.scaleY, t_.x, t_.y};
+}
+
+Matrix Clip::globalMatrix() const {
+  Matrix m = localMatrix();
+  for (const Clip* p = parent_; p; p = p->parent_) m = p->localMatrix() * m;
+  return m;
+}
+
+namespace {
+
+void growBy(Rect& acc, bool& any, const Matrix& m, double x, double y, double w, double h) {
+  const Point pts[4] = {m.apply({x, y}), m.apply({x + w, y}), m.apply({x, y + h}),
+                        m.apply({x + w, y + h})};
+  for (const Point& p : pts) {
+    if (!any) {
+      acc = {p.x, p.y, 0, 0};
+      any = true;
+      continue;
+    }
+    const double x0 = std::min(acc.x, p.x), y0 = std::min(acc.y, p.y);
+    const double x1 = std::max(acc.x + acc.w, p.x), y1 = std::max(acc.y + acc.h, p.y);
+    acc = {x0, y0, x1 - x0, y1 - y0};
+  }
+}
+
+void shapeBox(const Shape& s, double& x, double& y, double& w, double& h) {
+  if (s.kind == ShapeKind::Line || s.kind == ShapeKind::Polygon) {
+    if (s.points.empty()) {
+      x = y = w = h = 0;
+      return;
+    }
+    double x0 = s.points[0].x, y0 = s.points[0].y, x1 = x0, y1 = y0;
+    for (const auto& p : s.points) {
+      x0 = std::min(x0, p.x);
+      y0 = std::min(y0, p.y);
+      x1 = std::max(x1, p.x);
+      y1 = std::max(y1, p.y);
+    }
+    const double pad = s.kind == ShapeKind::Line ? s.strokeWidth / 2 : 0;
+    x = x0 - pad;
+    y = y0 - pad;
+    w = x1 - x0 + 2 * pad;
+    h = y1 - y0 + 2 * pad;
+    return;
+  }
+  x = s.x;
+  y = s.y;
+  w = s.w;
+  h = s.h;
+}
+
+bool inPolygon(const std::vector<Point>& poly, Point p) {
+  bool in = false;
+  for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+    const Point& a = poly[i];
+    const Point& b = poly[j];
+    if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+      in = !in;
+  }
+  return in;
+}
+
+bool shapeHit(const Shape& s, Point p) {
+  double x, y, w, h;
+  shapeBox(s, x, y, w, h);
+  if (p.x < x || p.y < y || p.x > x + w || p.y > y + h) return false;
+  switch (s.kind) {
+    case ShapeKind::Rect:
+    case ShapeKind::RoundRect:
+      return true;
+    case ShapeKind::Ellipse: {
+      if (w <= 0 || h <= 0) return false;
+      const double dx = (p.x - (x + w / 2)) / (w / 2), dy = (p.y - (y + h / 2)) / (h / 2);
+      return dx * dx + dy * dy <= 1.0;
+    }
+    case ShapeKind::Polygon:
+      return s.points.size() >= 3 && inPolygon(s.points, p);
+    case ShapeKind::Line:
+      return true;  // within its padded box: lines are thin, a finger is not
+  }
+  return false;
+}
+
+}  // namespace
+
+void Clip::boundsInto(const Matrix& m, Rect& acc, bool& any) const {
+  if (!visible_) return;
+  for (const auto& s : symbol_->shapes) {
+    if (frame_ < s.from || frame_ > s.to) continue;
+    double x, y, w, h;
+    shapeBox(s, x, y, w, h);
+    growBy(acc, any, m, x, y, w, h);
+  }
+  for (const auto& t : symbol_->texts) {
+    if (frame_ < t.from || frame_ > t.to) continue;
+    growBy(acc, any, m, t.x, t.y, t.w, t.h);
+  }
+  for (const auto& c : children_) c->boundsInto(m * c->localMatrix(), acc, any);
+}
+
+Rect Clip::stageBounds() const {
+  Rect acc;
+  bool any = false;
+  for (const Clip* p = this; p; p = p->parent_)
+    if (!p->visible_) return {};
+  boundsInto(globalMatrix(), acc, any);
+  return any ? acc : Rect{};
+}
+
+bool Clip::hitsOwnContent(Point stagePoint) const {
+  const Point p = globalMatrix().inverse().apply(stagePoint);
+  for (const auto& s : symbol_->shapes)
+    if (frame_ >= s.from && frame_ <= s.to && shapeHit(s, p)) return true;
+  for (const auto& t : symbol_->texts)
+    if (frame_ >= t.from && frame_ <= t.to && p.x >= t.x && p.y >= t.y && p.x <= t.x + t.w &&
+        p.y <= t.y + t.h)
+      return true;
+  return false;
+}
+
+void Clip::attach(Clip* parent, Stage* stage) {
+  parent_ = parent;
+  stage_ = stage;
+  if (stage_) stage_->enqueueEntry(*this);
+  for (auto& c : children_) c->attach(this, stage);
+}
+
+void Clip::detach() {
+  stage_ = nullptr;
+  pendingEntry = false;
+  for (auto& c : children_) c->detach();
+}
+
+static Transform interpolate(const ChildSpan& span, int frame) {
+  if (span.keys.empty()) return {};
+  if (frame <= span.keys.front().frame) return span.keys.front().t;
+  for (std::size_t i = 1; i < span.keys.size(); ++i) {
+    const Key& b = span.keys[i];
+    if (frame > b.frame) continue;
+    const Key& a = span.keys[i - 1];
+    const double f = b.frame == a.frame ? 1.0 : double(frame - a.frame) / (b.frame - a.frame);
+    auto mix = [f](double u, double v) { return u + (v - u) * f; };
+    return {mix(a.t.x, b.t.x), mix(a.t.y, b.t.y), mix(a.t.scaleX, b.t.scaleX),
+            mix(a.t.scaleY, b.t.scaleY), mix(a.t.rotation, b.t.rotation)};
+  }
+  return span.keys.back().t;
+}
+
+void Clip::placeFromTimeline(const ChildSpan& span) {
+  Transform t = interpolate(span, parent_ ? parent_->frame_ : 1);
+  t.rotation = normaliseRotation(t.rotation);
+  t_ = t;
+}
+
+void Clip::syncChildren() {
+  const auto& spans = symbol_->children;
+  std::vector<bool> active(spans.size(), false);
+  for (std::size_t i = 0; i < spans.size(); ++i)
+    active[i] = spans[i].from <= frame_ && frame_ <= spans[i].to;
+
+  // Children whose span does not cover this frame leave; a later return is a fresh instance.
+  std::vector<bool> present(spans.size(), false);
+  for (auto it = children_.begin(); it != children_.end();) {
+    const int si = (*it)->spanIndex_;
+    if (si >= 0 && static_cast<std::size_t>(si) < spans.size() && active[si]) {
+      present[si] = true;
+      ++it;
+    } else if (si < 0) {
+      ++it;  // added by code, not by the timeline
+    } else {
+      (*it)->detach();
+      (*it)->parent_ = nullptr;
+      it = children_.erase(it);
+    }
+  }
+
+  for (std::size_t i = 0; i < spans.size(); ++i) {
+    if (!active[i] || present[i]) continue;
+    const Symbol* sym = lib_->find(spans[i].symbol);
+    if (!sym) continue;  // the loader refuses such art; stay safe anyway
+    auto c = std::make_shared<Clip>(*lib_, *sym, spans[i].name, static_cast<int>(i));
+    c->parent_ = this;
+    c->visible_ = spans[i].visible;
+    // Place among siblings by span order: before the first sibling from a later span.
+    auto pos = std::find_if(children_.begin(), children_.end(), [&](const ClipPtr& s) {
+      return s->spanIndex_ > static_cast<int>(i);
+    });
+    auto inserted = children_.insert(pos, c);
+    (*inserted)->parent_ = this;
+    (*inserted)->placeFromTimeline(spans[i]);
+    if (stage_) (*inserted)->attach(this, stage_);
+  }
+
+  for (auto& c : children_) {
+    if (c->scripted_ || c->spanIndex_ < 0) continue;
+    c->placeFromTimeline(spans[static_cast<std::size_t>(c->spanIndex_)]);
+  }
+}
+
+}  // namespace gv

@@ -1,0 +1,283 @@
+// Headless services: captured log, recorded sound and app calls, file-backed store with atomic
+// writes, scripted network and a simulated ad service.
+#include "platform/headless/headless.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace gv::headless {
+
+void CapturedLog::line(std::string_view text) {
+  lines.emplace_back(text);
+  if (echo) std::cerr << "log: " << text << '\n';
+}
+
+void RecordingSound::play(std::string_view name) { played.emplace_back(name); }
+void RecordingSound::playMusic(std::string_view name) { music = std::string(name); }
+void RecordingSound::stopAll() {
+  music.clear();
+  ++stops;
+}
+
+// --- store ---------------------------------------------------------------------------------
+
+FileStore::FileStore(std::filesystem::path dir, Log& log) : dir_(std::move(dir)), log_(log) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir_, ec);
+}
+
+std::filesystem::path FileStore::fileOf(std::string_view name) const {
+  // Record names are ours, but a name must never reach outside the folder.
+  std::string safe;
+  for (char ch : name) {
+    const bool ok = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
+                    ch == '-' || ch == '_';
+    safe += ok ? ch : '_';
+  }
+  return dir_ / (safe + ".json");
+}
+
+std::filesystem::path FileStore::keepAside(std::string_view name, std::string_view tag) {
+  const auto file = fileOf(name);
+  for (int n = 1;; ++n) {
+    auto aside = file;
+    aside += "." + std::string(tag) + "-" + std::to_string(n);
+    std::error_code ec;
+    if (std::filesystem::exists(aside, ec)) continue;
+    std::filesystem::rename(file, aside, ec);
+    if (ec) return {};
+    return aside;
+  }
+}
+
+Json FileStore::load(std::string_view name) {
+  const auto file = fileOf(name);
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return Json::object();
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  Json j = Json::parse(ss.str(), nullptr, false);
+  if (!in.bad() && !j.is_discarded() && j.is_object()) return j;
+  const auto aside = keepAside(name, "unreadable");
+  log_.line("store: record \"" + std::string(name) + "\" could not be read; kept aside as " +
+            aside.filename().string() + " and treated as empty");
+  return Json::object();
+}
+
+bool FileStore::save(std::string_view name, const Json& record) {
+  const auto file = fileOf(name);
+  auto tmp = file;
+  tmp += ".tmp";
+  const std::string text = record.dump();
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) {
+    log_.line("store: cannot write record \"" + std::string(name) + "\"");
+    return false;
+  }
+  bool ok = true;
+  for (std::size_t off = 0; ok && off < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + off, text.size() - off);
+    if (n <= 0) ok = false;
+    else off += static_cast<std::size_t>(n);
+  }
+  ok = ok && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  if (!ok || std::rename(tmp.c_str(), file.c_str()) != 0) {
+    std::error_code ec;
+    std::filesystem::remove(tmp, ec);
+    log_.line("store: cannot write record \"" + std::string(name) + "\"");
+    return false;
+  }
+  const int dfd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  return true;
+}
+
+void FileStore::setAside(std::string_view name, std::string_view why) {
+  std::error_code ec;
+  if (!std::filesystem::exists(fileOf(name), ec)) return;
+  const auto aside = keepAside(name, "unusable");
+  log_.line("store: record \"" + std::string(name) + "\" is unusable (" + std::string(why) +
+            "); kept aside as " + aside.filename().string());
+}
+
+// --- network -------------------------------------------------------------------------------
+
+std::optional<std::vector<NetworkInterface>> SimulatedNetwork::interfaces() const {
+  switch (mode) {
+    case Mode::On:
+      return std::vector<NetworkInterface>{{"wlan0", true}};
+    case Mode::Off:
+      return std::vector<NetworkInterface>{{"wlan0", false}};
+    case Mode::Unlisted:
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+// --- adverts -------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int kNoFill = 3;
+
+class SimBanner : public BannerView {
+ public:
+  explicit SimBanner(SimulatedAds& ads) : ads_(ads), state_(std::make_shared<SimulatedAds::BannerState>()) {
+    ads_.banners.push_back(state_);
+  }
+  void setAdUnitId(std::string_view id) override { unit_ = std::string(id); }
+  void load() override {
+    const bool fill = ads_.fills(SimulatedAds::Kind::Banner);
+    ads_.scheduler().setTimeout(SimulatedAds::kLoadMs, life_, "ad banner load", [this, fill] {
+      state_->loaded = fill;
+      if (fill) loaded.emit();
+      else error.emit(kNoFill);
+    });
+  }
+  void show() override { state_->shown = true; }
+  void destroy() override {
+    state_->destroyed = true;
+    life_.reset();
+  }
+
+ private:
+  SimulatedAds& ads_;
+  std::shared_ptr<SimulatedAds::BannerState> state_;
+  std::string unit_;
+  Lifetime life_ = makeLifetime();
+};
+
+class SimInterstitial : public Interstitial {
+ public:
+  explicit SimInterstitial(SimulatedAds& ads) : ads_(ads) {}
+  void setAdUnitId(std::string_view id) override { unit_ = std::string(id); }
+  void load() override {
+    const bool fill = ads_.fills(SimulatedAds::Kind::Interstitial);
+    ads_.scheduler().setTimeout(SimulatedAds::kLoadMs, life_, "ad interstitial load", [this, fill] {
+      loaded_ = fill;
+      if (fill) loaded.emit();
+      else error.emit(kNoFill);
+    });
+  }
+  bool isLoaded() const override { return loaded_; }
+  void show() override {
+    if (!loaded_) {
+      ads_.scheduler().setTimeout(SimulatedAds::kShowMs, life_, "ad interstitial show",
+                                  [this] { showFailed.emit(kNoFill); });
+      return;
+    }
+    loaded_ = false;
+    ++ads_.interstitialsShown;
+    ads_.scheduler().setTimeout(SimulatedAds::kShowMs, life_, "ad interstitial shown",
+                                [this] { shown.emit(); });
+    ads_.scheduler().setTimeout(SimulatedAds::kDismissMs, life_, "ad interstitial dismissed",
+                                [this] { dismissed.emit(); });
+  }
+  void destroy() override { life_ = makeLifetime(); loaded_ = false; }
+
+ private:
+  SimulatedAds& ads_;
+  std::string unit_;
+  bool loaded_ = false;
+  Lifetime life_ = makeLifetime();
+};
+
+class SimRewarded : public RewardedVideo {
+ public:
+  explicit SimRewarded(SimulatedAds& ads) : ads_(ads) {}
+  void setAdUnitId(std::string_view id) override { unit_ = std::string(id); }
+  void load() override {
+    const bool fill = ads_.fills(SimulatedAds::Kind::Rewarded);
+    ads_.scheduler().setTimeout(SimulatedAds::kLoadMs, life_, "ad rewarded load", [this, fill] {
+      loaded_ = fill;
+      if (fill) loaded.emit("rewardedVideo_loaded");
+      else error.emit("rewardedVideo_error", kNoFill, "No fill");
+    });
+  }
+  bool isLoaded() const override { return loaded_; }
+  void show() override {
+    if (!loaded_) return;
+    loaded_ = false;
+    ++ads_.rewardedShown;
+    auto& s = ads_.scheduler();
+    s.setTimeout(SimulatedAds::kShowMs, life_, "ad rewarded shown",
+                 [this] { shown.emit("rewardedVideo_shown"); });
+    s.setTimeout(SimulatedAds::kDismissMs, life_, "ad rewarded reward",
+                 [this] { reward.emit("rewardedVideo_reward", 1, "unlock"); });
+    s.setTimeout(SimulatedAds::kDismissMs + 10, life_, "ad rewarded dismissed",
+                 [this] { dismissed.emit("rewardedVideo_dismissed"); });
+  }
+
+ private:
+  SimulatedAds& ads_;
+  std::string unit_;
+  bool loaded_ = false;
+  Lifetime life_ = makeLifetime();
+};
+
+}  // namespace
+
+void SimulatedAds::initialise() {
+  if (!supportsNetwork() || initRequested_) return;
+  initRequested_ = true;
+  if (availability == Availability::Late) return;  // waits for completeLateInit
+  scheduler_.setTimeout(kShowMs, life_, "ad service initialised", [this] {
+    initDone_ = true;
+    initialised.emit();
+  });
+}
+
+void SimulatedAds::completeLateInit() {
+  if (availability != Availability::Late || !initRequested_ || initDone_) return;
+  initDone_ = true;
+  scheduler_.setTimeout(0, life_, "ad service initialised", [this] { initialised.emit(); });
+}
+
+std::unique_ptr<BannerView> SimulatedAds::createBanner() {
+  if (!supportsNetwork()) return nullptr;
+  ++bannersCreated;
+  return std::make_unique<SimBanner>(*this);
+}
+
+std::unique_ptr<Interstitial> SimulatedAds::createInterstitial() {
+  if (!interstitialsOffered()) return nullptr;
+  return std::make_unique<SimInterstitial>(*this);
+}
+
+std::unique_ptr<RewardedVideo> SimulatedAds::createRewarded() {
+  if (!rewardedOffered()) return nullptr;
+  return std::make_unique<SimRewarded>(*this);
+}
+
+bool SimulatedAds::fills(Kind k) const { return fill_[static_cast<int>(k)]; }
+void SimulatedAds::setFill(Kind k, bool fill) { fill_[static_cast<int>(k)] = fill; }
+
+bool SimulatedAds::bannerShown() const {
+  for (const auto& w : banners)
+    if (auto b = w.lock(); b && b->loaded && b->shown && !b->destroyed) return true;
+  return false;
+}
+
+// --- device --------------------------------------------------------------------------------
+
+Device::Device(const Library& lib, std::filesystem::path storeDir)
+    : stage(lib, log),
+      scheduler(stage, lib.fps),
+      store(std::move(storeDir), log),
+      ads(scheduler) {}
+
+Platform Device::platform() {
+  return Platform{stage, scheduler, log, sound, store, app, network, ads};
+}
+
+}  // namespace gv::headless

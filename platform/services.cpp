@@ -1,0 +1,25 @@
+// LocalStore over a backend; the other services are interfaces only.
+#include "platform/services.hpp"
+
+namespace gv {
+
+LocalStore::LocalStore(StoreBackend& backend, std::string name)
+    : backend_(backend), name_(std::move(name)), data_(backend.load(name_)) {
+  if (!data_.is_object()) data_ = Json::object();
+}
+
+const Json* LocalStore::get(std::string_view key) const {
+  auto it = data_.find(key);
+  return it == data_.end() ? nullptr : &*it;
+}
+
+void LocalStore::set(std::string_view key, Json value) { data_[std::string(key)] = std::move(value); }
+
+bool LocalStore::flush() { return backend_.save(name_, data_); }
+
+void LocalStore::clear() {
+  data_ = Json::object();
+  backend_.save(name_, data_);
+}
+
+}  // namespace gv
