@@ -1,0 +1,859 @@
+// Art library: the lookups declared in art.hpp and the JSON loader of art_load.hpp.
+// Map: lookups; JSON text to a checked DOM; field readers; symbol/sound readers; merging files;
+// whole-library checks (root, references, cycles). Never throws: bad art is an error text.
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <set>
+#include <sstream>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/art_load.hpp"
+
+namespace gv {
+
+int Symbol::frameOf(const std::string& label) const {
+  for (const Label& l : labels) {
+    if (l.name == label) return l.frame;
+  }
+  return 0;
+}
+
+const std::string* Symbol::labelAt(int frame) const {
+  for (const Label& l : labels) {
+    if (l.frame == frame) return &l.name;
+  }
+  return nullptr;
+}
+
+const Symbol* Library::find(std::string_view name) const {
+  auto it = symbols.find(name);
+  return it == symbols.end() ? nullptr : &it->second;
+}
+
+namespace {
+
+using nlohmann::json;
+
+constexpr int kMaxFrames = 100000;
+constexpr std::size_t kMaxErrorLines = 40;
+
+std::string inQuotes(std::string_view s) {
+  return "\"" + std::string(s) + "\"";
+}
+
+class Errors {
+ public:
+  void add(std::string line) { lines_.push_back(std::move(line)); }
+  bool empty() const { return lines_.empty(); }
+  std::string text() const {
+    std::string out;
+    for (std::size_t i = 0; i < lines_.size() && i < kMaxErrorLines; ++i) {
+      if (i > 0) out += '\n';
+      out += lines_[i];
+    }
+    if (lines_.size() > kMaxErrorLines) {
+      out += "\n... and " + std::to_string(lines_.size() - kMaxErrorLines) + " more";
+    }
+    return out;
+  }
+
+ private:
+  std::vector<std::string> lines_;
+};
+
+// ---- JSON text to DOM ----------------------------------------------------------------------
+
+// Second pass over text the DOM parser refused, only to learn where and why.
+class ErrorLocator : public nlohmann::json_sax<json> {
+ public:
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return true; }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return true; }
+  bool start_array(std::size_t) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t position, const std::string&,
+                   const nlohmann::detail::exception& ex) override {
+    position_ = position;
+    // what() reads "[json.exception.parse_error.101] parse error at line L, column C: why".
+    std::string what = ex.what();
+    auto colon = what.find(": ", what.find(']') == std::string::npos ? 0 : what.find(']'));
+    why_ = colon == std::string::npos ? what : what.substr(colon + 2);
+    auto at = what.find("at line ");
+    if (at != std::string::npos && colon != std::string::npos && colon > at) {
+      where_ = what.substr(at + 3, colon - at - 3);
+    }
+    return false;
+  }
+  std::string describe() const {
+    std::string out = "malformed JSON at byte " + std::to_string(position_);
+    if (!where_.empty()) out += " (" + where_ + ")";
+    return out + ": " + why_;
+  }
+
+ private:
+  std::size_t position_ = 0;
+  std::string why_, where_;
+};
+
+// Parses strictly: a key given twice in one object would silently drop the first definition
+// (a whole symbol, a label), so it is an error here.
+std::optional<json> parseJson(std::string_view text, const std::string& file, Errors& errs) {
+  struct Open {
+    std::set<std::string> keys;
+    std::string current;
+  };
+  std::vector<Open> open;
+  std::vector<std::string> duplicates;
+  json::parser_callback_t cb = [&](int, json::parse_event_t event, json& parsed) {
+    switch (event) {
+      case json::parse_event_t::object_start:
+        open.emplace_back();
+        break;
+      case json::parse_event_t::object_end:
+        if (!open.empty()) open.pop_back();
+        break;
+      case json::parse_event_t::key:
+        if (!open.empty() && parsed.is_string()) {
+          std::string k = parsed.get<std::string>();
+          if (!open.back().keys.insert(k).second) {
+            std::string where;
+            for (std::size_t i = 0; i + 1 < open.size(); ++i) {
+              where += (where.empty() ? "" : "/") + open[i].current;
+            }
+            duplicates.push_back("duplicate key " + inQuotes(k) +
+                                 (where.empty() ? std::string(" at top level") : " in " + where));
+          }
+          open.back().current = std::move(k);
+        }
+        break;
+      default:
+        break;
+    }
+    return true;
+  };
+  json doc = json::parse(text.begin(), text.end(), cb, false);
+  if (doc.is_discarded()) {
+    ErrorLocator locator;
+    json::sax_parse(text.begin(), text.end(), &locator);
+    errs.add(file + ": " + locator.describe());
+    return std::nullopt;
+  }
+  for (const std::string& d : duplicates) errs.add(file + ": " + d);
+  if (!duplicates.empty()) return std::nullopt;
+  return doc;
+}
+
+// ---- field readers -------------------------------------------------------------------------
+
+// Reads the fields of one JSON object; a wrong type is reported under the object's context and
+// the default is kept, so one pass reports every fault of a file.
+class Fields {
+ public:
+  Fields(const json& obj, std::string ctx, Errors& errs)
+      : obj_(obj), ctx_(std::move(ctx)), errs_(errs) {}
+
+  const std::string& ctx() const { return ctx_; }
+  void fail(const std::string& what) const { errs_.add(ctx_ + ": " + what); }
+  bool has(const char* key) const { return obj_.contains(key); }
+  const json& at(const char* key) const { return obj_.at(key); }  // only after has()
+
+  // Unknown keys are usually typos that would otherwise be ignored without a word.
+  void allow(std::initializer_list<std::string_view> keys) const {
+    for (auto it = obj_.begin(); it != obj_.end(); ++it) {
+      if (it.key() == "comment") continue;
+      if (std::find(keys.begin(), keys.end(), it.key()) == keys.end()) {
+        fail("unknown key " + inQuotes(it.key()));
+      }
+    }
+  }
+
+  int integer(const char* key, int def) const {
+    if (!has(key)) return def;
+    const json& v = obj_.at(key);
+    if (!v.is_number_integer()) {
+      fail(std::string(key) + " must be an integer");
+      return def;
+    }
+    if (v.is_number_unsigned()) {
+      auto u = v.get<std::uint64_t>();
+      if (u > static_cast<std::uint64_t>(INT_MAX)) {
+        fail(std::string(key) + " is too large");
+        return def;
+      }
+      return static_cast<int>(u);
+    }
+    auto i = v.get<std::int64_t>();
+    if (i < INT_MIN || i > INT_MAX) {
+      fail(std::string(key) + " is out of range");
+      return def;
+    }
+    return static_cast<int>(i);
+  }
+
+  double number(const char* key, double def) const {
+    if (!has(key)) return def;
+    const json& v = obj_.at(key);
+    if (!v.is_number()) {
+      fail(std::string(key) + " must be a number");
+      return def;
+    }
+    return v.get<double>();
+  }
+
+  double positive(const char* key, double def) const {
+    double v = number(key, def);
+    if (v <= 0) {
+      fail(std::string(key) + " must be greater than 0");
+      return def;
+    }
+    return v;
+  }
+
+  double nonNegative(const char* key, double def) const {
+    double v = number(key, def);
+    if (v < 0) {
+      fail(std::string(key) + " must not be negative");
+      return def;
+    }
+    return v;
+  }
+
+  bool boolean(const char* key, bool def) const {
+    if (!has(key)) return def;
+    const json& v = obj_.at(key);
+    if (!v.is_boolean()) {
+      fail(std::string(key) + " must be true or false");
+      return def;
+    }
+    return v.get<bool>();
+  }
+
+  std::string string(const char* key, std::string def = {}) const {
+    if (!has(key)) return def;
+    const json& v = obj_.at(key);
+    if (!v.is_string()) {
+      fail(std::string(key) + " must be a string");
+      return def;
+    }
+    return v.get<std::string>();
+  }
+
+  std::string required(const char* key) const {
+    if (!has(key)) {
+      fail(std::string("missing ") + key);
+      return {};
+    }
+    std::string s = string(key);
+    if (has(key) && obj_.at(key).is_string() && s.empty()) fail(std::string(key) + " is empty");
+    return s;
+  }
+
+  // "#rrggbb" or "#rrggbbaa".
+  std::optional<Color> color(const char* key) const {
+    if (!has(key)) return std::nullopt;
+    std::string s = string(key);
+    if (!obj_.at(key).is_string()) return std::nullopt;
+    auto hex = [](char c) -> int {
+      if (c >= '0' && c <= '9') return c - '0';
+      if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+      if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+      return -1;
+    };
+    bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#';
+    std::uint32_t value = 0;
+    for (std::size_t i = 1; ok && i < s.size(); ++i) {
+      int d = hex(s[i]);
+      if (d < 0) ok = false;
+      value = value * 16 + static_cast<std::uint32_t>(d < 0 ? 0 : d);
+    }
+    if (!ok) {
+      fail(std::string(key) + " " + inQuotes(s) + " is not #rrggbb or #rrggbbaa");
+      return std::nullopt;
+    }
+    if (s.size() == 7) return Color{value, 1.0};
+    return Color{value >> 8, static_cast<double>(value & 0xFF) / 255.0};
+  }
+
+  // from/to inside 1..frames; omitted they cover the whole timeline.
+  void range(int frames, int& from, int& to) const {
+    from = integer("from", 1);
+    to = integer("to", frames);
+    bool ok = true;
+    if (from < 1 || from > frames) {
+      fail("from " + std::to_string(from) + " outside 1.." + std::to_string(frames));
+      ok = false;
+    }
+    if (to < 1 || to > frames) {
+      fail("to " + std::to_string(to) + " outside 1.." + std::to_string(frames));
+      ok = false;
+    }
+    if (ok && from > to) fail("from " + std::to_string(from) + " > to " + std::to_string(to));
+  }
+
+ private:
+  const json& obj_;
+  std::string ctx_;
+  Errors& errs_;
+};
+
+// Names end up in paths: "a1:StartGameMc/#3:m1", "symbol:Box".
+std::string nameFault(std::string_view name) {
+  if (name.empty()) return "is empty";
+  if (name.find('/') != std::string_view::npos) return "contains '/'";
+  if (name.find(':') != std::string_view::npos) return "contains ':'";
+  if (name.front() == '#') return "starts with '#'";
+  return {};
+}
+
+// ---- symbols and sounds --------------------------------------------------------------------
+
+Transform readTransform(const Fields& f) {
+  Transform t;
+  t.x = f.number("x", 0);
+  t.y = f.number("y", 0);
+  t.scaleX = f.number("sx", 1);
+  t.scaleY = f.number("sy", 1);
+  t.rotation = f.number("rot", 0);
+  return t;
+}
+
+void readChild(const json& j, const std::string& ctx, int frames, Symbol& sym, Errors& errs) {
+  if (!j.is_object()) {
+    errs.add(ctx + ": must be an object");
+    return;
+  }
+  ChildSpan span;
+  {
+    Fields pre(j, ctx, errs);
+    span.name = pre.string("name");
+  }
+  Fields f(j, ctx + (span.name.empty() ? "" : " " + inQuotes(span.name)), errs);
+  f.allow({"name", "symbol", "from", "to", "keys", "x", "y", "sx", "sy", "rot", "visible"});
+  if (!f.has("name")) {
+    f.fail("missing name");
+  } else if (std::string bad = nameFault(span.name); j.at("name").is_string() && !bad.empty()) {
+    f.fail("name " + inQuotes(span.name) + " " + bad);
+  }
+  span.symbol = f.required("symbol");
+  f.range(frames, span.from, span.to);
+  span.visible = f.boolean("visible", true);
+
+  bool shorthand = f.has("x") || f.has("y") || f.has("sx") || f.has("sy") || f.has("rot");
+  if (f.has("keys")) {
+    if (shorthand) f.fail("has both keys and x/y/sx/sy/rot");
+    const json& keys = f.at("keys");
+    if (!keys.is_array() || keys.empty()) {
+      f.fail("keys must be a non-empty array");
+    } else {
+      for (std::size_t i = 0; i < keys.size(); ++i) {
+        std::string kctx = f.ctx() + ": keys[" + std::to_string(i) + "]";
+        if (!keys[i].is_object()) {
+          errs.add(kctx + ": must be an object");
+          continue;
+        }
+        Fields kf(keys[i], kctx, errs);
+        kf.allow({"frame", "x", "y", "sx", "sy", "rot"});
+        Key key;
+        if (!kf.has("frame")) kf.fail("missing frame");
+        key.frame = kf.integer("frame", span.from);
+        if (key.frame < span.from || key.frame > span.to) {
+          kf.fail("frame " + std::to_string(key.frame) + " outside span " +
+                  std::to_string(span.from) + ".." + std::to_string(span.to));
+        }
+        key.t = readTransform(kf);
+        span.keys.push_back(key);
+      }
+      std::stable_sort(span.keys.begin(), span.keys.end(),
+                       [](const Key& a, const Key& b) { return a.frame < b.frame; });
+      for (std::size_t i = 1; i < span.keys.size(); ++i) {
+        if (span.keys[i].frame == span.keys[i - 1].frame) {
+          f.fail("two keys on frame " + std::to_string(span.keys[i].frame));
+        }
+      }
+    }
+  }
+  if (span.keys.empty()) span.keys.push_back(Key{span.from, readTransform(f)});
+
+  for (const ChildSpan& other : sym.children) {
+    if (other.name == span.name && !span.name.empty() && other.from <= span.to &&
+        span.from <= other.to) {
+      f.fail("span " + std::to_string(span.from) + ".." + std::to_string(span.to) +
+             " overlaps span " + std::to_string(other.from) + ".." + std::to_string(other.to) +
+             " of the same name");
+    }
+  }
+  sym.children.push_back(std::move(span));
+}
+
+void readShape(const json& j, const std::string& ctx, int frames, Symbol& sym, Errors& errs) {
+  if (!j.is_object()) {
+    errs.add(ctx + ": must be an object");
+    return;
+  }
+  Fields f(j, ctx, errs);
+  Shape s;
+  std::string type = f.required("type");
+  if (type.empty()) return;
+  bool box = true;
+  std::size_t minPoints = 0;
+  if (type == "rect") {
+    s.kind = ShapeKind::Rect;
+    f.allow({"type", "from", "to", "x", "y", "w", "h", "fill", "stroke", "width"});
+  } else if (type == "roundrect") {
+    s.kind = ShapeKind::RoundRect;
+    f.allow({"type", "from", "to", "x", "y", "w", "h", "r", "fill", "stroke", "width"});
+  } else if (type == "ellipse") {
+    s.kind = ShapeKind::Ellipse;
+    f.allow({"type", "from", "to", "x", "y", "w", "h", "fill", "stroke", "width"});
+  } else if (type == "line") {
+    s.kind = ShapeKind::Line;
+    box = false;
+    minPoints = 2;
+    f.allow({"type", "from", "to", "points", "stroke", "width"});
+  } else if (type == "polygon") {
+    s.kind = ShapeKind::Polygon;
+    box = false;
+    minPoints = 3;
+    f.allow({"type", "from", "to", "points", "fill", "stroke", "width"});
+  } else {
+    f.fail("unknown shape type " + inQuotes(type) + " (rect, roundrect, ellipse, line, polygon)");
+    return;
+  }
+  f.range(frames, s.from, s.to);
+  if (box) {
+    s.x = f.number("x", 0);
+    s.y = f.number("y", 0);
+    s.w = f.nonNegative("w", 0);
+    s.h = f.nonNegative("h", 0);
+    s.radius = f.nonNegative("r", 0);
+  } else {
+    const json* pts = f.has("points") ? &f.at("points") : nullptr;
+    bool ok = pts != nullptr && pts->is_array();
+    for (std::size_t i = 0; ok && i < pts->size(); ++i) {
+      const json& p = (*pts)[i];
+      if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number()) {
+        ok = false;
+        break;
+      }
+      s.points.push_back(Point{p[0].get<double>(), p[1].get<double>()});
+    }
+    if (!ok) {
+      f.fail("points must be an array of [x, y] pairs");
+    } else if (s.points.size() < minPoints) {
+      f.fail(type + " needs at least " + std::to_string(minPoints) + " points, has " +
+             std::to_string(s.points.size()));
+    }
+  }
+  s.fill = f.color("fill");
+  s.stroke = f.color("stroke");
+  s.strokeWidth = f.nonNegative("width", 1);
+  // A shape without paint draws nothing and catches no taps; say so instead of shipping it.
+  if (!f.has("fill") && !f.has("stroke")) {
+    f.fail(s.kind == ShapeKind::Line ? "line without stroke" : "neither fill nor stroke");
+  }
+  sym.shapes.push_back(std::move(s));
+}
+
+void readText(const json& j, const std::string& ctx, int frames, Symbol& sym, Errors& errs) {
+  if (!j.is_object()) {
+    errs.add(ctx + ": must be an object");
+    return;
+  }
+  Fields f(j, ctx, errs);
+  f.allow({"text", "x", "y", "w", "h", "size", "color", "align", "bold", "from", "to"});
+  TextField t;
+  f.range(frames, t.from, t.to);
+  t.text = f.string("text");
+  t.x = f.number("x", 0);
+  t.y = f.number("y", 0);
+  t.w = f.nonNegative("w", 0);
+  t.h = f.nonNegative("h", 0);
+  t.size = f.positive("size", t.size);
+  if (auto c = f.color("color")) t.color = *c;
+  std::string align = f.string("align", "left");
+  if (align == "left") {
+    t.align = TextAlign::Left;
+  } else if (align == "center") {
+    t.align = TextAlign::Center;
+  } else if (align == "right") {
+    t.align = TextAlign::Right;
+  } else {
+    f.fail("align " + inQuotes(align) + " is not left, center or right");
+  }
+  t.bold = f.boolean("bold", false);
+  sym.texts.push_back(std::move(t));
+}
+
+template <class ReadItem>
+void readList(const Fields& f, const char* key, int frames, Symbol& sym, Errors& errs,
+              ReadItem read) {
+  if (!f.has(key)) return;
+  const json& list = f.at(key);
+  if (!list.is_array()) {
+    f.fail(std::string(key) + " must be an array");
+    return;
+  }
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    read(list[i], f.ctx() + ": " + key + "[" + std::to_string(i) + "]", frames, sym, errs);
+  }
+}
+
+Symbol readSymbol(const std::string& name, const json& j, const std::string& file, Errors& errs) {
+  Symbol sym;
+  sym.name = name;
+  std::string ctx = file + ": symbol " + inQuotes(name);
+  if (std::string bad = nameFault(name); !bad.empty()) errs.add(ctx + ": name " + bad);
+  if (!j.is_object()) {
+    errs.add(ctx + ": must be an object");
+    return sym;
+  }
+  Fields f(j, ctx, errs);
+  f.allow({"frames", "autoplay", "labels", "children", "shapes", "texts"});
+  sym.frames = f.integer("frames", 1);
+  if (sym.frames < 1 || sym.frames > kMaxFrames) {
+    f.fail("frames " + std::to_string(sym.frames) + " outside 1.." + std::to_string(kMaxFrames));
+    sym.frames = kMaxFrames;  // keeps range faults below from piling up on this one
+  }
+  sym.autoplay = f.boolean("autoplay", true);
+
+  if (f.has("labels")) {
+    const json& labels = f.at("labels");
+    if (!labels.is_object()) {
+      f.fail("labels must be an object of name: frame");
+    } else {
+      for (auto it = labels.begin(); it != labels.end(); ++it) {
+        const std::string& label = it.key();
+        if (std::string bad = nameFault(label); !bad.empty()) {
+          f.fail("label " + inQuotes(label) + " " + bad);
+        }
+        if (!it->is_number_integer()) {
+          f.fail("label " + inQuotes(label) + " must be a frame number");
+          continue;
+        }
+        auto frame = it->get<std::int64_t>();
+        if (frame < 1 || frame > sym.frames) {
+          f.fail("label " + inQuotes(label) + " on frame " + std::to_string(frame) +
+                 " outside 1.." + std::to_string(sym.frames));
+          continue;
+        }
+        if (const std::string* other = sym.labelAt(static_cast<int>(frame))) {
+          f.fail("labels " + inQuotes(*other) + " and " + inQuotes(label) + " both on frame " +
+                 std::to_string(frame));
+          continue;
+        }
+        sym.labels.push_back(Label{label, static_cast<int>(frame)});
+      }
+      std::sort(sym.labels.begin(), sym.labels.end(),
+                [](const Label& a, const Label& b) { return a.frame < b.frame; });
+    }
+  }
+  readList(f, "shapes", sym.frames, sym, errs, readShape);
+  readList(f, "texts", sym.frames, sym, errs, readText);
+  readList(f, "children", sym.frames, sym, errs, readChild);
+  return sym;
+}
+
+SoundAsset readSound(const std::string& name, const json& j, const std::string& file,
+                     Errors& errs) {
+  SoundAsset s;
+  s.name = name;
+  std::string ctx = file + ": sound " + inQuotes(name);
+  if (!j.is_object()) {
+    errs.add(ctx + ": must be an object");
+    return s;
+  }
+  Fields f(j, ctx, errs);
+  f.allow({"file", "tones", "note"});
+  if (f.has("file") == f.has("tones")) {
+    f.fail("needs exactly one of file or tones");
+    return s;
+  }
+  if (f.has("file")) {
+    s.file = f.required("file");
+    std::filesystem::path p(s.file);
+    bool escapes = p.is_absolute();
+    for (const auto& part : p) escapes = escapes || part == "..";
+    if (escapes) f.fail("file " + inQuotes(s.file) + " must stay inside the art folder");
+    return s;
+  }
+  const json& tones = f.at("tones");
+  bool ok = tones.is_array() && !tones.empty();
+  for (std::size_t i = 0; ok && i < tones.size(); ++i) {
+    ok = tones[i].is_number() && tones[i].get<double>() > 0;
+    if (ok) s.toneHz.push_back(tones[i].get<double>());
+  }
+  if (!ok) f.fail("tones must be a non-empty array of frequencies above 0");
+  s.noteSeconds = f.positive("note", s.noteSeconds);
+  return s;
+}
+
+// ---- files and merging ---------------------------------------------------------------------
+
+// What one file contributes; library-wide settings remember which file set them.
+struct Fragment {
+  std::string file;
+  std::optional<std::string> root;
+  std::optional<std::pair<double, double>> stage;
+  std::optional<int> fps;
+  std::vector<Symbol> symbols;
+  std::vector<SoundAsset> sounds;
+};
+
+Fragment readFragment(std::string_view text, const std::string& file, Errors& errs) {
+  Fragment frag;
+  frag.file = file;
+  std::optional<json> doc = parseJson(text, file, errs);
+  if (!doc) return frag;
+  if (!doc->is_object()) {
+    errs.add(file + ": the top level must be an object");
+    return frag;
+  }
+  Fields f(*doc, file, errs);
+  f.allow({"root", "stage", "fps", "symbols", "sounds"});
+  if (f.has("root")) frag.root = f.required("root");
+  if (f.has("fps")) {
+    int fps = f.integer("fps", 24);
+    if (fps < 1 || fps > 240) f.fail("fps " + std::to_string(fps) + " outside 1..240");
+    frag.fps = fps;
+  }
+  if (f.has("stage")) {
+    const json& stage = f.at("stage");
+    if (!stage.is_object()) {
+      f.fail("stage must be an object {\"width\": W, \"height\": H}");
+    } else {
+      Fields sf(stage, file + ": stage", errs);
+      sf.allow({"width", "height"});
+      frag.stage = std::make_pair(sf.positive("width", 800), sf.positive("height", 480));
+    }
+  }
+  if (f.has("symbols")) {
+    const json& symbols = f.at("symbols");
+    if (!symbols.is_object()) {
+      f.fail("symbols must be an object of name: symbol");
+    } else {
+      for (auto it = symbols.begin(); it != symbols.end(); ++it) {
+        frag.symbols.push_back(readSymbol(it.key(), *it, file, errs));
+      }
+    }
+  }
+  if (f.has("sounds")) {
+    const json& sounds = f.at("sounds");
+    if (!sounds.is_object()) {
+      f.fail("sounds must be an object of name: sound");
+    } else {
+      for (auto it = sounds.begin(); it != sounds.end(); ++it) {
+        frag.sounds.push_back(readSound(it.key(), *it, file, errs));
+      }
+    }
+  }
+  return frag;
+}
+
+template <class T>
+struct SetBy {
+  std::optional<T> value;
+  std::string file;
+};
+
+template <class T, class Show>
+void mergeSetting(SetBy<T>& into, const std::optional<T>& v, const std::string& file,
+                  const char* what, Show show, Errors& errs) {
+  if (!v) return;
+  if (!into.value) {
+    into.value = v;
+    into.file = file;
+  } else if (*into.value != *v) {
+    errs.add(std::string(what) + " set to " + show(*into.value) + " in " + into.file + " and to " +
+             show(*v) + " in " + file);
+  }
+}
+
+// Walks children depth first; a symbol met again while still open is inside itself.
+class CycleFinder {
+ public:
+  CycleFinder(const Library& lib, const std::map<std::string, std::string>& origin, Errors& errs)
+      : lib_(lib), origin_(origin), errs_(errs) {}
+
+  void run() {
+    for (const auto& [name, sym] : lib_.symbols) visit(sym);
+  }
+
+ private:
+  void visit(const Symbol& sym) {
+    if (state_[sym.name] != 0) return;
+    state_[sym.name] = 1;
+    stack_.push_back(sym.name);
+    std::set<std::string> seen;
+    for (const ChildSpan& c : sym.children) {
+      if (!seen.insert(c.symbol).second) continue;
+      const Symbol* child = lib_.find(c.symbol);
+      if (child == nullptr) continue;  // reported as an unknown symbol
+      int st = state_[child->name];
+      if (st == 1) {
+        auto start = std::find(stack_.begin(), stack_.end(), child->name);
+        std::string chain;
+        for (auto it = start; it != stack_.end(); ++it) chain += *it + " -> ";
+        chain += child->name;
+        auto o = origin_.find(child->name);
+        errs_.add((o == origin_.end() ? std::string() : o->second + ": ") + "symbol " +
+                  inQuotes(child->name) + " contains itself: " + chain);
+      } else if (st == 0) {
+        visit(*child);
+      }
+    }
+    stack_.pop_back();
+    state_[sym.name] = 2;
+  }
+
+  const Library& lib_;
+  const std::map<std::string, std::string>& origin_;
+  Errors& errs_;
+  std::map<std::string, int> state_;  // 0 unseen, 1 open, 2 done
+  std::vector<std::string> stack_;
+};
+
+// where names the file or folder for faults that belong to no one file.
+Result<Library> assemble(std::vector<Fragment> frags, const std::string& where, Errors& errs) {
+  Library lib;
+  std::map<std::string, std::string> symbolFile, soundFile;
+  SetBy<std::string> root;
+  SetBy<std::pair<double, double>> stage;
+  SetBy<int> fps;
+  for (Fragment& frag : frags) {
+    mergeSetting(
+        root, frag.root, frag.file, "root", [](const std::string& s) { return inQuotes(s); }, errs);
+    mergeSetting(
+        stage, frag.stage, frag.file, "stage",
+        [](const std::pair<double, double>& s) {
+          std::ostringstream o;
+          o << s.first << " x " << s.second;
+          return o.str();
+        },
+        errs);
+    mergeSetting(
+        fps, frag.fps, frag.file, "fps", [](int v) { return std::to_string(v); }, errs);
+    for (Symbol& s : frag.symbols) {
+      auto [it, fresh] = symbolFile.emplace(s.name, frag.file);
+      if (!fresh) {
+        errs.add("symbol " + inQuotes(s.name) + " defined in " + it->second + " and in " +
+                 frag.file);
+        continue;
+      }
+      std::string name = s.name;
+      lib.symbols.emplace(std::move(name), std::move(s));
+    }
+    for (SoundAsset& s : frag.sounds) {
+      auto [it, fresh] = soundFile.emplace(s.name, frag.file);
+      if (!fresh) {
+        errs.add("sound " + inQuotes(s.name) + " defined in " + it->second + " and in " +
+                 frag.file);
+        continue;
+      }
+      std::string name = s.name;
+      lib.sounds.emplace(std::move(name), std::move(s));
+    }
+  }
+  if (stage.value) {
+    lib.width = stage.value->first;
+    lib.height = stage.value->second;
+  }
+  if (fps.value) lib.fps = *fps.value;
+  if (!root.value || root.value->empty()) {
+    if (!root.value) errs.add(where + ": no root symbol: set \"root\" in one file");
+  } else {
+    lib.root = *root.value;
+    if (lib.find(lib.root) == nullptr) {
+      errs.add(root.file + ": root symbol " + inQuotes(lib.root) + " does not exist");
+    }
+  }
+  for (const auto& [name, sym] : lib.symbols) {
+    for (std::size_t i = 0; i < sym.children.size(); ++i) {
+      const ChildSpan& c = sym.children[i];
+      if (!c.symbol.empty() && lib.find(c.symbol) == nullptr) {
+        errs.add(symbolFile[name] + ": symbol " + inQuotes(name) + ": children[" +
+                 std::to_string(i) + "] " + inQuotes(c.name) + ": unknown symbol " +
+                 inQuotes(c.symbol));
+      }
+    }
+  }
+  CycleFinder(lib, symbolFile, errs).run();
+  if (!errs.empty()) return Result<Library>::fail(errs.text());
+  return lib;
+}
+
+bool readFile(const std::filesystem::path& p, std::string& out) {
+  std::ifstream in(p, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream s;
+  s << in.rdbuf();
+  out = s.str();
+  return !in.bad();
+}
+
+}  // namespace
+
+Result<Library> parseLibrary(std::string_view json, std::string_view fileName) {
+  Errors errs;
+  std::vector<Fragment> frags;
+  frags.push_back(readFragment(json, std::string(fileName), errs));
+  return assemble(std::move(frags), std::string(fileName), errs);
+}
+
+Result<Library> loadLibrary(const std::string& pathOrDir) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path path(pathOrDir);
+  std::vector<fs::path> files;
+  fs::path base;
+  if (fs::is_directory(path, ec)) {
+    base = path;
+    for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
+      if (it->path().extension() == ".json" && it->is_regular_file(ec)) {
+        files.push_back(it->path());
+      }
+    }
+    if (ec) return Result<Library>::fail(pathOrDir + ": cannot list folder: " + ec.message());
+    std::sort(files.begin(), files.end(),
+              [](const fs::path& a, const fs::path& b) { return a.filename() < b.filename(); });
+    if (files.empty()) return Result<Library>::fail(pathOrDir + ": no *.json files in folder");
+  } else if (fs::is_regular_file(path, ec)) {
+    base = path.parent_path();
+    files.push_back(path);
+  } else {
+    return Result<Library>::fail(pathOrDir + ": no such file or folder");
+  }
+
+  Errors errs;
+  std::vector<Fragment> frags;
+  for (const fs::path& file : files) {
+    std::string text;
+    if (!readFile(file, text)) {
+      errs.add(file.string() + ": cannot read");
+      continue;
+    }
+    frags.push_back(readFragment(text, file.string(), errs));
+  }
+  for (const Fragment& f : frags) {
+    for (const SoundAsset& s : f.sounds) {
+      if (!s.file.empty() && !fs::is_regular_file(base / s.file, ec)) {
+        errs.add(f.file + ": sound " + inQuotes(s.name) + ": file " + inQuotes(s.file) +
+                 " not found in " + (base.empty() ? std::string(".") : base.string()));
+      }
+    }
+  }
+  return assemble(std::move(frags), pathOrDir, errs);
+}
+
+}  // namespace gv

@@ -1,0 +1,48 @@
+// What the logic needs from the art, and the check that names every piece the art lacks.
+// Each module lists its needs in a `declareArt(ArtNeeds&)` function; the app collects them.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/art.hpp"
+
+namespace gv {
+
+// path: instance names from the root symbol joined by '/', each optionally restricted to a frame
+// of its parent: "a5:StartGameMc/a1:MainGameMc1/m1" (on the parent's frame labelled "a5"),
+// "#3:m1" (on frame 3), "m1" (on some frame). "symbol:Name/..." starts at a symbol by name (art
+// instantiated by code); "" or "/" is the root symbol itself. The symbol the path ends on must
+// carry every label in labels and at least minFrames frames.
+struct ArtNeed {
+  std::string path;
+  std::vector<std::string> labels;
+  int minFrames = 0;
+  std::string neededBy;  // who asks, for the report: "Level 1", "sound menu"
+};
+
+class ArtNeeds {
+ public:
+  void add(ArtNeed need) { needs_.push_back(std::move(need)); }
+  // Needs that name no neededBy get this one.
+  void addAll(std::vector<ArtNeed> needs, std::string_view neededBy = {});
+  const std::vector<ArtNeed>& all() const { return needs_; }
+
+ private:
+  std::vector<ArtNeed> needs_;
+};
+
+// Every missing symbol, child, label, frame or frame count, once each, in the order of the needs:
+//   missing child "MainGameMc1" on frame "a1" of StartGameMc (path a5:StartGameMc/a1:MainGameMc1,
+//   needed by Level 1)
+// Names after "on"/"of" are symbol names; the path shown ends at the segment that failed.
+std::vector<std::string> checkArt(const Library& lib, const ArtNeeds& needs);
+
+// Prints each problem on its own line, then "art check: N problems" or "art check: ok, S symbols";
+// returns 0 when nothing is missing, else 1.
+int runCheckArt(const Library& lib, const ArtNeeds& needs, std::ostream& out);
+
+}  // namespace gv
