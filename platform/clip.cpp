@@ -18,8 +18,8 @@ double normaliseRotation(double degrees) {
 }
 
 Matrix Matrix::operator*(const Matrix& o) const {
-  return {a * o.a + c * o.b,         b * o.a + d * o.b,         a * o.c + c * o.d,
-          b * o.c + d * o.d,         a * o.tx + c * o.ty + tx,  b * o.tx + d * o.ty + ty};
+  return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+          b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
 }
 
 Matrix Matrix::inverse() const {
@@ -112,7 +112,9 @@ void Clip::gotoAndPlay(std::string_view label) {
   if (f > 0) gotoAndPlay(f);
 }
 
-void Clip::nextFrame() { gotoAndStop(std::min(frame_ + 1, totalFrames())); }
+void Clip::nextFrame() {
+  gotoAndStop(std::min(frame_ + 1, totalFrames()));
+}
 
 void Clip::advance() {
   const int next = frame_ >= totalFrames() ? 1 : frame_ + 1;
@@ -131,7 +133,9 @@ void Clip::setFrameAction(int frame, Owner owner, std::string name, Action fn) {
   actions_[frame] = Bound{std::move(owner), std::move(name), std::move(fn)};
 }
 
-void Clip::clearFrameAction(int frame) { actions_.erase(frame); }
+void Clip::clearFrameAction(int frame) {
+  actions_.erase(frame);
+}
 
 bool Clip::hasFrameAction(int frame) const {
   auto it = actions_.find(frame);
@@ -280,8 +284,7 @@ bool inPolygon(const std::vector<Point>& poly, Point p) {
   for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
     const Point& a = poly[i];
     const Point& b = poly[j];
-    if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
-      in = !in;
+    if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) in = !in;
   }
   return in;
 }
@@ -408,9 +411,8 @@ void Clip::syncChildren() {
     c->parent_ = this;
     c->visible_ = spans[i].visible;
     // Place among siblings by span order: before the first sibling from a later span.
-    auto pos = std::find_if(children_.begin(), children_.end(), [&](const ClipPtr& s) {
-      return s->spanIndex_ > static_cast<int>(i);
-    });
+    auto pos = std::find_if(children_.begin(), children_.end(),
+                            [&](const ClipPtr& s) { return s->spanIndex_ > static_cast<int>(i); });
     auto inserted = children_.insert(pos, c);
     (*inserted)->parent_ = this;
     (*inserted)->placeFromTimeline(spans[i]);

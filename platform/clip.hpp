@@ -21,7 +21,9 @@ using ClipPtr = std::shared_ptr<Clip>;
 // A controller keeps one Lifetime; callbacks it registers hold a weak reference to it and are
 // skipped once it is gone, so a dropped controller can leave nothing running behind it.
 using Lifetime = std::shared_ptr<const int>;
-inline Lifetime makeLifetime() { return std::make_shared<const int>(0); }
+inline Lifetime makeLifetime() {
+  return std::make_shared<const int>(0);
+}
 
 struct Owner {
   std::weak_ptr<const int> life;

@@ -40,7 +40,9 @@ Scheduler::TimerId Scheduler::setInterval(double ms, Owner owner, std::string na
   return id;
 }
 
-void Scheduler::clearTimer(TimerId id) { timers_.erase(id); }
+void Scheduler::clearTimer(TimerId id) {
+  timers_.erase(id);
+}
 
 bool Scheduler::timerActive(TimerId id) const {
   auto it = timers_.find(id);
@@ -62,8 +64,8 @@ void Scheduler::tween(const ClipPtr& clip, double seconds, TweenTo to, Ease e, O
     return !t.to.x && !t.to.y && !t.to.scaleX && !t.to.scaleY && !t.to.rotation;
   });
   TweenTo from{clip->x(), clip->y(), clip->scaleX(), clip->scaleY(), clip->rotation()};
-  tweens_.push_back(Tween{clip, now_, std::max<Micros>(0, std::llround(seconds * 1e6)), e, from,
-                          to, std::move(owner), std::move(name), std::move(onComplete)});
+  tweens_.push_back(Tween{clip, now_, std::max<Micros>(0, std::llround(seconds * 1e6)), e, from, to,
+                          std::move(owner), std::move(name), std::move(onComplete)});
 }
 
 void Scheduler::killTweensOf(const Clip& clip) {

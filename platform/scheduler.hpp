@@ -20,7 +20,7 @@ enum class Ease { Default, SineIn, Linear };
 
 // Targets of a tween; unset properties are left alone.
 struct TweenTo {
-  std::optional<double> x, y, scaleX, scaleY, rotation;
+  std::optional<double> x = {}, y = {}, scaleX = {}, scaleY = {}, rotation = {};
 };
 
 class Scheduler {

@@ -13,9 +13,13 @@ const Json* LocalStore::get(std::string_view key) const {
   return it == data_.end() ? nullptr : &*it;
 }
 
-void LocalStore::set(std::string_view key, Json value) { data_[std::string(key)] = std::move(value); }
+void LocalStore::set(std::string_view key, Json value) {
+  data_[std::string(key)] = std::move(value);
+}
 
-bool LocalStore::flush() { return backend_.save(name_, data_); }
+bool LocalStore::flush() {
+  return backend_.save(name_, data_);
+}
 
 void LocalStore::clear() {
   data_ = Json::object();

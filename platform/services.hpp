@@ -170,7 +170,7 @@ class AdService {
   virtual bool supportsNetwork() const = 0;  // it serves our ad network
   virtual bool interstitialsOffered() const = 0;
   virtual bool rewardedOffered() const = 0;
-  virtual void initialise() = 0;  // `initialised` follows later
+  virtual void initialise() = 0;                           // `initialised` follows later
   virtual std::unique_ptr<BannerView> createBanner() = 0;  // may be null
   virtual std::unique_ptr<Interstitial> createInterstitial() = 0;
   virtual std::unique_ptr<RewardedVideo> createRewarded() = 0;

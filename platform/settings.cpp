@@ -34,8 +34,8 @@ std::optional<std::string> Settings::set(std::string_view key, std::string_view 
   for (const auto& e : kEntries) {
     if (e.key != key) continue;
     if (e.link && !isWebLink(value))
-      return "setting " + std::string(key) + ": a link must start with http:// or https://, got \"" +
-             std::string(value) + "\"";
+      return "setting " + std::string(key) +
+             ": a link must start with http:// or https://, got \"" + std::string(value) + "\"";
     this->*(e.field) = std::string(value);
     return std::nullopt;
   }
@@ -47,8 +47,7 @@ std::optional<std::string> Settings::loadJson(std::string_view text, Settings& o
   if (j.is_discarded() || !j.is_object()) return std::string("settings: not a JSON object");
   Settings s = out;
   for (auto it = j.begin(); it != j.end(); ++it) {
-    if (!it.value().is_string())
-      return "setting " + it.key() + ": the value must be a text";
+    if (!it.value().is_string()) return "setting " + it.key() + ": the value must be a text";
     if (auto err = s.set(it.key(), it.value().get<std::string>())) return err;
   }
   out = s;

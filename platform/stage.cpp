@@ -91,9 +91,8 @@ void Stage::drain() {
     live.reserve(batch.size());
     for (auto& w : batch)
       if (auto c = w.lock()) live.push_back(std::move(c));
-    std::stable_sort(live.begin(), live.end(), [](const ClipPtr& a, const ClipPtr& b) {
-      return depthOf(*a) < depthOf(*b);
-    });
+    std::stable_sort(live.begin(), live.end(),
+                     [](const ClipPtr& a, const ClipPtr& b) { return depthOf(*a) < depthOf(*b); });
     for (auto& c : live) {
       if (!c->pendingEntry) continue;  // ran already through a frame move
       c->pendingEntry = false;
@@ -120,7 +119,9 @@ void Stage::tickFrames() {
   }
 }
 
-bool Stage::gate() const { return root_ && root_->mouseChildren(); }
+bool Stage::gate() const {
+  return root_ && root_->mouseChildren();
+}
 
 void Stage::setGate(bool on) {
   if (!root_) return;
@@ -137,8 +138,7 @@ void Stage::deliver(EventType type, Clip* target, Point p) {
   std::vector<ClipPtr> chain;
   for (Clip* c = target; c; c = c->parent()) chain.push_back(c->shared_from_this());
   if (tracing())
-    trace(std::string(type == EventType::Click ? "event click " : "event press ") +
-          target->path());
+    trace(std::string(type == EventType::Click ? "event click " : "event press ") + target->path());
   Event e{type, target, nullptr, p};
   for (auto& c : chain) {
     e.currentTarget = c.get();

@@ -17,8 +17,12 @@ void CapturedLog::line(std::string_view text) {
   if (echo) std::cerr << "log: " << text << '\n';
 }
 
-void RecordingSound::play(std::string_view name) { played.emplace_back(name); }
-void RecordingSound::playMusic(std::string_view name) { music = std::string(name); }
+void RecordingSound::play(std::string_view name) {
+  played.emplace_back(name);
+}
+void RecordingSound::playMusic(std::string_view name) {
+  music = std::string(name);
+}
 void RecordingSound::stopAll() {
   music.clear();
   ++stops;
@@ -35,8 +39,8 @@ std::filesystem::path FileStore::fileOf(std::string_view name) const {
   // Record names are ours, but a name must never reach outside the folder.
   std::string safe;
   for (char ch : name) {
-    const bool ok = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
-                    ch == '-' || ch == '_';
+    const bool ok = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') ||
+                    (ch >= '0' && ch <= '9') || ch == '-' || ch == '_';
     safe += ok ? ch : '_';
   }
   return dir_ / (safe + ".json");
@@ -83,8 +87,10 @@ bool FileStore::save(std::string_view name, const Json& record) {
   bool ok = true;
   for (std::size_t off = 0; ok && off < text.size();) {
     const ssize_t n = ::write(fd, text.data() + off, text.size() - off);
-    if (n <= 0) ok = false;
-    else off += static_cast<std::size_t>(n);
+    if (n <= 0)
+      ok = false;
+    else
+      off += static_cast<std::size_t>(n);
   }
   ok = ok && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
@@ -132,7 +138,8 @@ constexpr int kNoFill = 3;
 
 class SimBanner : public BannerView {
  public:
-  explicit SimBanner(SimulatedAds& ads) : ads_(ads), state_(std::make_shared<SimulatedAds::BannerState>()) {
+  explicit SimBanner(SimulatedAds& ads)
+      : ads_(ads), state_(std::make_shared<SimulatedAds::BannerState>()) {
     ads_.banners.push_back(state_);
   }
   void setAdUnitId(std::string_view id) override { unit_ = std::string(id); }
@@ -140,8 +147,10 @@ class SimBanner : public BannerView {
     const bool fill = ads_.fills(SimulatedAds::Kind::Banner);
     ads_.scheduler().setTimeout(SimulatedAds::kLoadMs, life_, "ad banner load", [this, fill] {
       state_->loaded = fill;
-      if (fill) loaded.emit();
-      else error.emit(kNoFill);
+      if (fill)
+        loaded.emit();
+      else
+        error.emit(kNoFill);
     });
   }
   void show() override { state_->shown = true; }
@@ -165,8 +174,10 @@ class SimInterstitial : public Interstitial {
     const bool fill = ads_.fills(SimulatedAds::Kind::Interstitial);
     ads_.scheduler().setTimeout(SimulatedAds::kLoadMs, life_, "ad interstitial load", [this, fill] {
       loaded_ = fill;
-      if (fill) loaded.emit();
-      else error.emit(kNoFill);
+      if (fill)
+        loaded.emit();
+      else
+        error.emit(kNoFill);
     });
   }
   bool isLoaded() const override { return loaded_; }
@@ -183,7 +194,10 @@ class SimInterstitial : public Interstitial {
     ads_.scheduler().setTimeout(SimulatedAds::kDismissMs, life_, "ad interstitial dismissed",
                                 [this] { dismissed.emit(); });
   }
-  void destroy() override { life_ = makeLifetime(); loaded_ = false; }
+  void destroy() override {
+    life_ = makeLifetime();
+    loaded_ = false;
+  }
 
  private:
   SimulatedAds& ads_;
@@ -200,8 +214,10 @@ class SimRewarded : public RewardedVideo {
     const bool fill = ads_.fills(SimulatedAds::Kind::Rewarded);
     ads_.scheduler().setTimeout(SimulatedAds::kLoadMs, life_, "ad rewarded load", [this, fill] {
       loaded_ = fill;
-      if (fill) loaded.emit("rewardedVideo_loaded");
-      else error.emit("rewardedVideo_error", kNoFill, "No fill");
+      if (fill)
+        loaded.emit("rewardedVideo_loaded");
+      else
+        error.emit("rewardedVideo_error", kNoFill, "No fill");
     });
   }
   bool isLoaded() const override { return loaded_; }
@@ -259,8 +275,12 @@ std::unique_ptr<RewardedVideo> SimulatedAds::createRewarded() {
   return std::make_unique<SimRewarded>(*this);
 }
 
-bool SimulatedAds::fills(Kind k) const { return fill_[static_cast<int>(k)]; }
-void SimulatedAds::setFill(Kind k, bool fill) { fill_[static_cast<int>(k)] = fill; }
+bool SimulatedAds::fills(Kind k) const {
+  return fill_[static_cast<int>(k)];
+}
+void SimulatedAds::setFill(Kind k, bool fill) {
+  fill_[static_cast<int>(k)] = fill;
+}
 
 bool SimulatedAds::bannerShown() const {
   for (const auto& w : banners)
@@ -271,10 +291,7 @@ bool SimulatedAds::bannerShown() const {
 // --- device --------------------------------------------------------------------------------
 
 Device::Device(const Library& lib, std::filesystem::path storeDir)
-    : stage(lib, log),
-      scheduler(stage, lib.fps),
-      store(std::move(storeDir), log),
-      ads(scheduler) {}
+    : stage(lib, log), scheduler(stage, lib.fps), store(std::move(storeDir), log), ads(scheduler) {}
 
 Platform Device::platform() {
   return Platform{stage, scheduler, log, sound, store, app, network, ads};

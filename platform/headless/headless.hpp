@@ -72,7 +72,9 @@ class SimulatedAds : public AdService {
 
   explicit SimulatedAds(Scheduler& scheduler) : scheduler_(scheduler) {}
   bool offered() const override { return availability != Availability::Absent; }
-  bool supportsNetwork() const override { return offered() && availability != Availability::Unsupported; }
+  bool supportsNetwork() const override {
+    return offered() && availability != Availability::Unsupported;
+  }
   bool interstitialsOffered() const override { return supportsNetwork(); }
   bool rewardedOffered() const override { return supportsNetwork(); }
   void initialise() override;

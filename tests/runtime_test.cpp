@@ -1,0 +1,302 @@
+// The display tree's timeline rules, input delivery and the input gate.
+#include <gtest/gtest.h>
+
+#include "platform/stage.hpp"
+#include "tests/runtime_fixture.hpp"
+
+namespace gv::test {
+namespace {
+
+class Timeline : public ::testing::Test {
+ protected:
+  RuntimeDevice rd;
+  ClipPtr root;
+  Lifetime life = makeLifetime();
+  std::vector<std::string> ran;
+  void SetUp() override { root = rd.start(); }
+  // Records the action's name when it runs.
+  void bind(const ClipPtr& c, int frame, const std::string& name) {
+    c->setFrameAction(frame, life, name, [this, name] { ran.push_back(name); });
+  }
+};
+
+TEST_F(Timeline, ChildOnConsecutiveFramesKeepsItsStateAndScriptedChanges) {
+  ClipPtr keep = root->child("keep");
+  ASSERT_TRUE(keep);
+  keep->setX(55);
+  keep->gotoAndStop(2);
+  rd.stage().step([&] { root->gotoAndStop(3); });
+  EXPECT_EQ(root->child("keep"), keep);
+  EXPECT_EQ(keep->x(), 55);
+  EXPECT_EQ(keep->currentFrame(), 2);
+}
+
+TEST_F(Timeline, ChildThatLeavesAndComesBackIsFresh) {
+  ClipPtr keep = root->child("keep");
+  keep->setX(55);
+  keep->gotoAndStop(2);
+  rd.stage().step([&] { root->gotoAndStop(4); });
+  EXPECT_FALSE(root->child("keep"));
+  EXPECT_FALSE(keep->onStage());
+  rd.stage().step([&] { root->gotoAndStop(1); });
+  ClipPtr again = root->child("keep");
+  ASSERT_TRUE(again);
+  EXPECT_NE(again, keep);
+  EXPECT_EQ(again->currentFrame(), 1);
+  EXPECT_EQ(again->x(), 10);  // placed by the timeline again
+}
+
+TEST_F(Timeline, TwoSpansOfOneNameAreTwoInstancesEvenWhenJumpingOverTheGap) {
+  ClipPtr first = root->child("comeback");
+  ASSERT_TRUE(first);
+  rd.stage().step([&] { root->gotoAndStop(3); });  // 1 -> 3 skips frame 2 where it is absent
+  ClipPtr second = root->child("comeback");
+  ASSERT_TRUE(second);
+  EXPECT_NE(first, second);
+  rd.stage().step([&] { root->gotoAndStop(4); });
+  EXPECT_EQ(root->child("comeback"), second);
+}
+
+TEST_F(Timeline, GotoRunsTheNewFramesActionBeforeItReturns) {
+  ClipPtr keep = root->child("keep");
+  int seenFrame = 0;
+  keep->setFrameAction(3, life, "on3", [&] { seenFrame = keep->currentFrame(); });
+  keep->gotoAndStop(3);
+  EXPECT_EQ(seenFrame, 3);
+  keep->gotoAndStop("a3");  // same frame: nothing runs
+  seenFrame = 0;
+  keep->gotoAndStop(3);
+  EXPECT_EQ(seenFrame, 0);
+}
+
+TEST_F(Timeline, ActionMayStopOrPlayAndThatHolds) {
+  ClipPtr keep = root->child("keep");
+  keep->setFrameAction(2, life, "play", [&] { keep->play(); });
+  keep->gotoAndStop(2);
+  EXPECT_TRUE(keep->playing());
+  keep->setFrameAction(3, life, "stop", [&] { keep->stop(); });
+  keep->gotoAndPlay(3);
+  EXPECT_FALSE(keep->playing());
+}
+
+TEST_F(Timeline, NewClipRunsItsFrameActionAfterTheStepWithActionsBoundDuringIt) {
+  rd.stage().step([&] {
+    root->gotoAndStop(2);  // brings "late" and its child "inner"
+    ClipPtr late = root->child("late");
+    ASSERT_TRUE(late);
+    // Bound after the Clips appeared, child first: still runs, and the parent runs first.
+    bind(late->child("inner"), 1, "inner");
+    bind(late, 1, "late");
+    EXPECT_TRUE(ran.empty());
+  });
+  EXPECT_EQ(ran, (std::vector<std::string>{"late", "inner"}));
+}
+
+TEST_F(Timeline, EndOfStepQueueDrainsClipsBroughtByDrainedActions) {
+  rd.stage().step([&] {
+    root->gotoAndStop(2);
+    ClipPtr late = root->child("late");
+    // late's action moves the root on, which brings "comeback" again: its action runs as well.
+    late->setFrameAction(1, life, "late", [this] {
+      ran.push_back("late");
+      root->gotoAndStop(3);
+      bind(root->child("comeback"), 1, "comeback");
+    });
+  });
+  EXPECT_EQ(ran, (std::vector<std::string>{"late", "comeback"}));
+}
+
+TEST_F(Timeline, RoomEntryBindingRunsTheCurrentLabelActionOnceEvenForANewClip) {
+  // Existing Clip: bound and queued once by the room entry, run once.
+  ClipPtr keep = root->child("keep");
+  rd.stage().step([&] {
+    bind(keep, 1, "keep");
+    rd.stage().enqueueEntry(*keep);
+    rd.stage().enqueueEntry(*keep);
+  });
+  // New Clip: queued by coming on stage and by the binding; still once.
+  rd.stage().step([&] {
+    root->gotoAndStop(2);
+    ClipPtr late = root->child("late");
+    bind(late, 1, "late");
+    rd.stage().enqueueEntry(*late);
+  });
+  EXPECT_EQ(ran, (std::vector<std::string>{"keep", "late"}));
+  // Binding outside a room entry runs nothing by itself.
+  rd.stage().step([&] { bind(keep, 1, "again"); });
+  EXPECT_EQ(ran.size(), 2u);
+}
+
+TEST_F(Timeline, QueueRunsParentsBeforeChildrenWhateverTheOrderQueued) {
+  rd.stage().step([&] { root->gotoAndStop(2); });
+  ClipPtr late = root->child("late");
+  ClipPtr inner = late->child("inner");
+  rd.stage().step([&] {
+    bind(inner, 1, "inner");
+    rd.stage().enqueueEntry(*inner);
+    bind(late, 1, "late");
+    rd.stage().enqueueEntry(*late);
+  });
+  EXPECT_EQ(ran, (std::vector<std::string>{"late", "inner"}));
+}
+
+TEST_F(Timeline, NewClipMovedDuringTheStepDoesNotRunTwice) {
+  rd.stage().step([&] {
+    root->gotoAndStop(2);
+    ClipPtr inner = root->child("late")->child("inner");
+    bind(inner, 2, "inner2");
+    inner->gotoAndStop(2);  // runs now
+  });
+  EXPECT_EQ(ran, (std::vector<std::string>{"inner2"}));
+}
+
+TEST_F(Timeline, PlayingClipAdvancesOncePerTickWrapsAndRunsEnteredFrames) {
+  ClipPtr spin = root->child("spin");
+  ASSERT_TRUE(spin->playing());
+  bind(spin, 1, "f1");
+  bind(spin, 3, "f3");
+  // 24 ticks a second: after 1 s a 3-frame loop has wrapped eight times, back on frame 1.
+  rd.clock().advanceBy(1000);
+  EXPECT_EQ(spin->currentFrame(), 1);
+  EXPECT_EQ(std::count(ran.begin(), ran.end(), "f3"), 8);
+  EXPECT_EQ(std::count(ran.begin(), ran.end(), "f1"), 8);
+  rd.clock().advanceBy(1000.0 / 24);
+  EXPECT_EQ(spin->currentFrame(), 2);
+}
+
+TEST_F(Timeline, DeadOwnersActionsAreSkipped) {
+  ClipPtr keep = root->child("keep");
+  {
+    Lifetime gone = makeLifetime();
+    keep->setFrameAction(2, gone, "gone", [this] { ran.push_back("gone"); });
+  }
+  keep->gotoAndStop(2);
+  EXPECT_TRUE(ran.empty());
+}
+
+TEST(Rotation, ReadsBackInHalfOpenRangeExactlyForMultiplesOf30) {
+  const std::pair<double, double> cases[] = {{0, 0},    {180, 180}, {-180, 180}, {210, -150},
+                                             {360, 0},  {-90, -90}, {540, 180},  {-210, 150},
+                                             {390, 30}, {-720, 0},  {270, -90}};
+  for (auto [in, out] : cases) EXPECT_EQ(normaliseRotation(in), out) << in;
+  // Twelve +30 steps from 0 come back to exactly 0, passing 180 then -150.
+  double r = 0;
+  std::vector<double> seen;
+  for (int i = 0; i < 12; ++i) seen.push_back(r = normaliseRotation(r + 30));
+  EXPECT_EQ(seen[5], 180);
+  EXPECT_EQ(seen[6], -150);
+  EXPECT_EQ(seen[11], 0);
+}
+
+// --- input ---------------------------------------------------------------------------------
+
+class Input : public Timeline {
+ protected:
+  std::vector<std::string> heard;
+  void listen(const ClipPtr& c, EventType t, const std::string& name) {
+    c->on(t, life, name, [this, name](const Event& e) {
+      heard.push_back(name + ":" + e.target->name() + "@" + e.currentTarget->name());
+    });
+  }
+  Point centre(const ClipPtr& c) { return c->stageBounds().centre(); }
+};
+
+TEST_F(Input, PressAndClickGoToTheTopmostClipAndBubbleToTheRoot) {
+  ClipPtr panel = root->child("panel");
+  ClipPtr btn = panel->child("btn");
+  listen(btn, EventType::Click, "btn");
+  listen(panel, EventType::Click, "panel");
+  listen(root, EventType::Click, "root");
+  listen(btn, EventType::Press, "press");
+  rd.stage().tap(centre(btn));
+  EXPECT_EQ(heard, (std::vector<std::string>{"press:btn@btn", "btn:btn@btn", "panel:btn@panel",
+                                             "root:btn@root"}));
+  heard.clear();
+  rd.stage().tap({panel->stageBounds().x + 150, panel->stageBounds().y + 80});  // off the button
+  EXPECT_EQ(heard, (std::vector<std::string>{"panel:panel@panel", "root:panel@root"}));
+}
+
+TEST(InputRules, DeliveryTable) {
+  Lifetime life = makeLifetime();
+  struct Case {
+    const char* what;
+    std::function<void(RuntimeDevice&, Clip& root)> arrange;
+    const char* target;  // "" = nothing receives it
+  };
+  auto btnOf = [](Clip& root) { return root.child("panel")->child("btn"); };
+  const Case cases[] = {
+      {"plain", [](RuntimeDevice&, Clip&) {}, "btn"},
+      {"hidden button: the panel under it",
+       [&](RuntimeDevice&, Clip& r) { btnOf(r)->setVisible(false); }, "panel"},
+      {"button not enabled: its parent takes it",
+       [&](RuntimeDevice&, Clip& r) { btnOf(r)->setMouseEnabled(false); }, "panel"},
+      {"panel keeps its children's input",
+       [](RuntimeDevice&, Clip& r) { r.child("panel")->setMouseChildren(false); }, "panel"},
+      {"hand cursor changes nothing",
+       [&](RuntimeDevice&, Clip& r) { btnOf(r)->setHandCursor(true); }, "btn"},
+      {"gate off: nothing at all", [](RuntimeDevice& d, Clip&) { d.stage().setGate(false); }, ""},
+      {"a covering clip on top swallows it",
+       [](RuntimeDevice& d, Clip& r) {
+         d.stage().step([&] { r.gotoAndStop(2); });
+         ClipPtr late = r.child("late");
+         late->setPosition(300, 200);
+         r.raiseToTop(*late);
+       },
+       "inner"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RuntimeDevice d;
+    ClipPtr r = d.start();
+    const Point at = btnOf(*r)->stageBounds().centre();
+    c.arrange(d, *r);
+    Clip* hit = d.stage().hitTest(at);
+    EXPECT_EQ(hit ? hit->name() : std::string(), c.target);
+    // Nothing may reach a Clip while the gate is off, bubbling included.
+    int heard = 0;
+    r->on(EventType::Click, life, "any", [&](const Event&) { ++heard; });
+    d.stage().tap(at);
+    EXPECT_EQ(heard, std::string(c.target).empty() ? 0 : 1);
+  }
+}
+
+TEST_F(Input, WiringIsASetOperation) {
+  ClipPtr btn = root->child("panel")->child("btn");
+  int calls = 0;
+  for (int i = 0; i < 3; ++i) btn->on(EventType::Click, life, "H", [&](const Event&) { ++calls; });
+  rd.stage().tap(centre(btn));
+  EXPECT_EQ(calls, 1);
+  btn->off(EventType::Click, life, "H");
+  rd.stage().tap(centre(btn));
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(Input, ClickNeedsDownAndUpOnTheSameClip) {
+  ClipPtr btn = root->child("panel")->child("btn");
+  ClipPtr keep = root->child("keep");
+  listen(btn, EventType::Click, "btn");
+  listen(keep, EventType::Click, "keep");
+  rd.stage().press(centre(btn));
+  rd.stage().release(centre(keep));
+  EXPECT_TRUE(heard.empty());
+}
+
+TEST_F(Input, HandlerMayUnwireALaterHandlerOfTheSameStop) {
+  ClipPtr btn = root->child("panel")->child("btn");
+  int second = 0;
+  btn->on(EventType::Click, life, "first",
+          [&](const Event&) { btn->off(EventType::Click, life, "second"); });
+  btn->on(EventType::Click, life, "second", [&](const Event&) { ++second; });
+  rd.stage().tap(centre(btn));
+  EXPECT_EQ(second, 0);
+}
+
+TEST_F(Input, PathsResolveFromTheMainTimeline) {
+  EXPECT_EQ(rd.stage().resolve("/"), root);
+  EXPECT_EQ(rd.stage().resolve("panel/btn"), root->child("panel")->child("btn"));
+  EXPECT_EQ(rd.stage().resolve("/panel/btn")->path(), "panel/btn");
+  EXPECT_FALSE(rd.stage().resolve("panel/nope"));
+}
+
+}  // namespace
+}  // namespace gv::test

@@ -1,0 +1,100 @@
+// The file-backed store: atomic replacement, unreadable records kept aside, never lost.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/headless/headless.hpp"
+
+namespace gv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Store : public ::testing::Test {
+ protected:
+  fs::path dir;
+  headless::CapturedLog log;
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("gv-store-" +
+           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  void writeRaw(const std::string& name, const std::string& text) {
+    fs::create_directories(dir);
+    std::ofstream(dir / (name + ".json")) << text;
+  }
+  std::vector<std::string> files() {
+    std::vector<std::string> out;
+    for (auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+};
+
+TEST_F(Store, RecordRoundTripsWithKeyOrderAndNesting) {
+  headless::FileStore store(dir, log);
+  LocalStore rec(store, "Adv-Gloamveil-Game_01");
+  EXPECT_EQ(rec.size(), 0u);
+  rec.set("zeta", 1);
+  rec.set("alpha", Json::array({Json::array({"", 0, 1}), "x"}));
+  ASSERT_TRUE(rec.flush());
+  EXPECT_EQ(files(), (std::vector<std::string>{"Adv-Gloamveil-Game_01.json"}));  // no temp left
+  LocalStore again(store, "Adv-Gloamveil-Game_01");
+  ASSERT_EQ(again.size(), 2u);
+  EXPECT_EQ(again.data().begin().key(), "zeta");
+  EXPECT_EQ((*again.get("alpha"))[0][2], 1);
+  again.clear();
+  EXPECT_EQ(LocalStore(store, "Adv-Gloamveil-Game_01").size(), 0u);
+}
+
+TEST_F(Store, UnreadableRecordCountsAsEmptyAndIsKeptAsideNeverOverwritten) {
+  const std::string bad[] = {"{\"CFRAME\": 2,", "[1,2,3]", "\x01\x02garbage"};
+  int n = 0;
+  for (const auto& text : bad) {
+    SCOPED_TRACE(text);
+    ++n;
+    writeRaw("Adv-Gloamveil-Game_02", text);
+    headless::FileStore store(dir, log);
+    LocalStore rec(store, "Adv-Gloamveil-Game_02");
+    EXPECT_EQ(rec.size(), 0u);
+    const std::string aside = "Adv-Gloamveil-Game_02.json.unreadable-" + std::to_string(n);
+    std::ifstream kept(dir / aside);
+    ASSERT_TRUE(kept) << aside;
+    std::string content((std::istreambuf_iterator<char>(kept)), {});
+    EXPECT_EQ(content, text);
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_NE(log.lines.back().find(aside), std::string::npos) << log.lines.back();
+  }
+}
+
+TEST_F(Store, SetAsideKeepsAnUnusableRecordAndEmptiesIt) {
+  writeRaw("Adv-Gloamveil-Game_03", "{\"CFRAME\": \"two\"}");
+  headless::FileStore store(dir, log);
+  store.setAside("Adv-Gloamveil-Game_03", "CFRAME is not a number");
+  EXPECT_EQ(LocalStore(store, "Adv-Gloamveil-Game_03").size(), 0u);
+  EXPECT_TRUE(fs::exists(dir / "Adv-Gloamveil-Game_03.json.unusable-1"));
+  EXPECT_NE(log.lines.back().find("CFRAME is not a number"), std::string::npos);
+}
+
+TEST_F(Store, FailedWriteKeepsThePreviousRecordAndSaysSo) {
+  headless::FileStore store(dir, log);
+  LocalStore rec(store, "Adv-Gloamveil-Game_01");
+  rec.set("score", 7);
+  ASSERT_TRUE(rec.flush());
+  // A folder where the temp file would go makes the write fail before the rename.
+  fs::create_directories(dir / "Adv-Gloamveil-Game_01.json.tmp");
+  rec.set("score", 14);
+  EXPECT_FALSE(rec.flush());
+  EXPECT_EQ(*LocalStore(store, "Adv-Gloamveil-Game_01").get("score"), 7);
+  EXPECT_NE(log.lines.back().find("cannot write"), std::string::npos);
+}
+
+TEST_F(Store, NamesCannotReachOutsideTheFolder) {
+  headless::FileStore store(dir, log);
+  EXPECT_EQ(store.fileOf("../../etc/passwd").parent_path(), dir);
+}
+
+}  // namespace
+}  // namespace gv::test
