@@ -9,7 +9,7 @@ namespace {
 TEST(Settings, FileValuesOverDefaults) {
   Settings s;
   ASSERT_FALSE(Settings::loadJson(
-      R"({"ad_unit_banner": "unit-b", "walkthrough_link_2": "http://h/w2"})", s));
+      R"j({"ad_unit_banner": "unit-b", "walkthrough_link_2": "http://h/w2"})j", s));
   EXPECT_EQ(s.ad_unit_banner, "unit-b");
   EXPECT_EQ(s.walkthrough_link_2, "http://h/w2");
   EXPECT_EQ(s.privacy_link, Settings{}.privacy_link);
@@ -21,13 +21,13 @@ TEST(Settings, RefusedInputNamesTheKeyAndChangesNothing) {
     const char* mustName;
   };
   const Case cases[] = {
-      {R"({"privacy_link": "javascript:alert(1)"})", "privacy_link"},
-      {R"({"walkthrough_link_3": "file:///etc/passwd"})", "walkthrough_link_3"},
-      {R"({"walkthrough_link_1": "ftp://x/y"})", "walkthrough_link_1"},
-      {R"({"ad_unit_banner": "ok", "privacy_link": "www.no-scheme.test"})", "privacy_link"},
-      {R"({"ad_unit_rewarded": 12})", "ad_unit_rewarded"},
-      {R"({"colour": "red"})", "colour"},
-      {R"(["not", "an", "object"])", "not a JSON object"},
+      {R"j({"privacy_link": "javascript:alert(1)j"})j", "privacy_link"},
+      {R"j({"walkthrough_link_3": "file:///etc/passwd"})j", "walkthrough_link_3"},
+      {R"j({"walkthrough_link_1": "ftp://x/y"})j", "walkthrough_link_1"},
+      {R"j({"ad_unit_banner": "ok", "privacy_link": "www.no-scheme.test"})j", "privacy_link"},
+      {R"j({"ad_unit_rewarded": 12})j", "ad_unit_rewarded"},
+      {R"j({"colour": "red"})j", "colour"},
+      {R"j(["not", "an", "object"])j", "not a JSON object"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);
