@@ -21,7 +21,7 @@ TEST(Settings, RefusedInputNamesTheKeyAndChangesNothing) {
     const char* mustName;
   };
   const Case cases[] = {
-      {R"j({"privacy_link": "javascript:alert(1)j"})j", "privacy_link"},
+      {R"j({"privacy_link": "javascript:alert(1)"})j", "privacy_link"},
       {R"j({"walkthrough_link_3": "file:///etc/passwd"})j", "walkthrough_link_3"},
       {R"j({"walkthrough_link_1": "ftp://x/y"})j", "walkthrough_link_1"},
       {R"j({"ad_unit_banner": "ok", "privacy_link": "www.no-scheme.test"})j", "privacy_link"},
