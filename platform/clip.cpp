@@ -83,13 +83,13 @@ LabelMap Clip::labelMap() const {
   return m;
 }
 
-void Clip::gotoAndStop(int frame) {
+void Clip::stopAt(int frame) {
   playing_ = false;
   frame = std::clamp(frame, 1, totalFrames());
   if (frame != frame_) enterFrame(frame, true);
 }
 
-void Clip::gotoAndPlay(int frame) {
+void Clip::playFrom(int frame) {
   playing_ = totalFrames() > 1;
   frame = std::clamp(frame, 1, totalFrames());
   if (frame != frame_) enterFrame(frame, true);
@@ -102,18 +102,18 @@ static int frameOrReport(const Clip& c, std::string_view label) {
   return f;
 }
 
-void Clip::gotoAndStop(std::string_view label) {
+void Clip::stopAt(std::string_view label) {
   const int f = frameOrReport(*this, label);
-  if (f > 0) gotoAndStop(f);
+  if (f > 0) stopAt(f);
 }
 
-void Clip::gotoAndPlay(std::string_view label) {
+void Clip::playFrom(std::string_view label) {
   const int f = frameOrReport(*this, label);
-  if (f > 0) gotoAndPlay(f);
+  if (f > 0) playFrom(f);
 }
 
 void Clip::nextFrame() {
-  gotoAndStop(std::min(frame_ + 1, totalFrames()));
+  stopAt(std::min(frame_ + 1, totalFrames()));
 }
 
 void Clip::advance() {

@@ -110,11 +110,11 @@ class Clip : public std::enable_shared_from_this<Clip> {
   LabelMap labelMap() const;  // built from the labels as they are now
   void play() { playing_ = totalFrames() > 1; }
   void stop() { playing_ = false; }
-  void gotoAndStop(int frame);
-  void gotoAndPlay(int frame);
+  void stopAt(int frame);
+  void playFrom(int frame);
   // Unknown labels leave the Clip where it is and report through the stage's log.
-  void gotoAndStop(std::string_view label);
-  void gotoAndPlay(std::string_view label);
+  void stopAt(std::string_view label);
+  void playFrom(std::string_view label);
   void nextFrame();
   void advance();  // one tick of a playing Clip: next frame, wrapping to 1
 

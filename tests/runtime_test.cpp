@@ -24,8 +24,8 @@ TEST_F(Timeline, ChildOnConsecutiveFramesKeepsItsStateAndScriptedChanges) {
   ClipPtr keep = root->child("keep");
   ASSERT_TRUE(keep);
   keep->setX(55);
-  keep->gotoAndStop(2);
-  rd.stage().step([&] { root->gotoAndStop(3); });
+  keep->stopAt(2);
+  rd.stage().step([&] { root->stopAt(3); });
   EXPECT_EQ(root->child("keep"), keep);
   EXPECT_EQ(keep->x(), 55);
   EXPECT_EQ(keep->currentFrame(), 2);
@@ -34,11 +34,11 @@ TEST_F(Timeline, ChildOnConsecutiveFramesKeepsItsStateAndScriptedChanges) {
 TEST_F(Timeline, ChildThatLeavesAndComesBackIsFresh) {
   ClipPtr keep = root->child("keep");
   keep->setX(55);
-  keep->gotoAndStop(2);
-  rd.stage().step([&] { root->gotoAndStop(4); });
+  keep->stopAt(2);
+  rd.stage().step([&] { root->stopAt(4); });
   EXPECT_FALSE(root->child("keep"));
   EXPECT_FALSE(keep->onStage());
-  rd.stage().step([&] { root->gotoAndStop(1); });
+  rd.stage().step([&] { root->stopAt(1); });
   ClipPtr again = root->child("keep");
   ASSERT_TRUE(again);
   EXPECT_NE(again, keep);
@@ -49,11 +49,11 @@ TEST_F(Timeline, ChildThatLeavesAndComesBackIsFresh) {
 TEST_F(Timeline, TwoSpansOfOneNameAreTwoInstancesEvenWhenJumpingOverTheGap) {
   ClipPtr first = root->child("comeback");
   ASSERT_TRUE(first);
-  rd.stage().step([&] { root->gotoAndStop(3); });  // 1 -> 3 skips frame 2 where it is absent
+  rd.stage().step([&] { root->stopAt(3); });  // 1 -> 3 skips frame 2 where it is absent
   ClipPtr second = root->child("comeback");
   ASSERT_TRUE(second);
   EXPECT_NE(first, second);
-  rd.stage().step([&] { root->gotoAndStop(4); });
+  rd.stage().step([&] { root->stopAt(4); });
   EXPECT_EQ(root->child("comeback"), second);
 }
 
@@ -61,27 +61,27 @@ TEST_F(Timeline, GotoRunsTheNewFramesActionBeforeItReturns) {
   ClipPtr keep = root->child("keep");
   int seenFrame = 0;
   keep->setFrameAction(3, life, "on3", [&] { seenFrame = keep->currentFrame(); });
-  keep->gotoAndStop(3);
+  keep->stopAt(3);
   EXPECT_EQ(seenFrame, 3);
-  keep->gotoAndStop("a3");  // same frame: nothing runs
+  keep->stopAt("a3");  // same frame: nothing runs
   seenFrame = 0;
-  keep->gotoAndStop(3);
+  keep->stopAt(3);
   EXPECT_EQ(seenFrame, 0);
 }
 
 TEST_F(Timeline, ActionMayStopOrPlayAndThatHolds) {
   ClipPtr keep = root->child("keep");
   keep->setFrameAction(2, life, "play", [&] { keep->play(); });
-  keep->gotoAndStop(2);
+  keep->stopAt(2);
   EXPECT_TRUE(keep->playing());
   keep->setFrameAction(3, life, "stop", [&] { keep->stop(); });
-  keep->gotoAndPlay(3);
+  keep->playFrom(3);
   EXPECT_FALSE(keep->playing());
 }
 
 TEST_F(Timeline, NewClipRunsItsFrameActionAfterTheStepWithActionsBoundDuringIt) {
   rd.stage().step([&] {
-    root->gotoAndStop(2);  // brings "late" and its child "inner"
+    root->stopAt(2);  // brings "late" and its child "inner"
     ClipPtr late = root->child("late");
     ASSERT_TRUE(late);
     // Bound after the Clips appeared, child first: still runs, and the parent runs first.
@@ -94,12 +94,12 @@ TEST_F(Timeline, NewClipRunsItsFrameActionAfterTheStepWithActionsBoundDuringIt) 
 
 TEST_F(Timeline, EndOfStepQueueDrainsClipsBroughtByDrainedActions) {
   rd.stage().step([&] {
-    root->gotoAndStop(2);
+    root->stopAt(2);
     ClipPtr late = root->child("late");
     // late's action moves the root on, which brings "comeback" again: its action runs as well.
     late->setFrameAction(1, life, "late", [this] {
       ran.push_back("late");
-      root->gotoAndStop(3);
+      root->stopAt(3);
       bind(root->child("comeback"), 1, "comeback");
     });
   });
@@ -116,7 +116,7 @@ TEST_F(Timeline, RoomEntryBindingRunsTheCurrentLabelActionOnceEvenForANewClip) {
   });
   // New Clip: queued by coming on stage and by the binding; still once.
   rd.stage().step([&] {
-    root->gotoAndStop(2);
+    root->stopAt(2);
     ClipPtr late = root->child("late");
     bind(late, 1, "late");
     rd.stage().enqueueEntry(*late);
@@ -128,7 +128,7 @@ TEST_F(Timeline, RoomEntryBindingRunsTheCurrentLabelActionOnceEvenForANewClip) {
 }
 
 TEST_F(Timeline, QueueRunsParentsBeforeChildrenWhateverTheOrderQueued) {
-  rd.stage().step([&] { root->gotoAndStop(2); });
+  rd.stage().step([&] { root->stopAt(2); });
   ClipPtr late = root->child("late");
   ClipPtr inner = late->child("inner");
   rd.stage().step([&] {
@@ -142,10 +142,10 @@ TEST_F(Timeline, QueueRunsParentsBeforeChildrenWhateverTheOrderQueued) {
 
 TEST_F(Timeline, NewClipMovedDuringTheStepDoesNotRunTwice) {
   rd.stage().step([&] {
-    root->gotoAndStop(2);
+    root->stopAt(2);
     ClipPtr inner = root->child("late")->child("inner");
     bind(inner, 2, "inner2");
-    inner->gotoAndStop(2);  // runs now
+    inner->stopAt(2);  // runs now
   });
   EXPECT_EQ(ran, (std::vector<std::string>{"inner2"}));
 }
@@ -170,7 +170,7 @@ TEST_F(Timeline, DeadOwnersActionsAreSkipped) {
     Lifetime gone = makeLifetime();
     keep->setFrameAction(2, gone, "gone", [this] { ran.push_back("gone"); });
   }
-  keep->gotoAndStop(2);
+  keep->stopAt(2);
   EXPECT_TRUE(ran.empty());
 }
 
@@ -237,7 +237,7 @@ TEST(InputRules, DeliveryTable) {
       {"gate off: nothing at all", [](RuntimeDevice& d, Clip&) { d.stage().setGate(false); }, ""},
       {"a covering clip on top swallows it",
        [](RuntimeDevice& d, Clip& r) {
-         d.stage().step([&] { r.gotoAndStop(2); });
+         d.stage().step([&] { r.stopAt(2); });
          ClipPtr late = r.child("late");
          late->setPosition(300, 200);
          r.raiseToTop(*late);

@@ -104,7 +104,7 @@ TEST_F(Clock, TweenOnARemovedClipIsDropped) {
   bool done = false;
   rd.clock().tween(comeback, 0.5, TweenTo{.x = 0.0}, Ease::Default, life, "t",
                    [&] { done = true; });
-  rd.stage().step([&] { root->gotoAndStop(2); });
+  rd.stage().step([&] { root->stopAt(2); });
   comeback.reset();
   rd.clock().advanceBy(1000);
   EXPECT_FALSE(done);
@@ -126,7 +126,7 @@ TEST(Determinism, SameScriptSameRun) {
       rd.clock().tween(root->child("keep"), 0.4, TweenTo{.x = rd.clock().nowMs()}, Ease::SineIn,
                        life, "k", [] {});
     });
-    rd.clock().setTimeout(1000, life, "once", [&] { root->gotoAndStop(3); });
+    rd.clock().setTimeout(1000, life, "once", [&] { root->stopAt(3); });
     rd.clock().advanceBy(3000);
     return trace;
   };
