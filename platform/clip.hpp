@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -152,6 +153,9 @@ class Clip : public std::enable_shared_from_this<Clip> {
   std::vector<GlowFilter>& filters() { return filters_; }
   const std::vector<GlowFilter>& filters() const { return filters_; }
   ClipProps props;
+  // A text the logic shows in place of the symbol's own texts (score, countdown, a count);
+  // unset, the art's text stands.
+  std::optional<std::string> text;
   ClipHost* host = nullptr;  // not owned; cleared by the host when it goes
 
   // Event wiring is a set operation keyed by (owner, name).
