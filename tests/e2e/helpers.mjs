@@ -1,0 +1,100 @@
+// Shared set-up of the browser tests: the static server over web/dist, Debian's chromium through
+// playwright-core, and a phone context (touch, mobile viewport, landscape). Tests tap only at the
+// centre of gloamveil.bounds(path), as a finger would.
+import { spawn } from 'node:child_process';
+import { existsSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+export const ROOT = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
+export const DIST = join(ROOT, 'web', 'dist');
+
+export function chromiumPath() {
+  if (process.env.GV_CHROMIUM) return process.env.GV_CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(':')) {
+    const p = join(dir, 'chromium');
+    if (dir && existsSync(p)) return p;
+  }
+  return '/usr/bin/chromium';
+}
+
+// A landscape phone: 915 x 412 CSS pixels at 2.625 device pixels each.
+export const PHONE = {
+  viewport: { width: 915, height: 412 },
+  screen: { width: 915, height: 412 },
+  deviceScaleFactor: 2.625,
+  isMobile: true,
+  hasTouch: true,
+  userAgent:
+    'Mozilla/5.0 (Linux; Android 14; Pixel 7) AppleWebKit/537.36 (KHTML, like Gecko) ' +
+    'Chrome/156.0.0.0 Mobile Safari/537.36',
+};
+
+export async function startServer() {
+  if (!existsSync(join(DIST, 'index.html'))) throw new Error('web/dist is not built: run web/build.sh');
+  const child = spawn('python3', [join(ROOT, 'web', 'serve.py'), '--port', '0', '--dir', DIST], {
+    stdio: ['ignore', 'pipe', 'inherit'],
+  });
+  const url = await new Promise((resolve, reject) => {
+    let out = '';
+    child.stdout.on('data', (d) => {
+      out += d;
+      const m = out.match(/http:\/\/[\d.]+:\d+\//);
+      if (m) resolve(m[0]);
+    });
+    child.on('exit', (code) => reject(new Error('serve.py exited with ' + code)));
+  });
+  return { url, stop: () => child.kill() };
+}
+
+export async function launch() {
+  return chromium.launch({
+    executablePath: chromiumPath(),
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync'],
+  });
+}
+
+// Opens the game in a fresh phone context and waits for its first frame.
+export async function openGame(browser, url, { context, query = '' } = {}) {
+  const ctx = context ?? (await browser.newContext(PHONE));
+  const page = await ctx.newPage();
+  const logs = [];
+  page.on('console', (m) => logs.push(m.text()));
+  page.on('pageerror', (e) => logs.push('pageerror: ' + e.message));
+  await page.goto(url + query);
+  await page.evaluate(() => window.gloamveil.ready);
+  return { ctx, page, logs };
+}
+
+export const bounds = (page, path) => page.evaluate((p) => window.gloamveil.bounds(p), path);
+export const frame = (page, path) => page.evaluate((p) => window.gloamveil.frame(p), path);
+export const field = (page, name) => page.evaluate((n) => window.gloamveil.field(n), name);
+
+// Waits until fn(page) gives a value that passes check; returns it, or throws with the last one.
+export async function until(page, what, fn, check, timeoutMs = 10000) {
+  const end = Date.now() + timeoutMs;
+  let last;
+  for (;;) {
+    last = await fn(page);
+    if (check(last)) return last;
+    if (Date.now() > end) throw new Error(`${what}: still ${JSON.stringify(last)} after ${timeoutMs} ms`);
+    await page.waitForTimeout(50);
+  }
+}
+
+// A finger tap at the centre of the Clip's visible rectangle, once it has one.
+export async function tap(page, path, timeoutMs = 10000) {
+  const b = await until(page, `bounds of ${path}`, (p) => bounds(p, path), (v) => v !== null, timeoutMs);
+  await page.touchscreen.tap(b.x + b.width / 2, b.y + b.height / 2);
+  return b;
+}
+
+// A tap at the centre of a page element (the house adverts are page overlays, not Clips).
+export async function tapElement(page, selector) {
+  const el = page.locator(selector);
+  await el.waitFor({ state: 'visible' });
+  const b = await el.boundingBox();
+  await page.touchscreen.tap(b.x + b.width / 2, b.y + b.height / 2);
+}

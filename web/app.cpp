@@ -1,0 +1,248 @@
+// The page's app session: start-up on checked art, the frame loop (queued input as steps, then
+// the clock, then drawing), lifecycle, keys and network as steps, and the test interface queries.
+#include "web/app.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/art_load.hpp"
+#include "shell/main_class.hpp"
+
+#ifdef GV_WEB_SHELL
+#include "levels/levels.hpp"
+#include "platform/art_check.hpp"
+#include "platform/settings.hpp"
+#endif
+
+namespace gv::web {
+
+namespace {
+
+// A frame longer than this (a paused tab, a debugger) counts as this long, so that coming back
+// does not fire a minute of ticks at once.
+constexpr double kMaxFrameMs = 250;
+
+std::string jsonText(std::string_view s) {
+  return Json(std::string(s)).dump();
+}
+
+}  // namespace
+
+std::unique_ptr<App> App::create(std::string_view artJson, Options options, std::string& error) {
+  auto lib = parseLibrary(artJson, "art.json");
+  if (!lib) {
+    error = lib.error();
+    return nullptr;
+  }
+#ifdef GV_WEB_SHELL
+  ArtNeeds needs;
+  declareShellArt(needs);
+  declareLevelArt(needs);
+  const auto problems = checkArt(lib.value(), needs);
+  if (!problems.empty()) {
+    error = "the art lacks what the game needs:";
+    for (const auto& p : problems) error += "\n" + p;
+    return nullptr;
+  }
+#endif
+  auto app = std::make_unique<App>(std::move(lib.value()), options);
+  app->start();
+  return app;
+}
+
+App::App(Library lib, Options options)
+    : lib_(std::move(lib)),
+      stage_(lib_, log_),
+      scheduler_(stage_, lib_.fps),
+      sound_(lib_, log_),
+      store_(log_),
+      ads_(scheduler_),
+      recorder_(options.record) {}
+
+App::~App() = default;
+
+void App::start() {
+  recorder_.line(0, "start");
+  if (auto net = network_.interfaces(); net && !net->empty() && !net->front().active)
+    recorder_.line(0, "network off");
+#ifdef GV_WEB_SHELL
+  shell_ = std::make_unique<MainClass>(
+      Platform{stage_, scheduler_, log_, sound_, store_, app_, network_, ads_}, Settings{},
+      levelFactory());
+  shell_->start();
+#else
+  stage_.step([&] { stage_.setRoot(stage_.instantiate(lib_.root, "root")); });
+#endif
+}
+
+void App::queuePress(Point p, bool down) {
+  queue_.push_back({p, down});
+}
+
+void App::pump() {
+  while (!queue_.empty() && !app_.exited()) {
+    const Press in = queue_.front();
+    queue_.pop_front();
+    if (in.down) {
+      recorder_.press(nowMs(), stage_, in.p);
+      stage_.press(in.p);
+      pendingTap_ = true;
+    } else {
+      // Whether this lift makes a click: the release goes where the press went.
+      const Clip* target = stage_.hitTest(in.p);
+      const bool clicks = pendingTap_ && target;
+      stage_.release(in.p);
+      recorder_.release(clicks);
+      pendingTap_ = false;
+    }
+  }
+}
+
+void App::notice(PageNotice what, int arg) {
+  if (app_.exited()) return;
+  pump();
+  switch (what) {
+    case PageNotice::Hidden:
+      if (!active_) return;
+      active_ = false;
+      recorder_.line(nowMs(), "background");
+      stage_.step([&] { app_.deactivated.emit(); });
+      return;
+    case PageNotice::Shown:
+      if (active_) return;
+      active_ = true;
+      recorder_.line(nowMs(), "foreground");
+      stage_.step([&] {
+        app_.activated.emit();
+        app_.displayActivated.emit();
+      });
+      return;
+    case PageNotice::NetworkChanged: {
+      const auto net = network_.interfaces();
+      const bool on = net && !net->empty() && net->front().active;
+      recorder_.line(nowMs(), on ? "network on" : "network off");
+      stage_.step([&] { network_.changed.emit(); });
+      return;
+    }
+    case PageNotice::AdClosed:
+      recorder_.comment("advert closed");
+      stage_.step([&] { ads_.pageEvent(arg, HouseAds::PageEvent::Closed); });
+      return;
+    case PageNotice::AdRewarded:
+      stage_.step([&] { ads_.pageEvent(arg, HouseAds::PageEvent::Rewarded); });
+      return;
+  }
+}
+
+bool App::key(AppKey k) {
+  if (app_.exited()) return false;
+  pump();
+  const char* name = k == AppKey::Back ? "back" : k == AppKey::Menu ? "menu" : "search";
+  recorder_.line(nowMs(), std::string("key ") + name);
+  KeyPress press{k, false};
+  stage_.step([&] { app_.keyDown.emit(press); });
+  return press.preventDefault;
+}
+
+void App::frame(double pageMs, double sx, double sy) {
+  if (app_.exited()) return;
+  if (!clockStarted_) {
+    clockStarted_ = true;
+    lastPageMs_ = pageMs;
+  }
+  carryMs_ += std::clamp(pageMs - lastPageMs_, 0.0, kMaxFrameMs);
+  lastPageMs_ = pageMs;
+  // Whole milliseconds, so that a recorded session's waits replay to the same microsecond.
+  const double whole = std::floor(carryMs_);
+  carryMs_ -= whole;
+  pump();
+  gameMs_ += static_cast<long long>(whole);
+  scheduler_.advanceTo(gameMs_ * 1000);
+  ++frames_;
+  if (stage_.root()) renderer_.draw(*stage_.root(), sx, sy);
+}
+
+ClipPtr App::levelClip() const {
+#ifdef GV_WEB_SHELL
+  if (!shell_) return nullptr;
+  const int n = shell_->LEVEL_NUM;
+  const ClipPtr* held[] = {&shell_->GAME_MC_SUB_LEVEL1, &shell_->GAME_MC_SUB_LEVEL2,
+                           &shell_->GAME_MC_SUB_LEVEL3};
+  if (n < 1 || n > 3) return nullptr;
+  if (*held[n - 1] && (*held[n - 1])->onStage()) return *held[n - 1];
+  return stage_.resolve("StartGameMc/MainGameMc" + std::to_string(n));
+#else
+  return nullptr;
+#endif
+}
+
+// Paths as in the scenario language: from the main timeline, or from @level, @room or @panel.
+ClipPtr App::resolve(std::string_view path) const {
+  if (path.empty() || path.front() != '@') return stage_.resolve(path);
+  const std::size_t slash = std::min(path.find('/'), path.size());
+  const std::string_view head = path.substr(0, slash);
+  std::string_view rest = path.substr(slash);
+  ClipPtr base = levelClip();
+  if (!base) return nullptr;
+  if (head == "@room") {
+    const auto frame = query(Query::Field, "CFRAME");
+    if (frame.empty() || frame == "null") return nullptr;
+    const auto cframe = Json::parse(frame, nullptr, false);
+    if (!cframe.is_string()) return nullptr;
+    base = base->child("Clip" + cframe.get<std::string>());
+  } else if (head == "@panel") {
+    base = base->child("PAN_MC");
+    if (base) base = base->child("CONT_MC");
+  } else if (head != "@level") {
+    return nullptr;
+  }
+  while (base && !rest.empty()) {
+    if (rest.front() == '/') {
+      rest.remove_prefix(1);
+      continue;
+    }
+    const std::size_t j = std::min(rest.find('/'), rest.size());
+    base = base->child(rest.substr(0, j));
+    rest.remove_prefix(j);
+  }
+  return base;
+}
+
+std::string App::query(Query what, std::string_view arg) const {
+  switch (what) {
+    case Query::Bounds: {
+      const ClipPtr c = resolve(arg);
+      if (!c || !c->onStage()) return "null";
+      const Rect r = visibleArea(stage_, *c);
+      if (r.empty()) return "null";
+      return Json{{"x", r.x}, {"y", r.y}, {"w", r.w}, {"h", r.h}}.dump();
+    }
+    case Query::Frame: {
+      const ClipPtr c = resolve(arg);
+      if (!c) return "null";
+      const std::string label = c->currentLabel();
+      return label.empty() ? std::to_string(c->currentFrame()) : jsonText(label);
+    }
+    case Query::Field: {
+#ifdef GV_WEB_SHELL
+      if (!shell_) return "null";
+      if (auto v = shell_->field(arg)) return jsonText(*v);
+      if (const LevelController* level = shell_->liveLevel())
+        if (auto v = level->field(arg)) return jsonText(*v);
+#endif
+      return "null";
+    }
+    case Query::Record:
+      return recorder_.on() ? jsonText(recorder_.script(nowMs())) : "null";
+    case Query::Status:
+      return Json{{"gameMs", gameMs_},
+                  {"frames", frames_},
+                  {"primitives", renderer_.primitives()},
+                  {"exited", app_.exited()},
+                  {"shell", static_cast<bool>(shell_)}}
+          .dump();
+  }
+  return "null";
+}
+
+}  // namespace gv::web

@@ -1,0 +1,81 @@
+// One app session in the page: the art, the stage, the page clock and the browser's services,
+// with the shell on top (or, before the shell builds, the bare root symbol of the art). The page
+// queues pointer input; the app consumes it on its own step at the start of each animation frame.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/scheduler.hpp"
+#include "platform/services.hpp"
+#include "platform/stage.hpp"
+#include "web/browser.hpp"
+#include "web/recorder.hpp"
+#include "web/render.hpp"
+
+namespace gv {
+class MainClass;
+}
+
+namespace gv::web {
+
+// What the page reports; numbers shared with page.js.
+enum class PageNotice { Hidden = 1, Shown = 2, NetworkChanged = 3, AdClosed = 4, AdRewarded = 5 };
+enum class Query { Bounds = 1, Frame = 2, Field = 3, Record = 4, Status = 5 };
+
+class App {
+ public:
+  struct Options {
+    bool record = false;
+  };
+  // Null, with the reasons in error, when the art does not load or fails the check.
+  static std::unique_ptr<App> create(std::string_view artJson, Options options, std::string& error);
+  ~App();
+
+  // Stage coordinates; delivered at the next frame, in order.
+  void queuePress(Point p, bool down);
+  // Delivered at once (the page acts on the answer, or may not get another frame).
+  void notice(PageNotice what, int arg);
+  bool key(AppKey key);  // true when the game kept the system from acting
+  // pageMs: the page clock; sx, sy: device pixels per stage unit.
+  void frame(double pageMs, double sx, double sy);
+  // Answers for the page's test interface, as JSON text.
+  std::string query(Query what, std::string_view arg) const;
+
+  explicit App(Library lib, Options options);
+
+ private:
+  struct Press {
+    Point p;
+    bool down;
+  };
+  void start();
+  void pump();
+  double nowMs() const { return static_cast<double>(gameMs_); }
+  ClipPtr resolve(std::string_view path) const;
+  ClipPtr levelClip() const;
+
+  Library lib_;
+  ConsoleLog log_;
+  Stage stage_;
+  Scheduler scheduler_;
+  WebSound sound_;
+  LocalStorageStore store_;
+  BrowserApp app_;
+  BrowserNetwork network_;
+  HouseAds ads_;
+  Renderer renderer_;
+  Recorder recorder_;
+  std::unique_ptr<MainClass> shell_;
+  std::deque<Press> queue_;
+  bool active_ = true;
+  bool pendingTap_ = false;
+  bool clockStarted_ = false;
+  double lastPageMs_ = 0, carryMs_ = 0;
+  long long gameMs_ = 0;
+  long long frames_ = 0;
+};
+
+}  // namespace gv::web

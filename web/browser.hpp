@@ -1,0 +1,98 @@
+// The browser behind each platform interface: console, Web Audio, localStorage, page lifecycle
+// and keys, navigator.onLine, and a local house-ad service drawn over the page. The JavaScript
+// half of each lives in web/page/page.js (window.gvPage); these classes only call into it.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/scheduler.hpp"
+#include "platform/services.hpp"
+
+namespace gv::web {
+
+class ConsoleLog : public Log {
+ public:
+  void line(std::string_view text) override;
+};
+
+// Sounds are the art's synthesised tones; the page renders and caches each as an audio buffer.
+class WebSound : public Sound {
+ public:
+  WebSound(const Library& lib, Log& log) : lib_(lib), log_(log) {}
+  void play(std::string_view name) override;
+  void playMusic(std::string_view name) override;
+  void stopAll() override;
+
+ private:
+  void start(std::string_view name, bool loop);
+  const Library& lib_;
+  Log& log_;
+};
+
+// One localStorage key per record name. An unreadable record is moved aside under another key.
+class LocalStorageStore : public StoreBackend {
+ public:
+  explicit LocalStorageStore(Log& log) : log_(log) {}
+  Json load(std::string_view name) override;
+  bool save(std::string_view name, const Json& record) override;
+  void setAside(std::string_view name, std::string_view why) override;
+
+ private:
+  Log& log_;
+};
+
+class BrowserApp : public AppServices {
+ public:
+  void exit() override;
+  void openLink(std::string_view url) override;
+  void keepAwake(bool on) override;
+  bool exited() const { return exited_; }
+
+ private:
+  bool exited_ = false;
+};
+
+class BrowserNetwork : public NetworkInfo {
+ public:
+  std::optional<std::vector<NetworkInterface>> interfaces() const override;
+};
+
+// A house-ad service for the demo: every request fills after a short load; the adverts are page
+// overlays labelled "Demo advert". Notices follow the same timing as the headless simulation
+// where the player is not involved (load, shown) and the player's close button otherwise.
+class HouseAds : public AdService {
+ public:
+  static constexpr double kLoadMs = 50, kShowMs = 10;
+  enum class PageEvent { Closed = 1, Rewarded = 2 };
+
+  explicit HouseAds(Scheduler& scheduler) : scheduler_(scheduler) {}
+  bool offered() const override { return true; }
+  bool supportsNetwork() const override { return true; }
+  bool interstitialsOffered() const override { return true; }
+  bool rewardedOffered() const override { return true; }
+  void initialise() override;
+  std::unique_ptr<BannerView> createBanner() override;
+  std::unique_ptr<Interstitial> createInterstitial() override;
+  std::unique_ptr<RewardedVideo> createRewarded() override;
+
+  // What the page reports about an overlay (its close button, a finished video).
+  void pageEvent(int adId, PageEvent what);
+
+  // Used by the advert objects.
+  Scheduler& scheduler() { return scheduler_; }
+  int enrol(std::function<void(PageEvent)> fn);
+  void withdraw(int adId) { live_.erase(adId); }
+
+ private:
+  Scheduler& scheduler_;
+  int nextId_ = 1;
+  bool initRequested_ = false;
+  std::map<int, std::function<void(PageEvent)>> live_;
+  Lifetime life_ = makeLifetime();
+};
+
+}  // namespace gv::web

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Builds the web game into web/dist: the WebAssembly core (emcmake, into build/web), the art as
+# one JSON document, and the page with its manifest and icons.
+#   GV_WEB_APP=shell|fixture   the game (default once the shell and levels build) or the bare
+#                              root symbol of the test fixture art
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD=build/web
+OUT=web/dist
+# Debian's emscripten links through node and needs its modules from here.
+export NODE_PATH=/usr/share/nodejs
+
+if ! command -v emcmake >/dev/null; then
+  echo "web/build.sh: emscripten is missing (apt-get install -y emscripten)" >&2
+  exit 1
+fi
+
+mode=${GV_WEB_APP:-}
+if [[ -z "$mode" ]]; then
+  mode=fixture
+  if grep -qs "main_class.cpp" shell/CMakeLists.txt && grep -qs "levels.cpp" levels/CMakeLists.txt &&
+    compgen -G "art/library/*.json" >/dev/null; then
+    mode=shell
+  fi
+fi
+case "$mode" in
+  shell) art=art/library ;;
+  fixture) art=tests/fixtures/art ;;
+  *) echo "web/build.sh: GV_WEB_APP must be shell or fixture, not '$mode'" >&2; exit 2 ;;
+esac
+echo "web build: $mode, art from $art"
+
+# nlohmann-json is header-only: show the emscripten build its headers and nothing else of /usr.
+shim=$PWD/$BUILD/shim
+mkdir -p "$shim/include" "$shim/cmake"
+ln -sfn /usr/include/nlohmann "$shim/include/nlohmann"
+cat >"$shim/cmake/nlohmann_jsonConfig.cmake" <<CMAKE
+if(NOT TARGET nlohmann_json::nlohmann_json)
+  add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+  set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
+    INTERFACE_INCLUDE_DIRECTORIES "$shim/include"
+    INTERFACE_SYSTEM_INCLUDE_DIRECTORIES "$shim/include")
+endif()
+CMAKE
+version=$(sed -n 's/^set(PACKAGE_VERSION "\(.*\)")/\1/p' /usr/share/cmake/nlohmann_json/nlohmann_jsonConfigVersion.cmake 2>/dev/null || true)
+cat >"$shim/cmake/nlohmann_jsonConfigVersion.cmake" <<CMAKE
+set(PACKAGE_VERSION "${version:-3.11.2}")
+if(PACKAGE_FIND_VERSION VERSION_GREATER PACKAGE_VERSION)
+  set(PACKAGE_VERSION_COMPATIBLE FALSE)
+else()
+  set(PACKAGE_VERSION_COMPATIBLE TRUE)
+endif()
+CMAKE
+
+generator=()
+command -v ninja >/dev/null && generator=(-G Ninja)
+emcmake cmake -S . -B "$BUILD" "${generator[@]}" \
+  -DCMAKE_BUILD_TYPE=MinSizeRel \
+  -DCMAKE_CXX_FLAGS="-fno-exceptions" \
+  -DCMAKE_CXX_FLAGS_MINSIZEREL="-Oz -DNDEBUG" \
+  -Dnlohmann_json_DIR="$shim/cmake" \
+  -DGV_WEB_APP="$mode" >/dev/null
+cmake --build "$BUILD" --target gloamveil_web -j "$(nproc)"
+
+rm -rf "$OUT"
+mkdir -p "$OUT"
+cp "$BUILD/web/gloamveil.js" "$BUILD/web/gloamveil.wasm" "$OUT/"
+cp web/page/index.html web/page/page.js web/page/manifest.webmanifest web/page/icon-*.png "$OUT/"
+python3 web/merge_art.py "$art" "$OUT/art.json"
+echo "web build: $OUT ($(du -sh "$OUT" | cut -f1))"

@@ -1,0 +1,67 @@
+// The module's entry points, called by the page (web/page/page.js). The page boots one app and
+// keeps its handle for the page's lifetime; everything else takes that handle.
+#include <emscripten.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "web/app.hpp"
+
+using gv::web::App;
+
+namespace {
+
+// Results for the page live in the app's reply buffer until the next query.
+struct Handle {
+  std::unique_ptr<App> app;
+  std::string reply;
+};
+
+}  // namespace
+
+// clang-format off
+EM_JS(void, js_fatal, (const char* p, int n), { gvPage.fatal(UTF8ToString(p, n)); });
+// clang-format on
+
+extern "C" {
+
+// flags: bit 0 records the session as a scenario script.
+EMSCRIPTEN_KEEPALIVE Handle* gv_boot(const char* art, int length, int flags) {
+  std::string error;
+  App::Options options;
+  options.record = (flags & 1) != 0;
+  auto app = App::create(std::string_view(art, static_cast<std::size_t>(length)), options, error);
+  if (!app) {
+    js_fatal(error.data(), static_cast<int>(error.size()));
+    return nullptr;
+  }
+  // Owned by the page until it unloads; the page never boots a second one.
+  return std::make_unique<Handle>(Handle{std::move(app), {}}).release();
+}
+
+EMSCRIPTEN_KEEPALIVE void gv_frame(Handle* h, double pageMs, double sx, double sy) {
+  if (h) h->app->frame(pageMs, sx, sy);
+}
+
+EMSCRIPTEN_KEEPALIVE void gv_input(Handle* h, int down, double x, double y) {
+  if (h) h->app->queuePress({x, y}, down != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void gv_notice(Handle* h, int what, int arg) {
+  if (h) h->app->notice(static_cast<gv::web::PageNotice>(what), arg);
+}
+
+EMSCRIPTEN_KEEPALIVE int gv_key(Handle* h, int key) {
+  if (!h || key < 0 || key > 2) return 0;
+  return h->app->key(static_cast<gv::AppKey>(key)) ? 1 : 0;
+}
+
+// Returns JSON text, valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* gv_query(Handle* h, int what, const char* arg) {
+  if (!h) return "null";
+  h->reply = h->app->query(static_cast<gv::web::Query>(what), arg ? arg : "");
+  return h->reply.c_str();
+}
+
+}  // extern "C"

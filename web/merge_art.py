@@ -1,0 +1,75 @@
+#!/usr/bin/env python3
+"""Merges an art folder (every *.json, in file-name order, as the loader reads it) into the one
+compact JSON document the page fetches. The merge keeps the loader's rules: a symbol or sound in
+two files, a key twice in one object, or root/stage/fps set differently are errors naming the
+files. Everything else is checked by the C++ loader when the page starts."""
+import json
+import sys
+from pathlib import Path
+
+
+class ArtError(Exception):
+    pass
+
+
+def load(path):
+    def no_twins(pairs):
+        seen = {}
+        for key, value in pairs:
+            if key in seen:
+                raise ArtError(f"{path}: key \"{key}\" given twice in one object")
+            seen[key] = value
+        return seen
+    try:
+        return json.loads(path.read_text(encoding="utf-8"), object_pairs_hook=no_twins)
+    except json.JSONDecodeError as e:
+        raise ArtError(f"{path}: malformed JSON at line {e.lineno}, column {e.colno}: {e.msg}")
+
+
+def merge(paths):
+    out = {"symbols": {}, "sounds": {}}
+    owner = {}
+    for path in paths:
+        doc = load(path)
+        if not isinstance(doc, dict):
+            raise ArtError(f"{path}: the top level must be an object")
+        for key, value in doc.items():
+            if key in ("symbols", "sounds"):
+                if not isinstance(value, dict):
+                    raise ArtError(f"{path}: {key} must be an object")
+                for name, item in value.items():
+                    where = owner.get((key, name))
+                    if where:
+                        raise ArtError(f"{path}: {key[:-1]} \"{name}\" is also defined in {where}")
+                    owner[(key, name)] = path
+                    out[key][name] = item
+            elif key == "comment":
+                continue
+            elif key in out and out[key] != value:
+                raise ArtError(f"{path}: {key} differs from {owner[('top', key)]}")
+            else:
+                out[key] = value
+                owner[("top", key)] = path
+    return out
+
+
+def main():
+    if len(sys.argv) != 3:
+        print("usage: merge_art.py ART_FOLDER_OR_FILE OUT.json", file=sys.stderr)
+        return 2
+    src = Path(sys.argv[1])
+    paths = sorted(src.glob("*.json")) if src.is_dir() else [src]
+    if not paths:
+        print(f"{src}: no *.json files in folder", file=sys.stderr)
+        return 1
+    try:
+        merged = merge(paths)
+    except ArtError as e:
+        print(f"art: {e}", file=sys.stderr)
+        return 1
+    Path(sys.argv[2]).write_text(json.dumps(merged, separators=(",", ":")), encoding="utf-8")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,560 @@
+// The page half of the web front end: canvas and drawing primitives, touch and mouse, the
+// browser services the C++ side calls (window.gvPage), the house adverts, and the test interface
+// window.gloamveil. Input is only queued here; the game consumes it at the start of each frame.
+'use strict';
+
+(function () {
+  const STAGE_W = 800;
+  const STAGE_H = 480;
+  const NOTICE = { hidden: 1, shown: 2, network: 3, adClosed: 4, adRewarded: 5 };
+  const QUERY = { bounds: 1, frame: 2, field: 3, record: 4, status: 5 };
+  const KEY = { back: 0, menu: 1, search: 2 };
+  const params = new URLSearchParams(location.search);
+  const recording = params.has('record');
+  // Seconds a rewarded demo video runs before it pays out; a number in the address may shorten it.
+  const rewardSeconds = Math.max(0, Number(params.get('adseconds') ?? 5) || 0);
+  const artText = fetch('art.json').then((r) => {
+    if (!r.ok) throw new Error('art.json: HTTP ' + r.status);
+    return r.text();
+  });
+
+  const canvas = document.getElementById('stage');
+  const ctx = canvas.getContext('2d', { alpha: false });
+  let mod = null;
+  let handle = 0;
+  let stopped = false;
+  let scaleX = 1;
+  let scaleY = 1;
+
+  // --- drawing primitives (called from the renderer in C++) -----------------------------------
+
+  const colours = new Map();
+  function colour(rgb, alpha) {
+    const key = rgb * 256 + Math.round(alpha * 255);
+    let s = colours.get(key);
+    if (s === undefined) {
+      s = 'rgba(' + ((rgb >> 16) & 255) + ',' + ((rgb >> 8) & 255) + ',' + (rgb & 255) + ',' +
+        alpha + ')';
+      colours.set(key, s);
+    }
+    return s;
+  }
+  const ALIGN = ['left', 'center', 'right'];
+  const texts = [];
+  let lastFill = '';
+  let lastStroke = '';
+  let lastWidth = -1;
+  let lastFont = '';
+  let lastAlign = '';
+
+  function fillStyle(s) {
+    if (s !== lastFill) ctx.fillStyle = lastFill = s;
+  }
+
+  const r = {
+    ctx,
+    begin() {
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.shadowBlur = 0;
+      ctx.shadowColor = 'rgba(0,0,0,0)';
+      ctx.fillStyle = lastFill = '#000000';
+      ctx.fillRect(0, 0, canvas.width, canvas.height);
+      ctx.textBaseline = 'middle';
+    },
+    shape(kind, x, y, w, h, radius, pts, fill, fa, stroke, sa, sw) {
+      const fills = fill >= 0 && fa > 0 && kind !== 3;
+      const strokes = stroke >= 0 && sa > 0 && sw > 0;
+      if (!fills && !strokes) return; // an invisible hit area
+      if (kind === 0 && !strokes) {
+        fillStyle(colour(fill, fa));
+        ctx.fillRect(x, y, w, h);
+        return;
+      }
+      ctx.beginPath();
+      if (kind === 0) ctx.rect(x, y, w, h);
+      else if (kind === 1) ctx.roundRect(x, y, w, h, Math.min(radius, w / 2, h / 2));
+      else if (kind === 2) ctx.ellipse(x + w / 2, y + h / 2, Math.abs(w / 2), Math.abs(h / 2), 0, 0, 2 * Math.PI);
+      else if (pts) {
+        ctx.moveTo(pts[0], pts[1]);
+        for (let i = 2; i < pts.length; i += 2) ctx.lineTo(pts[i], pts[i + 1]);
+        if (kind === 4) ctx.closePath();
+      }
+      if (fills) {
+        fillStyle(colour(fill, fa));
+        ctx.fill();
+      }
+      if (strokes) {
+        const s = colour(stroke, sa);
+        if (s !== lastStroke) ctx.strokeStyle = lastStroke = s;
+        if (sw !== lastWidth) ctx.lineWidth = lastWidth = sw;
+        ctx.stroke();
+      }
+    },
+    textDef(id, text, size, bold, align, rgb, alpha) {
+      texts[id] = {
+        lines: text.split('\n'),
+        font: (bold ? 'bold ' : '') + size + 'px system-ui, sans-serif',
+        size,
+        align: ALIGN[align] ?? 'left',
+        colour: colour(rgb, alpha),
+      };
+    },
+    text(id, x, y, w, h) {
+      const t = texts[id];
+      if (!t) return;
+      if (t.font !== lastFont) ctx.font = lastFont = t.font;
+      if (t.align !== lastAlign) ctx.textAlign = lastAlign = t.align;
+      fillStyle(t.colour);
+      const ax = t.align === 'left' ? x : t.align === 'center' ? x + w / 2 : x + w;
+      const lh = t.size * 1.2;
+      let ly = y + h / 2 - ((t.lines.length - 1) * lh) / 2;
+      for (const line of t.lines) {
+        ctx.fillText(line, ax, ly);
+        ly += lh;
+      }
+    },
+    glow(on, rgb, alpha, blur, strength) {
+      if (!on) {
+        ctx.shadowBlur = 0;
+        ctx.shadowColor = 'rgba(0,0,0,0)';
+        return;
+      }
+      ctx.shadowColor = colour(rgb, Math.min(1, alpha * Math.max(0.5, strength / 2)));
+      ctx.shadowBlur = blur;
+    },
+  };
+
+  // Exact fit: the 800 x 480 stage fills the window, each axis on its own, at device resolution.
+  function fit() {
+    const dpr = window.devicePixelRatio || 1;
+    const cssW = canvas.clientWidth || window.innerWidth;
+    const cssH = canvas.clientHeight || window.innerHeight;
+    const w = Math.max(1, Math.round(cssW * dpr));
+    const h = Math.max(1, Math.round(cssH * dpr));
+    if (canvas.width !== w || canvas.height !== h) {
+      canvas.width = w;
+      canvas.height = h;
+      lastFill = lastStroke = lastFont = lastAlign = '';
+      lastWidth = -1;
+    }
+    scaleX = w / STAGE_W;
+    scaleY = h / STAGE_H;
+  }
+
+  function toStage(clientX, clientY) {
+    const b = canvas.getBoundingClientRect();
+    return [((clientX - b.left) * STAGE_W) / b.width, ((clientY - b.top) * STAGE_H) / b.height];
+  }
+
+  // --- sound ------------------------------------------------------------------------------------
+
+  let audio = null;
+  let unlocked = false;
+  let music = null; // {name, source} of the playing loop
+  let pendingMusic = null; // asked for before the first touch
+  const buffers = new Map();
+  const playingOnce = new Set();
+
+  function toneBuffer(name, tones, note) {
+    let b = buffers.get(name);
+    if (b) return b;
+    const rate = audio.sampleRate;
+    const per = Math.max(1, Math.round(note * rate));
+    b = audio.createBuffer(1, per * tones.length, rate);
+    const data = b.getChannelData(0);
+    const edge = Math.min(per / 4, rate * 0.01);
+    tones.forEach((hz, n) => {
+      for (let i = 0; i < per; i++) {
+        const env = Math.min(1, i / edge, (per - i) / edge);
+        data[n * per + i] = 0.25 * env * Math.sin((2 * Math.PI * hz * i) / rate);
+      }
+    });
+    buffers.set(name, b);
+    return b;
+  }
+
+  function startSound(name, tones, note, loop) {
+    const src = audio.createBufferSource();
+    src.buffer = toneBuffer(name, tones, note);
+    src.loop = loop;
+    const gain = audio.createGain();
+    gain.gain.value = loop ? 0.35 : 1;
+    src.connect(gain).connect(audio.destination);
+    src.start();
+    return src;
+  }
+
+  function stopMusic() {
+    if (music) {
+      try { music.source.stop(); } catch (e) { /* already stopped */ }
+      music = null;
+    }
+  }
+
+  // Mobile browsers keep audio silent until a gesture starts it.
+  function unlockAudio() {
+    if (unlocked) return;
+    try {
+      audio = audio || new (window.AudioContext || window.webkitAudioContext)();
+      audio.resume();
+      unlocked = true;
+    } catch (e) {
+      gvPage.log('sound: Web Audio is not available');
+      return;
+    }
+    if (pendingMusic) {
+      const m = pendingMusic;
+      pendingMusic = null;
+      gvPage.sound(m.name, m.tones, m.note, true);
+    }
+  }
+
+  // --- adverts ----------------------------------------------------------------------------------
+
+  const banners = new Map();
+  function overlay(cls) {
+    const d = document.createElement('div');
+    d.className = cls;
+    document.body.appendChild(d);
+    return d;
+  }
+
+  function fullAdvert(id, rewarded) {
+    const d = overlay('gv-advert');
+    d.setAttribute('role', 'dialog');
+    d.innerHTML =
+      '<div class="gv-advert-label">Demo advert</div>' +
+      '<div class="gv-advert-body"><div class="gv-advert-title">Gloamveil</div>' +
+      '<div class="gv-advert-text">' + (rewarded ? 'A demo rewarded video' : 'A demo interstitial') +
+      ' from the house: no real advertiser.</div><div class="gv-advert-count"></div></div>' +
+      '<button class="gv-advert-close" type="button"></button>';
+    const close = d.querySelector('.gv-advert-close');
+    const count = d.querySelector('.gv-advert-count');
+    let left = rewarded ? rewardSeconds : 0;
+    let timer = 0;
+    const ready = () => {
+      close.disabled = false;
+      close.textContent = rewarded ? 'Close: reward earned' : 'Close';
+      if (rewarded) notice(NOTICE.adRewarded, id);
+    };
+    if (left > 0) {
+      close.disabled = true;
+      close.textContent = 'Reward in ' + left + ' s';
+      count.textContent = '\u25B6 video playing';
+      timer = setInterval(() => {
+        left -= 1;
+        if (left > 0) {
+          close.textContent = 'Reward in ' + left + ' s';
+          return;
+        }
+        clearInterval(timer);
+        count.textContent = '\u25A0 video finished';
+        ready();
+      }, 1000);
+    } else {
+      ready();
+    }
+    if (audio && unlocked) audio.suspend();
+    const finish = (e) => {
+      e.preventDefault();
+      e.stopPropagation();
+      if (close.disabled) return;
+      clearInterval(timer);
+      d.remove();
+      if (audio && unlocked) audio.resume();
+      notice(NOTICE.adClosed, id);
+    };
+    close.addEventListener('click', finish);
+    // A touch on an advert must not reach the game below it.
+    for (const t of ['touchstart', 'touchend', 'mousedown', 'mouseup'])
+      d.addEventListener(t, (e) => e.stopPropagation());
+  }
+
+  // --- services the C++ side calls --------------------------------------------------------------
+
+  let wakeLock = null;
+  let wantAwake = false;
+  async function requestWake() {
+    if (!wantAwake || wakeLock || !navigator.wakeLock || document.visibilityState !== 'visible') return;
+    try {
+      wakeLock = await navigator.wakeLock.request('screen');
+      wakeLock.addEventListener('release', () => { wakeLock = null; });
+    } catch (e) {
+      gvPage.log('app: screen wake lock refused (' + e.name + ')');
+    }
+  }
+
+  const gvPage = {
+    r,
+    log(text) { console.log(text); },
+    fatal(text) {
+      stopped = true;
+      const d = overlay('gv-screen gv-fatal');
+      d.innerHTML = '<h1>Gloamveil cannot start</h1><pre></pre>';
+      d.querySelector('pre').textContent = text;
+      console.error(text);
+    },
+    sound(name, tones, note, loop) {
+      if (!unlocked) {
+        if (loop) pendingMusic = { name, tones, note };
+        return;
+      }
+      if (loop) {
+        stopMusic();
+        music = { name, source: startSound(name, tones, note, true) };
+        return;
+      }
+      const src = startSound(name, tones, note, false);
+      playingOnce.add(src);
+      src.onended = () => playingOnce.delete(src);
+    },
+    soundStop() {
+      pendingMusic = null;
+      stopMusic();
+      for (const s of playingOnce) {
+        try { s.stop(); } catch (e) { /* already stopped */ }
+      }
+      playingOnce.clear();
+    },
+    storeGet(name) {
+      try { return localStorage.getItem(name); } catch (e) { return null; }
+    },
+    storeSet(name, text) {
+      try {
+        localStorage.setItem(name, text);
+        return true;
+      } catch (e) {
+        return false;
+      }
+    },
+    storeAside(name, tag) {
+      try {
+        const v = localStorage.getItem(name);
+        if (v === null) return null;
+        let n = 1;
+        while (localStorage.getItem(name + '.' + tag + '-' + n) !== null) n++;
+        const key = name + '.' + tag + '-' + n;
+        localStorage.setItem(key, v);
+        localStorage.removeItem(name);
+        return key;
+      } catch (e) {
+        return null;
+      }
+    },
+    exitScreen() {
+      stopped = true;
+      gvPage.soundStop();
+      const d = overlay('gv-screen gv-exit');
+      d.innerHTML = '<h1>Gloamveil has closed</h1><p>Thank you for playing.</p>' +
+        '<button type="button">Play again</button>';
+      d.querySelector('button').addEventListener('click', () => location.reload());
+    },
+    openLink(url) { window.open(url, '_blank', 'noopener'); },
+    keepAwake(on) {
+      wantAwake = on;
+      if (on) requestWake();
+      else if (wakeLock) {
+        wakeLock.release();
+        wakeLock = null;
+      }
+    },
+    adBanner(id, show) {
+      let d = banners.get(id);
+      if (!show) {
+        if (d) d.remove();
+        banners.delete(id);
+        return;
+      }
+      if (d) return;
+      d = overlay('gv-banner');
+      d.innerHTML = '<span class="gv-advert-label">Demo advert</span> Gloamveil: three rooms, one door';
+      for (const t of ['touchstart', 'touchend', 'mousedown', 'mouseup'])
+        d.addEventListener(t, (e) => e.stopPropagation());
+      banners.set(id, d);
+    },
+    adFull: fullAdvert,
+  };
+  window.gvPage = gvPage;
+
+  // --- calls into the game ----------------------------------------------------------------------
+
+  function notice(what, arg) {
+    if (handle && !stopped) mod._gv_notice(handle, what, arg || 0);
+  }
+
+  function query(what, arg) {
+    if (!handle) return null;
+    const text = arg ?? '';
+    const n = mod.lengthBytesUTF8(text) + 1;
+    const p = mod._malloc(n);
+    mod.stringToUTF8(text, p, n);
+    const out = mod.UTF8ToString(mod._gv_query(handle, what, p));
+    mod._free(p);
+    return JSON.parse(out);
+  }
+
+  function press(down, clientX, clientY) {
+    if (!handle || stopped) return;
+    const [x, y] = toStage(clientX, clientY);
+    mod._gv_input(handle, down ? 1 : 0, x, y);
+  }
+
+  // --- input ------------------------------------------------------------------------------------
+
+  // One finger plays; a touch also makes compatibility mouse events, which are ignored.
+  let finger = null;
+  let lastTouch = -Infinity;
+  const TOUCH_MOUSE_GAP_MS = 800;
+  function findTouch(list) {
+    for (const t of list) if (t.identifier === finger) return t;
+    return null;
+  }
+  canvas.addEventListener('touchstart', (e) => {
+    e.preventDefault();
+    lastTouch = performance.now();
+    if (finger !== null) return;
+    const t = e.changedTouches[0];
+    finger = t.identifier;
+    press(true, t.clientX, t.clientY);
+  }, { passive: false });
+  canvas.addEventListener('touchend', (e) => {
+    e.preventDefault();
+    lastTouch = performance.now();
+    unlockAudio();
+    firstGesture();
+    const t = findTouch(e.changedTouches);
+    if (!t) return;
+    finger = null;
+    press(false, t.clientX, t.clientY);
+  }, { passive: false });
+  canvas.addEventListener('touchcancel', (e) => {
+    if (!findTouch(e.changedTouches)) return;
+    finger = null;
+    press(false, -1, -1); // off the stage: no click
+  });
+  canvas.addEventListener('mousedown', (e) => {
+    if (e.button !== 0 || performance.now() - lastTouch < TOUCH_MOUSE_GAP_MS) return;
+    press(true, e.clientX, e.clientY);
+  });
+  window.addEventListener('mouseup', (e) => {
+    if (e.button !== 0 || performance.now() - lastTouch < TOUCH_MOUSE_GAP_MS) return;
+    unlockAudio();
+    firstGesture();
+    press(false, e.clientX, e.clientY);
+  });
+  canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+
+  // The hardware Back key arrives as a step back in the history: keep one entry of our own above
+  // the page, and give it back to the system only when the game lets the key through.
+  let leaving = false;
+  let ownEntry = false;
+  history.replaceState({ gv: 'base' }, '');
+  function firstGesture() {
+    // Entries pushed without a gesture may be skipped by the Back key: push on the first one.
+    if (ownEntry || leaving) return;
+    ownEntry = true;
+    history.pushState({ gv: 'top' }, '');
+  }
+  window.addEventListener('popstate', () => {
+    if (leaving || !handle || stopped) return;
+    ownEntry = false;
+    if (mod._gv_key(handle, KEY.back)) firstGestureAgain();
+    else {
+      leaving = true;
+      history.back();
+    }
+  });
+  function firstGestureAgain() {
+    ownEntry = true;
+    history.pushState({ gv: 'top' }, '');
+  }
+  window.addEventListener('keydown', (e) => {
+    unlockAudio();
+    const k = e.key === 'Escape' || e.key === 'GoBack' || e.key === 'BrowserBack' ? KEY.back
+      : e.key === 'ContextMenu' ? KEY.menu : e.key === 'BrowserSearch' ? KEY.search : -1;
+    if (k < 0 || !handle || stopped || e.repeat) return;
+    if (mod._gv_key(handle, k)) e.preventDefault();
+  });
+
+  // Lifecycle: hidden or leaving deactivates at once (the game saves then); coming back activates.
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden') notice(NOTICE.hidden);
+    else {
+      notice(NOTICE.shown);
+      requestWake();
+    }
+  });
+  window.addEventListener('pagehide', () => notice(NOTICE.hidden));
+  window.addEventListener('pageshow', (e) => {
+    if (e.persisted) notice(NOTICE.shown);
+  });
+  window.addEventListener('online', () => notice(NOTICE.network));
+  window.addEventListener('offline', () => notice(NOTICE.network));
+  window.addEventListener('resize', fit);
+
+  // --- the frame loop ---------------------------------------------------------------------------
+
+  const FRAME_SAMPLES = 600;
+  const frameTimes = new Float64Array(FRAME_SAMPLES);
+  let frameCount = 0;
+  let firstFrameMs = 0;
+  let resolveReady;
+  const ready = new Promise((res) => { resolveReady = res; });
+
+  function frame() {
+    if (stopped) return;
+    fit();
+    const t0 = performance.now();
+    mod._gv_frame(handle, t0, scaleX, scaleY);
+    frameTimes[frameCount % FRAME_SAMPLES] = performance.now() - t0;
+    frameCount++;
+    if (frameCount === 1) {
+      firstFrameMs = performance.now();
+      resolveReady();
+    }
+    requestAnimationFrame(frame);
+  }
+
+  async function boot() {
+    try {
+      const [m, art] = await Promise.all([createGloamveil({}), artText]);
+      mod = m;
+      const n = mod.lengthBytesUTF8(art) + 1;
+      const p = mod._malloc(n);
+      mod.stringToUTF8(art, p, n);
+      handle = mod._gv_boot(p, n - 1, recording ? 1 : 0);
+      mod._free(p);
+      if (!handle) return;
+      frame();
+    } catch (e) {
+      gvPage.fatal(String(e && e.stack || e));
+    }
+  }
+
+  // --- test interface ---------------------------------------------------------------------------
+
+  function toPage(rect) {
+    if (!rect) return null;
+    const b = canvas.getBoundingClientRect();
+    const kx = b.width / STAGE_W;
+    const ky = b.height / STAGE_H;
+    return { x: b.left + rect.x * kx, y: b.top + rect.y * ky, width: rect.w * kx, height: rect.h * ky };
+  }
+
+  window.gloamveil = {
+    ready,
+    bounds: (path) => toPage(query(QUERY.bounds, path)),
+    frame: (path) => query(QUERY.frame, path),
+    field: (name) => query(QUERY.field, name),
+    record: () => query(QUERY.record),
+    status: () => query(QUERY.status),
+    // Frame CPU time (game step and drawing calls) of the last frames, and the first frame.
+    metrics() {
+      const n = Math.min(frameCount, FRAME_SAMPLES);
+      return { firstFrameMs, frames: frameCount, frameMs: Array.from(frameTimes.subarray(0, n)) };
+    },
+  };
+
+  fit();
+  boot();
+})();
