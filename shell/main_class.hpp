@@ -76,17 +76,78 @@ class MainClass : public ClipHost {
   void PlayGoFun();
   void preloadRewardAd();
   void showPendingReward();
-  // Drops the live level controller (Home answered Yes, Next Level).
+  // Drops the live level controller (Home answered Yes, Next Level). The controller is destroyed
+  // at once, and its Lifetime with it, so none of its timers, handlers or subscriptions runs
+  // again: a controller calling this must touch none of its own members afterwards.
   void dropLevel();
 
+  // --- start-up and screens ---
+  void AdMobExample();
+  void GAME_START_FUN();
+  void MAIN_LOADER_FUN();
+  void loader_FUN1();
+  void loader_FUN2();
+  void loader_FUN3();
+  void loader_FUN4();
+  void PLAY_PAGE_FUN();
+  void PLAY_FUN(const Event& e);
+  void INSTRUCTION_PAGE_FUN();
+  void NEXT_FUN(const Event& e);
+  void PrivacyBtnFun(const Event& e);
+  void LEVEL_SELECT_PAGE_FUN();
+  void SELECT_LEVEL_FUN(const Event& e);
+  void Ad_Show_Func();
+  void Yes_Tween(const Event& e);
+  void No_Tween(const Event& e);
+  void GAME_PROCESS_FUN();
+  void GAMELEVEL_START_FUN();
+  void LEVEL_1_FUN();
+  void LEVEL_2_FUN();
+  void LEVEL_3_FUN();
+  void GAME_AD_FUN();
+  void ADSCLIP_1();
+  void ADSCLIP_2();
+  void ADS_SUBCLIP_1();
+  void ADS_SUBCLIP_2();
+  void ADS_SUBCLIP_3();
+  void ADS_SUBCLIP_4();
+
+  // --- lifecycle, keys and exit dialog ---
+  void handleActivate();
+  void handleDeactivate();
+  void onResume();
+  void handleKeys(KeyPress& key);
+  void ExitAdFun();
+  void ETween1();
+  void ETween2(const Event& e);
+  void ETween3(const Event& e);
+
+  // --- advertising flow, inner steps ---
+  void initialisedHandler();
+  void createAdView();
+  void createInterstitial();
+  void rewardedVideo_load();
+
  private:
-  struct Impl;
+  using Click = void (MainClass::*)(const Event&);
+  using Step = void (MainClass::*)();
+
+  bool onScreen(std::string_view label) const;
+  ClipPtr onRoot(std::string_view name) const;
+  bool levelEndPlaying() const;  // `nMc` stands on "a2"
+  void bind(const ClipPtr& clip, std::string_view label, std::string name, Step fn);
+  void wire(const ClipPtr& clip, std::string name, Click fn);
+  void unwire(const ClipPtr& clip, std::string_view name);
+  void LEVEL_FUN(int n);
+  void unlockAfterVideo(int level);
+  std::unique_ptr<LevelController>* objOf(int level);
+
   Platform p_;
   Settings settings_;
   LevelFactory makeLevel_;
   Lifetime life_ = makeLifetime();
   ClipPtr root_;
-  std::unique_ptr<Impl> impl_;
+  bool started_ = false;
 };
 
 // What the shell's logic needs of the art.
