@@ -1,0 +1,155 @@
+// Command-line parsing and the three commands. The art comes from GLOAMVEIL_ART, else the
+// repository's art/library; GLOAMVEIL_HARNESS=bare runs scripts without the shell (the
+// harness's own tests on fixture art) and then checks no shell needs.
+#include "apps/headless/cli.hpp"
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+#include "apps/headless/runner.hpp"
+#include "apps/headless/shell_app.hpp"
+#include "platform/art_check.hpp"
+#include "platform/art_load.hpp"
+
+namespace gv::harness {
+
+namespace {
+
+constexpr int kUsage = 64;
+
+constexpr const char* kUsageText =
+    "usage:\n"
+    "  gloamveil script FILE... [--store DIR] [--settings FILE] [--trace]\n"
+    "  gloamveil walkthrough LEVEL [--store DIR]\n"
+    "  gloamveil check-art [ART]\n";
+
+std::string artPath() {
+  if (const char* env = std::getenv("GLOAMVEIL_ART"); env && *env) return env;
+  return GV_DEFAULT_ART;
+}
+
+bool bareSession() {
+  const char* env = std::getenv("GLOAMVEIL_HARNESS");
+  return env && std::string_view(env) == "bare";
+}
+
+int usage(std::ostream& err, const std::string& why) {
+  err << "gloamveil: " << why << "\n" << kUsageText;
+  return kUsage;
+}
+
+// Loads the art and, for the real app, checks it against what the shell and levels name.
+// Returns 0, or the exit code after printing why the run cannot start.
+int loadCheckedArt(Library& lib, std::ostream& err) {
+  const std::string path = artPath();
+  auto loaded = loadLibrary(path);
+  if (!loaded) {
+    err << loaded.error() << "\n"
+        << "gloamveil: the art at " << path << " does not load; not starting\n";
+    return 2;
+  }
+  lib = std::move(loaded.value());
+  if (bareSession()) return 0;
+  const auto problems = checkArt(lib, gameArtNeeds());
+  if (problems.empty()) return 0;
+  for (const auto& p : problems) err << p << "\n";
+  err << "gloamveil: the art at " << path << " fails its check (" << problems.size()
+      << " problems); not starting\n";
+  return 2;
+}
+
+AppFactory appFactory() {
+  return bareSession() ? bareApp() : shellApp();
+}
+
+int script(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  RunOptions opts;
+  std::vector<std::string> files;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--store" || a == "--settings") {
+      if (i + 1 >= args.size()) return usage(err, a + " needs a value");
+      const std::string& v = args[++i];
+      if (a == "--store") {
+        opts.store = v;
+      } else if (auto e = Settings::loadFile(v, opts.settings)) {
+        err << *e << "\n";
+        return 1;
+      }
+    } else if (a == "--trace") {
+      opts.trace = &out;
+    } else if (a.starts_with("--")) {
+      return usage(err, "unknown option " + a);
+    } else {
+      files.push_back(a);
+    }
+  }
+  if (files.empty()) return usage(err, "script needs at least one FILE");
+  Library lib;
+  if (int rc = loadCheckedArt(lib, err)) return rc;
+  opts.makeApp = appFactory();
+  return runScripts(lib, files, opts, out);
+}
+
+int walkthrough(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  RunOptions opts;
+  std::string level;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--store") {
+      if (i + 1 >= args.size()) return usage(err, "--store needs a value");
+      opts.store = args[++i];
+    } else if (level.empty() && !args[i].starts_with("--")) {
+      level = args[i];
+    } else {
+      return usage(err, "unexpected argument " + args[i]);
+    }
+  }
+  if (level != "1" && level != "2" && level != "3") return usage(err, "LEVEL is 1, 2 or 3");
+  const std::filesystem::path file =
+      std::filesystem::path(GV_SOURCE_DIR) / "scenarios" / ("walkthrough-level" + level + ".scn");
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) {
+    err << "gloamveil: walkthrough file missing: " << file.string() << "\n";
+    return 1;
+  }
+  Library lib;
+  if (int rc = loadCheckedArt(lib, err)) return rc;
+  opts.makeApp = appFactory();
+  opts.onStep = [&out](const Command& c) { out << "step " << c.line << ": " << c.source << "\n"; };
+  const FileResult r = runFile(lib, file.string(), opts);
+  out << r.report << "\n";
+  if (r.score)
+    out << "final score: " << *r.score << "\n";
+  else
+    out << "final score: none (no live level)\n";
+  return r.ok ? 0 : 1;
+}
+
+int checkArtCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.size() > 2) return usage(err, "check-art takes at most one ART folder or file");
+  const std::string path = args.size() == 2 ? args[1] : artPath();
+  auto loaded = loadLibrary(path);
+  if (!loaded) {
+    out << loaded.error() << "\n";
+    out << "art check: the art at " << path << " does not load\n";
+    return 1;
+  }
+  return runCheckArt(loaded.value(), gameArtNeeds(), out);
+}
+
+}  // namespace
+
+int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.empty()) return usage(err, "no command");
+  if (args[0] == "script") return script(args, out, err);
+  if (args[0] == "walkthrough") return walkthrough(args, out, err);
+  if (args[0] == "check-art") return checkArtCommand(args, out, err);
+  if (args[0] == "--help" || args[0] == "help") {
+    out << kUsageText;
+    return 0;
+  }
+  return usage(err, "unknown command " + args[0]);
+}
+
+}  // namespace gv::harness
