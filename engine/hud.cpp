@@ -1,0 +1,249 @@
+// HUD, sound and connectivity; the exit door and the level end; what the engine needs of the art.
+#include <string>
+
+#include "engine/level_engine.hpp"
+
+namespace gv {
+
+void LevelEngine::DisabledFunc() {
+  shell_.Main_DisabledFunc();
+}
+void LevelEngine::EnabledFunc() {
+  shell_.Main_EnabledFunc();
+}
+
+void LevelEngine::playSound1(std::string_view name) {
+  if (!ef_mut) platform().sound.play(name);
+}
+
+void LevelEngine::soundFun() {
+  if (bg_mut) return;
+  platform().sound.stopAll();
+  platform().sound.playMusic("bgSound");
+}
+
+void LevelEngine::HINT_HOME_FUN() {
+  wire(child("MUTE_BTN"), EventType::Click, "MUTE_CLICK_FUN",
+       [this](const Event& e) { MUTE_CLICK_FUN(e); });
+  ClipPtr mute = child("MuteMc");
+  wire(childOf(mute, "bg_snd"), EventType::Click, "bg_snd_FUN",
+       [this](const Event& e) { bg_snd_FUN(e); });
+  wire(childOf(mute, "e_snd"), EventType::Click, "e_snd_FUN",
+       [this](const Event& e) { e_snd_FUN(e); });
+  wire(childOf(mute, "cls"), EventType::Click, "cls_FUN", [this](const Event& e) { cls_FUN(e); });
+  wire(childOf(mute, "rateBtn"), EventType::Click, "rateBtnFun",
+       [this](const Event& e) { shell_.rateBtnFun(e); });
+  wire(child("HOME_BTN"), EventType::Click, "HOME_CLICK_FUN",
+       [this](const Event& e) { HOME_CLICK_FUN(e); });
+  ClipPtr home = child("HomeMc");
+  wire(childOf(home, "hmeYesBtn"), EventType::Click, "HOME_YES_FUN",
+       [this](const Event& e) { HOME_YES_FUN(e); });
+  wire(childOf(home, "hmeNoBtn"), EventType::Click, "HOME_NO_FUN",
+       [this](const Event& e) { HOME_NO_FUN(e); });
+  wire(child("HINT_BTN"), EventType::Click, "HINT_CLICK_FUN",
+       [this](const Event& e) { HINT_CLICK_FUN(e); });
+  INTERNETCHECKFUN();
+  isConnectionOn();
+}
+
+void LevelEngine::MUTE_CLICK_FUN(const Event&) {
+  playSound1("Button");
+  shell_.MUTE_PRESSED = true;
+  if (ClipPtr m = child("MuteMc")) m->setVisible(true);
+}
+
+void LevelEngine::cls_FUN(const Event&) {
+  playSound1("Button");
+  shell_.MUTE_PRESSED = false;
+  if (ClipPtr m = child("MuteMc")) m->setVisible(false);
+}
+
+void LevelEngine::bg_snd_FUN(const Event&) {
+  ClipPtr b = childOf(child("MuteMc"), "bg_snd");
+  if (!bg_mut) {
+    bg_mut = true;
+    platform().sound.stopAll();
+    if (b) b->stopAt(2);
+  } else {
+    bg_mut = false;
+    if (b) b->stopAt(1);
+    soundFun();
+  }
+}
+
+void LevelEngine::e_snd_FUN(const Event&) {
+  ef_mut = !ef_mut;
+  if (ClipPtr b = childOf(child("MuteMc"), "e_snd")) b->stopAt(ef_mut ? 2 : 1);
+}
+
+void LevelEngine::HINT_CLICK_FUN(const Event&) {
+  shell_.playSound("Button");
+  shell_.HINT_PRESSED = true;
+  shell_.HINT_CHECK_FUN();
+  if (ClipPtr w = child("watch_vid")) w->setVisible(false);
+}
+
+void LevelEngine::INTERNETCHECKFUN() {
+  if (ClipPtr p = child("popUp")) p->setVisible(false);
+  wire(childOf(child("popUp"), "okBtn"), EventType::Click, "okBtnFun",
+       [this](const Event& e) { okBtnFun(e); });
+  if (!networkSubscribed_) {
+    // Ends with this controller: the notice skips a dead owner.
+    platform().network.changed.subscribe(Owner(life_), [this] { onNetwork_ChangeHandler(); });
+    networkSubscribed_ = true;
+  }
+}
+
+void LevelEngine::onNetwork_ChangeHandler() {
+  isConnectionOn();
+}
+
+void LevelEngine::isConnectionOn() {
+  const auto list = platform().network.interfaces();
+  if (list && !list->empty()) {
+    hasWifi = false;
+    for (const auto& i : *list)
+      if (i.active) hasWifi = true;
+  }
+  if (hasWifi) {
+    if (ClipPtr p = child("popUp")) p->setVisible(false);
+    if (shell_.gameInterPause) {
+      shell_.gameInterPause = false;
+      shell_.destroyAd();
+      shell_.banner_new();
+      if (shell_.GAME_STARTED) soundFun();
+    }
+    return;
+  }
+  if (GAME_LEVEL->currentFrame() <= 1) return;
+  shell_.gameInterPause = true;
+  // Not cancelled when the network returns: the step re-tests the flag.
+  platform().scheduler.setTimeout(1000, life_, "offlinePopUp", [this] {
+    if (!shell_.gameInterPause) return;
+    platform().sound.stopAll();
+    if (ClipPtr p = child("popUp")) p->setVisible(true);
+  });
+}
+
+void LevelEngine::okBtnFun(const Event&) {
+  playSound1("Button");
+  platform().app.exit();
+}
+
+// --- exit door ------------------------------------------------------------------------------
+
+void LevelEngine::doorClosedState(const ClipPtr&, const ClipPtr& pic) {
+  const DoorSpec& d = cfg_->door;
+  if (!pic) return;
+  if (hit(d.presentFlag) != 1) {
+    pic->stopAt("a1");
+    return;
+  }
+  pic->stopAt("a2");
+  ClipPtr door = pic->child("door");
+  if (!door) return;
+  std::weak_ptr<Clip> wd = door;
+  const std::string base = "Z_" + std::to_string(d.spot) + "_CLIP1_DOOR_FUN_";
+  for (int l = 1; l <= 4; ++l)
+    bind(door, "a" + std::to_string(l), base + std::to_string(l),
+         [this, l, wd] { doorAction(l, wd); });
+  platform().stage.enqueueEntry(*door);
+}
+
+void LevelEngine::doorAction(int label, const std::weak_ptr<Clip>& wd) {
+  ClipPtr door = wd.lock();
+  if (!door) return;
+  const DoorSpec& d = cfg_->door;
+  switch (label) {
+    case 1:
+      if (hit(d.openedFlag) == 1) {
+        door->stopAt("a4");
+      } else if (hit(d.openFlag) == 1) {
+        DisabledFunc();
+        door->playFrom("a2");
+      } else {
+        door->stop();
+      }
+      return;
+    case 2:
+      DisabledFunc();
+      setHit(d.openedFlag);
+      if (ClipPtr l = child("LeftBtn")) l->setVisible(false);
+      if (ClipPtr r = child("RightBtn")) r->setVisible(false);
+      shell_.LevelCompletbg = true;
+      return;
+    case 3: {
+      if (d.logAdHere) platform().log.line("ad here");
+      door->stop();
+      ClipPtr n = shell_.ADSCLIP;
+      if (!n) return;
+      n->setVisible(true);
+      n->stopAt("a2");
+      ClipPtr ins = shell_.ADS_SUBCLIP ? shell_.ADS_SUBCLIP : n->child("ins");
+      if (ins) ins->playFrom("a2");
+      return;
+    }
+    case 4:
+      door->stop();
+      EnabledFunc();
+      REMOVE_LIST();
+      GAME_LEVEL->stopAt("FinalPage");
+      return;
+    default:
+      return;
+  }
+}
+
+void LevelEngine::doorLockDone() {
+  const DoorSpec& d = cfg_->door;
+  if (d.closeNeedsFlag && hit(d.closeNeedsFlag) != 1) return;
+  if (hit(d.closeFlag) != 0) return;
+  platform().scheduler.setTimeout(300, life_, "doorLockDone", [this] {
+    const DoorSpec& dd = cfg_->door;
+    setHit(dd.closeFlag);
+    if (dd.closeOpensGate) EnabledFunc();
+    DOWN_SET_FUN();
+  });
+}
+
+// --- art needs ----------------------------------------------------------------------------
+
+void declareEngineArt(ArtNeeds& needs, const LevelConfig& cfg, const std::string& levelPath,
+                      const std::string& by) {
+  std::vector<std::string> labels{"StartPage", "FinalPage"};
+  for (int r = 1; r <= cfg.rooms; ++r) labels.push_back("a" + std::to_string(r));
+  needs.add({levelPath, labels, cfg.rooms + 2, by});
+  auto on = [&](const std::string& frame, const std::string& rest, std::vector<std::string> l = {},
+                int minFrames = 0) {
+    needs.add({levelPath + "/" + frame + ":" + rest, std::move(l), minFrames, by});
+  };
+  for (const char* c : {"play_btn", "rateBtn"}) on("StartPage", c);
+  on("StartPage", "loadbtn", {}, 2);
+  for (const char* c : {"total_txt", "again_btn", "NextLevel", "rateBtn", "HOME_BTN",
+                        "HomeMc/hmeYesBtn", "HomeMc/hmeNoBtn"})
+    on("FinalPage", c);
+  for (int r = 1; r <= cfg.rooms; ++r) {
+    const std::string f = "a" + std::to_string(r);
+    for (const char* c : {"TimeTxt", "Scoretxt", "sizetxt", "LeftBtn", "RightBtn", "UpBtn",
+                          "DownBtn", "PAN_MC/Up_Arr", "PAN_MC/Down_Arr", "CloseBtn", "MUTE_BTN",
+                          "MuteMc/cls", "MuteMc/rateBtn", "HOME_BTN", "HomeMc/hmeYesBtn",
+                          "HomeMc/hmeNoBtn", "HINT_BTN", "watch_vid", "popUp/okBtn"})
+      on(f, c);
+    on(f, "MuteMc/bg_snd", {}, 2);
+    on(f, "MuteMc/e_snd", {}, 2);
+    std::vector<std::string> win{"empty"};
+    for (std::size_t i = 1; i <= cfg.inWin.size(); ++i) win.push_back("a" + std::to_string(i));
+    on(f, "InWind", win);
+    on(f, "called", {}, cfg.items);
+    for (int n = 1; n <= cfg.items; ++n) {
+      on(f, "PAN_MC/CONT_MC/md" + std::to_string(n), {}, 2);
+      on(f, "PAN_MC/CONT_MC/nn" + std::to_string(n - 1));
+    }
+    const std::size_t ri = static_cast<std::size_t>(r - 1);
+    const int k = ri < cfg.spots.size() ? cfg.spots[ri] : 0;
+    for (int s = 1; s <= k; ++s)
+      on(f, "Clip" + std::to_string(r) + "/m" + std::to_string(s), {"a1", "a2"}, 2);
+  }
+}
+
+}  // namespace gv

@@ -1,0 +1,222 @@
+// The tables a level hands the engine: sizes, start values, navigation, the per-level settings
+// where the three controllers differ, and the registration table of its zoom scripts. Data only;
+// the machinery that reads it is level_engine.hpp.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/clip.hpp"
+
+namespace gv {
+
+class LevelEngine;
+
+// One entry of the level state that a condition or a look reads.
+struct StateRef {
+  enum class Kind { Hit, Taken };
+  Kind kind = Kind::Hit;
+  int n = 0;         // flag number, or item number
+  int instance = 1;  // for Taken
+  static StateRef hit(int flag) { return {Kind::Hit, flag, 1}; }
+  static StateRef taken(int item, int instance = 1) { return {Kind::Taken, item, instance}; }
+};
+
+// A pickup in a container: `obj<N>_0` when first is 0, else `obj<N>_<first>`..`obj<N>_<last>`.
+struct Pickup {
+  int item = 0;
+  int first = 0, last = 0;
+  static Pickup single(int item) { return {item, 0, 0}; }
+  static Pickup multiple(int item, int first, int last) { return {item, first, last}; }
+};
+
+enum class UseKind {
+  Plain,      // HitCheckFun / HitProcessFun
+  HideCell,   // HitCheckFun1/2: hide the cell, the script decides afterwards
+  PerTarget,  // Level 2's `Z_<k>_CLIP<r>_HIT`: flag at the click, content plays from a label
+  Stacked,    // SameCallFun: the stacked-item target of the level's StackedSpec
+};
+
+// The interaction a content state arms.
+struct Arm {
+  enum class Kind { None, Target, SubView, Click };
+  Kind kind = Kind::None;
+  // Target
+  int item = 0;
+  UseKind use = UseKind::Plain;
+  int flag = 0, flag2 = 0;  // PerTarget: flags set at the click; Click: flag set by the click
+  // PerTarget: label the content plays from; SubView: the sub-view label; Click: where to go
+  std::string label;
+  bool play = false;      // Click: play from `label` instead of stopping there
+  bool deselect = false;  // SubView: deselect the pressed cell first (Level 1's four openers)
+  std::string handler;    // name the handler is wired under (trace and wiring key)
+
+  static Arm target(int item, UseKind use = UseKind::Plain) {
+    Arm a;
+    a.kind = Kind::Target;
+    a.item = item;
+    a.use = use;
+    return a;
+  }
+  static Arm perTarget(int item, int flag, std::string from, int flag2 = 0) {
+    Arm a = target(item, UseKind::PerTarget);
+    a.flag = flag;
+    a.flag2 = flag2;
+    a.label = std::move(from);
+    return a;
+  }
+  static Arm subView(std::string label = "a2", bool deselect = false) {
+    Arm a;
+    a.kind = Kind::SubView;
+    a.label = std::move(label);
+    a.deselect = deselect;
+    return a;
+  }
+  static Arm click(int flag, std::string label, bool play) {
+    Arm a;
+    a.kind = Kind::Click;
+    a.flag = flag;
+    a.label = std::move(label);
+    a.play = play;
+    return a;
+  }
+};
+
+// The action of one state label "a<i>" of a content Clip (close-up content, in-room target,
+// window content). Steps run in this order; a skip ends the action.
+struct ContentState {
+  int skipIfFlag = 0;  // this flag set: go to skipTo and stop there (its action runs)
+  std::string skipTo;
+  bool stop = true;  // false for step states: the animation plays on
+  bool gateClose = false, gateOpen = false;
+  bool endSubView = false;  // the sub-view's step succeeded: the next Down closes the spot
+  int setFlag = 0;
+  Arm arm;
+  std::vector<Pickup> pickups;
+  std::vector<std::string> hooks;  // level operations, by registered name, run last
+};
+using ContentScript = std::vector<ContentState>;  // entry i-1 is label "a<i>"
+
+// A room picture look: while `when` holds, `m<k>_2` (or the spot itself) shows `label`.
+struct Look {
+  StateRef when;
+  std::string label;
+};
+
+// One zoom spot filled into the template: closed state, open state, content states.
+struct SpotScript {
+  int room = 1, spot = 1;
+  std::vector<Look> looks;           // the last that holds wins; none holds: "a1"
+  bool looksOnSpot = false;          // the spot itself goes to the look's label (a third picture)
+  std::vector<Pickup> pictureHides;  // pickup pictures in `m<k>_2` hidden once taken
+  std::vector<std::pair<std::string, int>>
+      pictureShowWhile;        // child of `m<k>_2`: visible while flag
+  std::vector<Pickup> simple;  // open state of a simple spot
+  ContentScript content;       // staged spot when not empty
+  bool door = false;           // the exit door of the level's DoorSpec
+  std::vector<std::string> closedHooks;
+};
+
+// A scripted child of a room Clip that is never opened.
+struct InRoomTarget {
+  int room = 1;
+  std::string child;
+  bool onlyWithoutOpenSpot = true;  // its first target arms only while no close-up is open
+  ContentScript content;
+};
+
+struct DoorSpec {
+  int spot = 0;            // zoom spot of room 1 holding the door; 0: the level has none
+  int presentFlag = 0;     // room picture on "a2" with the door while set
+  int closeFlag = 0;       // set 300 ms after the lock's last label
+  int closeNeedsFlag = 0;  // ... only while this flag is set (0: no such test)
+  bool closeOpensGate = false;
+  int openFlag = 0;  // opening condition: this set and openedFlag clear
+  int openedFlag = 0;
+  bool logAdHere = false;  // "ad here" at the door's "a3"
+};
+
+struct StackedSpec {
+  int room = 0, spot = 0;  // 0: the level has no stacked-item target
+  int item = 0;
+  int finalFlag = 0;
+  std::string playFrom = "a2";
+};
+
+// The contents rule of one inspection window: equally long lists of kinds and values.
+struct WindowRule {
+  std::vector<int> kinds;
+  std::vector<nlohmann::ordered_json> values;  // item numbers, or "N_i" texts for kind 2
+};
+
+// Where the three controllers differ.
+struct LevelSettings {
+  bool clearTargetOnEntryAndDown = true;  // NAVIGATION_FUN and Down clear the current target
+  bool deselectOnOpen = true;     // ObjectClickInventry on opening, reopening, closing the window
+  bool downSetKeepsDown = true;   // DOWN_SET_FUN leaves the Down button, no room entry
+  bool room1WiresHud = true;      // HINT_HOME_FUN at room 1 entry
+  bool windowSavesTarget = true;  // the window saves and restores the current target
+  bool logUse = false;            // "abi" line per plain-use attempt
+  bool multiPickupLaysOutAtClick = false;  // Level 2's copy of SM_CLIP_FUN
+};
+
+// Named operations a level's scripts hook into content states: (engine, the content Clip).
+using Hook = std::function<void(LevelEngine&, Clip&)>;
+// A zoom script's binding operation `Z_<k>_FUN<r>` and the like, run at every room entry.
+using ZoomScript = std::function<void(LevelEngine&)>;
+
+struct LevelConfig {
+  int number = 1;
+  std::string storeName;
+  std::vector<std::string> saveKeys;  // in the order SAVE_FUN writes them
+
+  int rooms = 1;
+  std::vector<int> spots;                           // zoom spots of room r at [r-1]
+  std::vector<std::array<int, 4>> btn;              // BTN_Array rows, room r at [r-1]
+  std::vector<std::array<std::string, 4>> nav;      // Btn_Nav_Array rows; "" stands for 0
+  std::vector<std::vector<int>> completeStart;      // COMPLETE_ARR<r> start values
+  std::vector<std::vector<StateRef>> completeWhen;  // completion condition of each spot
+
+  int items = 0;
+  std::vector<int> instances;  // instance count of item N at [N-1]
+  int hitFlags = 0;
+
+  std::vector<int> inWin;              // GME_IN_WIN_ARR from index 1
+  std::vector<WindowRule> inWinRule;   // GME_IN_WIN_OBJ_ARR from index 1
+  std::vector<ContentScript> windows;  // content `in_<i>` of window i at [i-1]
+
+  std::vector<int> sameObjHitVal, mHit, objHit, potClick, mulObjHitVal;
+
+  // Continued games recount multi-instance items: instance i counts while flag recountFlags[i-1]
+  // is 0 (further instances never count); with recountFromMulObj the flags come from
+  // MULOBJHITVALArr and only recountItem is recounted.
+  std::vector<int> recountFlags;
+  bool recountFromMulObj = false;
+  int recountItem = 0;
+
+  LevelSettings set;
+  DoorSpec door;
+  StackedSpec stacked;
+
+  // ZOOM_SHOTS_FUN_<r>: the script names bound at each entry of room r, in order.
+  std::vector<std::vector<std::string>> roomScripts;
+  std::map<std::string, ZoomScript, std::less<>> scripts;
+  std::map<std::string, Hook, std::less<>> hooks;
+
+  // Registration: a spot or in-room target filled into the template under its binding's name.
+  void addSpot(const std::string& name, SpotScript s);
+  void addInRoom(const std::string& name, InRoomTarget t);
+  void addScript(const std::string& name, ZoomScript fn) { scripts[name] = std::move(fn); }
+  void addHook(const std::string& name, Hook fn) { hooks[name] = std::move(fn); }
+};
+
+// The key lists of the three levels' save records, in write order.
+const std::vector<std::string>& saveKeysOfLevel(int level);
+
+}  // namespace gv

@@ -1,0 +1,239 @@
+// The level engine: one controller class that every level runs with its own LevelConfig. It owns
+// the level state and save record, the lifecycle from start page to final page, rooms and zoom
+// spots with the zoom-script template, inventory, item use and the inspection window, the HUD,
+// sound and connectivity, and the exit door. Level content plugs in through the config's tables.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/level_config.hpp"
+#include "platform/scheduler.hpp"
+#include "platform/services.hpp"
+#include "shell/level_controller.hpp"
+#include "shell/main_class.hpp"
+
+namespace gv {
+
+// The saved part of a level, 0-based inside (the record puts the empty text at index 0).
+struct LevelState {
+  int GME_TOPCOUNT = 0, GME_ID = 0, CFRAME = 1;
+  std::vector<int> GAME_Arr;
+  int GAME_Total = 0;
+  std::vector<std::string> ARROW_BTN_ARRAY;  // placeholder: names of the four arrows
+  std::vector<std::array<int, 4>> BTN_Array;
+  std::vector<std::array<std::string, 4>> Btn_Nav_Array;
+  std::vector<std::vector<int>> COMPLETE_ARR;       // [room-1][spot-1]
+  std::vector<std::vector<int>> ZOOM_COMPLETE_ARR;  // [room-1][spot-1]: value at reset
+  std::vector<std::vector<int>> OBJECTTAKE_ARR;     // [item-1][instance-1]
+  std::vector<int> HIT_ARR;                         // [flag-1]
+  std::vector<int> GME_IN_WIN_ARR;
+  std::vector<WindowRule> GME_IN_WIN_OBJ_ARR;
+  std::vector<int> SAMEOBJHITVALArr, MHitArr, OBJ_HIT_ARR, pot_CLICK_ARR, MULOBJHITVALArr;
+  int HITCOUNT = 0, Folwercount = 0;
+  std::string HIT_CLIP;  // placeholder: name of the Clip
+  int TIMECNT = 480, Score = 0;
+};
+
+class LevelEngine : public LevelController {
+ public:
+  // Null when the level Clip does not stand under a live shell.
+  static std::unique_ptr<LevelEngine> create(std::shared_ptr<const LevelConfig> config,
+                                             const ClipPtr& levelClip);
+  LevelEngine(std::shared_ptr<const LevelConfig> config, const ClipPtr& levelClip,
+              MainClass& shell);
+  ~LevelEngine() override;
+  LevelEngine(const LevelEngine&) = delete;
+  LevelEngine& operator=(const LevelEngine&) = delete;
+
+  // --- LevelController ---
+  int levelNumber() const override { return cfg_->number; }
+  void SAVE_FUN() override;
+  void soundFun() override;
+  void REMOVE_LIST() override;
+  void FINAL_PAGE_FUN() override;
+  std::optional<std::string> field(std::string_view name) const override;
+  std::optional<int> hitFlag(int n) const override;
+  std::optional<int> taken(int item, int instance) const override;
+  std::vector<int> inventory() const override { return st_.GAME_Arr; }
+  std::optional<int> selected() const override;
+  std::optional<int> complete(int room, int spot) const override;
+  int score() const override { return st_.Score; }
+  int countdown() const override { return st_.TIMECNT; }
+
+  const LevelConfig& config() const { return *cfg_; }
+  const LevelState& state() const { return st_; }
+  MainClass& shell() { return shell_; }
+  Platform& platform() { return shell_.platform(); }
+  const Lifetime& lifetime() const { return life_; }
+  const ClipPtr& levelClip() const { return GAME_LEVEL; }
+
+  // --- state and record ---
+  void RESET_FUN();
+  void LOAD_FUN();
+  // The record as SAVE_FUN writes it; a record's faults (empty when it is usable).
+  nlohmann::ordered_json recordJson() const;
+  std::string checkRecord(const nlohmann::ordered_json& rec) const;
+  LocalStore& store() { return LEVEL_SO; }
+
+  // --- lifecycle ---
+  void Level_process();
+  void START_PAGE_FUN();
+  void PLAYBTN_FUN(const Event& e);
+  void LOADBTN_FUN(const Event& e);
+  void INITFUN();
+  void gametimer();
+  void timerFun();
+  void NextLevelFun(const Event& e);
+  void AGAINBTN_FUN(const Event& e);
+  void HOME_CLICK_FUN(const Event& e);
+  void HOME_YES_FUN(const Event& e);
+  void HOME_NO_FUN(const Event& e);
+  bool pauseFlagsPermit() const;
+
+  // --- rooms and zoom spots ---
+  void FRAME_FUN(int room);  // FRAME_<r>_FUN
+  void NAVIGATION_FUN();
+  void BTN_NAVIGATE_FUN(const Event& e);
+  void ZOOM_CALL_FUN(const ClipPtr& roomClip, int room, int first, int last);
+  void ZOOM_CHECK_FUN(int room, int spot);
+  void ZOOM_PRESS_FUN(const Event& e);
+  void ZOOM_RE_SET_FUN(const ClipPtr& roomClip);
+  void BTN_VISIBLE_FUN();
+  void DownBtn_fun(const Event& e);
+  void DOWN_SET_FUN();
+  void ZOOM_SHOTS_FUN(int room);  // ZOOM_SHOTS_FUN_<r>
+  // Locked spots: open spot k of a room once, at once, without a room change.
+  void unlockZoomSpot(int room, int spot);
+  ClipPtr roomClip(int room) const;
+
+  // The template, for the level's scripts.
+  void bindSpot(const SpotScript& s);
+  void bindInRoom(const InRoomTarget& t);
+  void bindContent(const ClipPtr& content, const ContentScript& script, const std::string& prefix,
+                   int room, int spot);
+  void runContentState(const ClipPtr& content, const ContentState& st, int index,
+                       const std::string& prefix, int room, int spot);
+  void armTarget(const ClipPtr& content, const Arm& arm, const std::string& prefix);
+  void runHook(const std::string& name, Clip& content);
+  // The field a binding stores its spot in (`Z_<k>_CLIP<r>`).
+  ClipPtr zoomClip(const std::string& name) const;
+
+  // --- inventory ---
+  void Inventrys_Fun();
+  void SCROLL_FUN();
+  void Up_ARR_FUN(const Event& e);
+  void Down_ARR_FUN(const Event& e);
+  void Prop_fun();
+  void pannalscontentclicks(const Event& e);
+  void ObjectClickInventry();
+  void SINGLE_OBJECT_PROC_FUN(const ClipPtr& container, const std::vector<int>& items);
+  void MULTIPLE_OBJECT_PROC_FUN(const ClipPtr& container, const std::vector<Pickup>& items);
+  void offerPickups(const ClipPtr& container, const std::vector<Pickup>& pickups);
+  void S_CLIP_FUN(const Event& e);
+  void SM_CLIP_FUN(const Event& e);
+  void zoomfun1();
+  void zoomfun2(int item);
+  void OBJ_ARRANGE_FUN();
+  void OBJECT_SPLICE_FUN(int item);
+  void OBJECT_PROC_FUN();
+  void OBJ_ARRANGE_FUN1();
+  ClipPtr cell(int item) const;  // md<N>
+  ClipPtr panelContent() const;  // PAN_MC/CONT_MC
+
+  // --- item use and the inspection window ---
+  Handler HitCheckFun(int item, const ClipPtr& target);
+  void HitProcessFun(int item, const std::weak_ptr<Clip>& target);
+  Handler HitCheckFun1(int item, const ClipPtr& target);  // the hide-cell use
+  void HitProcessFun1(int item, const std::weak_ptr<Clip>& target);
+  void perTargetHit(const Arm& arm, const std::weak_ptr<Clip>& holder);
+  void SameCallFun(const Event& e);
+  void SameObjectHit();
+  void SameObjectHitFinalFun();
+  void IN_WIN_PAN_FUN();
+  void IN_WIN_FUN(int window);  // IN_WIN_<i>_FUN
+  void CLOSE_BTN();
+  void CLOSE_BTN_FUN(const Event& e);
+  void IN_WIN_OBJ_FUN();
+  void clearTarget();
+
+  // --- HUD, sound and connectivity ---
+  void DisabledFunc();
+  void EnabledFunc();
+  void playSound1(std::string_view name);
+  void HINT_HOME_FUN();
+  void MUTE_CLICK_FUN(const Event& e);
+  void cls_FUN(const Event& e);
+  void bg_snd_FUN(const Event& e);
+  void e_snd_FUN(const Event& e);
+  void HINT_CLICK_FUN(const Event& e);
+  void INTERNETCHECKFUN();
+  void isConnectionOn();
+  void onNetwork_ChangeHandler();
+  void okBtnFun(const Event& e);
+
+  // --- exit door ---
+  void doorClosedState(const ClipPtr& spot, const ClipPtr& picture);
+  void doorAction(int label, const std::weak_ptr<Clip>& door);
+  void doorLockDone();  // the lock's last label: close the spot 300 ms later
+
+  // --- state access for scripts (guarded: out of range reads 0, writes nothing) ---
+  int hit(int flag) const;
+  void setHit(int flag, int value = 1);
+  int takenFlag(int item, int instance = 1) const;
+  void setTaken(int item, int instance);
+  bool holds(const StateRef& r) const;
+  int& completeEntry(int room, int spot);  // a spare when out of range
+
+  // --- fields not saved (names as the logic knows them) ---
+  ClipPtr GAME_LEVEL;             // GAME_LEVEL_<n>
+  LocalStore LEVEL_SO;            // LEVEL_SO_<n>
+  std::array<ClipPtr, 4> arrows;  // ARROW_BTN_ARRAY as Clips
+  ClipPtr GME_CLIP, DOWN_CLIP, BTN_CLIP, HIT_PARENT_CLIP, TEMP_HIT_PARENT_CLIP, HIT_CLIP_REF,
+      DUMMY_CLIP, Z_IN_WIN_CLIP;
+  bool DOWN_PRESS = false;
+  int HIT_ID = 0, TEMP_HIT_ID = 0;
+  int GME_IN_WIN_NUM = 0;
+  bool bg_mut = false, ef_mut = false, hasWifi = false;
+  Scheduler::TimerId gid = 0, tInt = 0;
+
+ private:
+  ClipPtr child(std::string_view name) const;  // of the level Clip
+  ClipPtr childOf(const ClipPtr& c, std::string_view name) const;
+  void bind(const ClipPtr& clip, std::string_view label, std::string name, Action fn);
+  void wire(const ClipPtr& clip, EventType type, std::string name, Handler fn);
+  void unwire(const ClipPtr& clip, EventType type, std::string_view name);
+  void setText(const ClipPtr& clip, const std::string& text);
+  void rebuildArrows();
+  void stopTimer(Scheduler::TimerId& id);
+  void stopAllSounds();
+  bool levelEnded() const;
+  void setLevelEnded(bool v);
+  void startState();  // the level's start values, without the interstitial request
+  nlohmann::ordered_json keyJson(const std::string& key) const;
+  bool readKey(const std::string& key, const nlohmann::ordered_json& v, LevelState& out,
+               std::string& why) const;
+  void buildFields();
+  void windowRestore();
+
+  std::shared_ptr<const LevelConfig> cfg_;
+  MainClass& shell_;
+  Lifetime life_ = makeLifetime();
+  LevelState st_;
+  int spareEntry_ = 0;
+  bool networkSubscribed_ = false;
+  std::map<std::string, ClipPtr, std::less<>> zoomClips_;
+  std::map<std::string, std::function<std::string()>, std::less<>> fields_;
+};
+
+// What the engine needs of a level Clip's art, for the level at path levelPath from the root.
+void declareEngineArt(ArtNeeds& needs, const LevelConfig& cfg, const std::string& levelPath,
+                      const std::string& neededBy);
+
+}  // namespace gv

@@ -1,0 +1,105 @@
+// Level 1: four rooms in a row, 24 items (item 5 twice), 33 hit flags, two inspectable items,
+// the stacked-item target in room 1 spot 6 and the exit door in room 1 spot 7.
+#include <string>
+
+#include "engine/level_engine.hpp"
+#include "levels/level_tables.hpp"
+
+namespace gv {
+
+namespace {
+StateRef T(int item, int inst = 1) {
+  return StateRef::taken(item, inst);
+}
+StateRef H(int flag) {
+  return StateRef::hit(flag);
+}
+
+// The worked looks of items 16 and 20, on their cells and on the flying copy.
+void objectTakenOuter(LevelEngine& e, Clip&) {
+  ClipPtr called = e.levelClip() ? e.levelClip()->child("called") : nullptr;
+  for (auto [flag, item] : {std::pair{23, 16}, std::pair{26, 20}}) {
+    if (e.hit(flag) != 1) continue;
+    if (ClipPtr c = e.cell(item))
+      if (ClipPtr h = c->child("hit1")) h->stopAt(2);
+    if (called) {
+      called->stopAt(item);
+      if (ClipPtr copy = called->child("md" + std::to_string(item)))
+        if (ClipPtr h = copy->child("hit1")) h->stopAt(2);
+    }
+  }
+}
+}  // namespace
+
+LevelConfig level1Tables() {
+  LevelConfig c;
+  c.number = 1;
+  c.storeName = "Adv-Gloamveil-Game_01";
+  c.saveKeys = saveKeysOfLevel(1);
+  c.rooms = 4;
+  c.spots = {7, 8, 7, 4};
+  c.btn = {{0, 1, 0, 0}, {1, 1, 0, 0}, {1, 1, 0, 0}, {1, 0, 0, 0}};
+  c.nav = {{"", "a2", "", ""}, {"a1", "a3", "", ""}, {"a2", "a4", "", ""}, {"a3", "", "", ""}};
+  c.completeStart = {std::vector<int>(7, 0), std::vector<int>(8, 0), std::vector<int>(7, 0),
+                     std::vector<int>(4, 0)};
+  c.completeWhen = {
+      {T(5, 1), T(20), T(18), T(24), T(12), T(6), H(31)},
+      {T(10), T(1), T(3), H(19), T(5, 2), T(19), T(16), T(8)},
+      {T(7), T(13), H(6), T(22), T(11), T(17), T(15)},
+      {T(14), T(9), H(28), T(23)},
+  };
+  c.items = 24;
+  c.instances.assign(24, 1);
+  c.instances[4] = 2;  // item 5
+  c.hitFlags = 33;
+  c.inWin = {16, 20};
+  c.inWinRule = {WindowRule{{1}, {0}}, WindowRule{{0}, {21}}};
+  {
+    // Window 1 (item 16): clicking its part sets flag 23.
+    ContentState a1;
+    a1.skipIfFlag = 23;
+    a1.skipTo = "a2";
+    a1.arm = Arm::click(23, "a2", false);
+    ContentState a2;
+    a2.hooks = {"ObjectTakenOuterFun"};
+    // Window 2 (item 20): item 19 used inside, then item 21 offered.
+    ContentState b1;
+    b1.skipIfFlag = 26;
+    b1.skipTo = "a3";
+    b1.arm = Arm::target(19);
+    ContentState b2;
+    b2.stop = false;
+    b2.gateClose = true;
+    b2.setFlag = 26;
+    ContentState b3;
+    b3.gateOpen = true;
+    b3.hooks = {"ObjectTakenOuterFun"};
+    b3.pickups = {Pickup::single(21)};
+    c.windows = {{a1, a2}, {b1, b2, b3}};
+  }
+  c.sameObjHitVal = {8, 9};
+  c.mHit = {0, 0, 0};
+  c.objHit = {2, 3, 4};
+  c.potClick = {};
+  c.recountFlags = {8, 9};
+  c.set = LevelSettings{};  // Level 1 is the reference: every setting on, no use log
+  c.door = DoorSpec{7, 31, 32, 31, false, 31, 33, true};
+  c.stacked = StackedSpec{1, 6, 5, 10, "a2"};
+  for (int r = 1; r <= 4; ++r) {
+    std::vector<std::string> names;
+    for (int k = 1; k <= c.spots[static_cast<std::size_t>(r - 1)]; ++k)
+      names.push_back("Z_" + std::to_string(k) + "_FUN" + std::to_string(r));
+    if (r == 1) names.push_back("CutterFun");
+    names.push_back("ObjectClickInventry");
+    names.push_back("ObjectTakenOuterFun");
+    c.roomScripts.push_back(std::move(names));
+  }
+  c.addScript("ObjectClickInventry", [](LevelEngine& e) { e.ObjectClickInventry(); });
+  c.addHook("ObjectTakenOuterFun", objectTakenOuter);
+  c.addScript("ObjectTakenOuterFun", [](LevelEngine& e) {
+    if (e.levelClip()) objectTakenOuter(e, *e.levelClip());
+  });
+  return c;
+}
+
+}  // namespace gv

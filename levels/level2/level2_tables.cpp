@@ -1,0 +1,67 @@
+// Level 2: three rooms in a row, 25 single items, 50 hit flags, four inspectable items that only
+// set their viewed flags, two locked spots and the exit door in room 1 spot 11.
+#include <string>
+
+#include "engine/level_engine.hpp"
+#include "levels/level_tables.hpp"
+
+namespace gv {
+
+namespace {
+StateRef T(int item) {
+  return StateRef::taken(item, 1);
+}
+StateRef H(int flag) {
+  return StateRef::hit(flag);
+}
+}  // namespace
+
+LevelConfig level2Tables() {
+  LevelConfig c;
+  c.number = 2;
+  c.storeName = "Adv-Gloamveil-Game_02";
+  c.saveKeys = saveKeysOfLevel(2);
+  c.rooms = 3;
+  c.spots = {11, 12, 10};
+  c.btn = {{0, 1, 0, 0}, {1, 1, 0, 0}, {1, 0, 0, 0}};
+  c.nav = {{"", "a2", "", ""}, {"a1", "a3", "", ""}, {"a2", "", "", ""}};
+  c.completeStart = {std::vector<int>(11, 0), std::vector<int>(12, 0), std::vector<int>(10, 0)};
+  c.completeStart[1][11] = 1;  // room 2 spot 12: locked until its in-room target
+  c.completeStart[2][9] = 1;   // room 3 spot 10: likewise
+  c.completeWhen = {
+      {T(1), H(11), T(2), H(41), T(3), T(4), T(5), T(6), T(7), T(8), H(16)},
+      {T(9), T(10), T(11), H(13), T(12), T(13), H(14), T(14), T(15), T(16), T(17), H(1)},
+      {T(18), T(19), T(20), H(1), T(21), T(22), T(23), T(24), H(25), T(25)},
+  };
+  c.items = 25;
+  c.instances.assign(25, 1);
+  c.hitFlags = 50;
+  c.inWin = {15, 11, 6, 25};
+  c.inWinRule.assign(4, WindowRule{{1}, {0}});
+  for (int viewed : {47, 48, 49, 50}) {
+    ContentState a1;
+    a1.setFlag = viewed;
+    c.windows.push_back({a1});
+  }
+  c.mulObjHitVal = {};
+  c.recountFromMulObj = true;
+  c.recountItem = 18;
+  c.set.clearTargetOnEntryAndDown = false;
+  c.set.deselectOnOpen = false;
+  c.set.downSetKeepsDown = false;
+  c.set.room1WiresHud = false;
+  c.set.windowSavesTarget = false;
+  c.set.logUse = false;
+  c.set.multiPickupLaysOutAtClick = true;
+  c.door = DoorSpec{11, 17, 17, 0, false, 17, 18, false};
+  const int scriptsPerRoom[] = {11, 13, 11};
+  for (int r = 1; r <= 3; ++r) {
+    std::vector<std::string> names;
+    for (int k = 1; k <= scriptsPerRoom[r - 1]; ++k)
+      names.push_back("Z_" + std::to_string(k) + "_FUN" + std::to_string(r));
+    c.roomScripts.push_back(std::move(names));
+  }
+  return c;
+}
+
+}  // namespace gv

@@ -1,0 +1,89 @@
+// Level 3: three rooms in a row, 23 single items, 37 hit flags, three inspectable items and the
+// exit door in room 1 spot 6.
+#include <string>
+
+#include "engine/level_engine.hpp"
+#include "levels/level_tables.hpp"
+
+namespace gv {
+
+namespace {
+StateRef T(int item) {
+  return StateRef::taken(item, 1);
+}
+StateRef H(int flag) {
+  return StateRef::hit(flag);
+}
+}  // namespace
+
+LevelConfig level3Tables() {
+  LevelConfig c;
+  c.number = 3;
+  c.storeName = "Adv-Gloamveil-Game_03";
+  c.saveKeys = saveKeysOfLevel(3);
+  c.rooms = 3;
+  c.spots = {10, 10, 7};
+  c.btn = {{0, 1, 0, 0}, {1, 1, 0, 0}, {1, 0, 0, 0}};
+  c.nav = {{"", "a2", "", ""}, {"a1", "a3", "", ""}, {"a2", "", "", ""}};
+  c.completeStart = {std::vector<int>(10, 0), std::vector<int>(10, 0), std::vector<int>(7, 0)};
+  c.completeWhen = {
+      {T(19), T(2), T(14), T(7), H(3), H(35), T(21), T(23), T(5), T(16)},
+      {T(12), T(10), H(27), T(6), H(21), T(22), H(3), T(9), T(20), T(18)},
+      {T(8), T(11), T(4), T(1), T(17), T(13), H(5)},
+  };
+  c.items = 23;
+  c.instances.assign(23, 1);
+  c.hitFlags = 37;
+  c.inWin = {1, 10, 14};
+  c.inWinRule = {WindowRule{{0}, {3}}, WindowRule{{1}, {0}}, WindowRule{{0}, {15}}};
+  {
+    // Window 1 (item 1): item 2 used inside, then item 3 offered.
+    ContentState a1;
+    a1.skipIfFlag = 6;
+    a1.skipTo = "a3";
+    a1.arm = Arm::target(2);
+    ContentState a2;
+    a2.stop = false;
+    a2.setFlag = 6;
+    a2.gateClose = true;
+    ContentState a3;
+    a3.gateOpen = true;
+    a3.pickups = {Pickup::single(3)};
+    // Window 2 (item 10): the click sets flag 14.
+    ContentState b1;
+    b1.skipIfFlag = 14;
+    b1.skipTo = "a2";
+    b1.arm = Arm::click(14, "a2", false);
+    b1.arm.handler = "Z_IN_WIN_CLIP_CLICK";
+    ContentState b2;
+    b2.gateOpen = true;
+    // Window 3 (item 14): the click plays the part, then item 15 offered.
+    ContentState c1;
+    c1.skipIfFlag = 19;
+    c1.skipTo = "a3";
+    c1.arm = Arm::click(0, "a2", true);
+    c1.arm.handler = "Z_IN_WIN_CLIP_CLICK3";
+    ContentState c2;
+    c2.stop = false;
+    c2.gateClose = true;
+    c2.setFlag = 19;
+    ContentState c3;
+    c3.gateOpen = true;
+    c3.pickups = {Pickup::single(15)};
+    c.windows = {{a1, a2, a3}, {b1, b2}, {c1, c2, c3}};
+  }
+  c.recountFlags = {44, 45};
+  c.set.deselectOnOpen = false;
+  c.set.logUse = true;
+  c.door = DoorSpec{6, 35, 36, 0, true, 36, 37, true};
+  const int scriptsPerRoom[] = {10, 10, 7};
+  for (int r = 1; r <= 3; ++r) {
+    std::vector<std::string> names;
+    for (int k = 1; k <= scriptsPerRoom[r - 1]; ++k)
+      names.push_back("Z_" + std::to_string(k) + "_FUN" + std::to_string(r));
+    c.roomScripts.push_back(std::move(names));
+  }
+  return c;
+}
+
+}  // namespace gv

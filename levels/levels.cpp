@@ -1,0 +1,49 @@
+// The three levels as the app sees them: one engine, three sets of tables.
+#include "levels/levels.hpp"
+
+#include <array>
+#include <memory>
+
+#include "engine/level_engine.hpp"
+#include "levels/level_tables.hpp"
+
+namespace gv {
+
+LevelConfig levelTables(int n) {
+  switch (n) {
+    case 2:
+      return level2Tables();
+    case 3:
+      return level3Tables();
+    default:
+      return level1Tables();
+  }
+}
+
+LevelFactory levelFactory() {
+  // Tables are built once and shared by every controller of that level.
+  std::array<std::shared_ptr<const LevelConfig>, 3> tables = {
+      std::make_shared<const LevelConfig>(level1Tables()),
+      std::make_shared<const LevelConfig>(level2Tables()),
+      std::make_shared<const LevelConfig>(level3Tables())};
+  return [tables](int level, const ClipPtr& levelClip) -> std::unique_ptr<LevelController> {
+    if (level < 1 || level > 3) return nullptr;
+    return LevelEngine::create(tables[static_cast<std::size_t>(level - 1)], levelClip);
+  };
+}
+
+void declareLevelArt(ArtNeeds& needs) {
+  // The start page is what every level's art carries today; the rooms' needs
+  // (declareEngineArt) join when each level's own art replaces the placeholder.
+  for (int n = 1; n <= 3; ++n) {
+    const std::string path =
+        "a5:StartGameMc/a" + std::to_string(n) + ":MainGameMc" + std::to_string(n);
+    const std::string by = "Level " + std::to_string(n);
+    needs.add({path, {"StartPage"}, 0, by});
+    needs.add({path + "/StartPage:play_btn", {}, 0, by});
+    needs.add({path + "/StartPage:loadbtn", {}, 0, by});
+    needs.add({path + "/StartPage:rateBtn", {}, 0, by});
+  }
+}
+
+}  // namespace gv
