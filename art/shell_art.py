@@ -150,7 +150,12 @@ def build():
         "shapes": dusk_backdrop(1, 2)
         + [rect(0, 0, 800, 480, fill=DUSK, frm=3, to=4),
            rect(40, 90, 720, 240, fill=PLUM + "aa", stroke=HAZE, width=2, r=16, frm=3, to=3),
-           ellipse(640, 40, 70, 70, fill=PALE + "40", frm=4, to=4),
+           ellipse(660, 36, 40, 40, fill=PALE, frm=4, to=4),
+           ellipse(672, 30, 36, 36, fill=DUSK, frm=4, to=4),  # a thin crescent
+           ellipse(90, 60, 4, 4, fill=PALE, frm=4, to=4),
+           ellipse(180, 96, 3, 3, fill=PALE, frm=4, to=4),
+           ellipse(600, 110, 3, 3, fill=PALE, frm=4, to=4),
+           ellipse(730, 120, 4, 4, fill=PALE, frm=4, to=4),
            rect(0, 0, 800, 480, fill=INK, frm=5, to=5)],
         "texts": root_texts,
         "children": [
