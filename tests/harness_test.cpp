@@ -368,7 +368,8 @@ class TestLevel : public LevelController {
   std::vector<int> inventory_;
 };
 
-// Wires the harness art like a tiny game: btnA saves, sounds and opens the privacy link; sign
+// Wires the harness art like a tiny game: btnA saves, sounds, opens the privacy link and sets
+// sign's text; sign
 // closes the gate for 500 ms; door shows "a4"; the panel arrows scroll CONT_MC by 340 in 0.3 s;
 // cells toggle their selected frame on press; @room/m1 puts up a banner.
 class TestApp : public App {
@@ -393,6 +394,7 @@ class TestApp : public App {
       rec.set("b", 2);
       rec.flush();
       d_.sound.playMusic("bgSound");
+      d_.stage.resolve("sign")->text = "Saved";
       d_.log.line("saved");
     });
     click("sign", [this] {
@@ -411,19 +413,25 @@ class TestApp : public App {
     });
     for (const char* arrow : {"Up_Arr", "Down_Arr"}) {
       const bool up = std::string_view(arrow) == "Up_Arr";
-      pan->child(arrow)->on(EventType::Click, life_, arrow, [this, cont, up](const Event&) {
-        if (up ? cont->y() <= -2690 : cont->y() >= 0) return;
+      // Handlers hold their Clips by plain pointer: the tree owns them, and a handler holding
+      // its own Clip would keep it alive for ever.
+      Clip* content = cont.get();
+      pan->child(arrow)->on(EventType::Click, life_, arrow, [this, content, up](const Event&) {
+        if (up ? content->y() <= -2690 : content->y() >= 0) return;
         TweenTo to;
-        to.y = cont->y() + (up ? -340 : 340);
-        d_.scheduler.tween(cont, 0.3, to, Ease::Default, life_, "scroll", {});
+        to.y = content->y() + (up ? -340 : 340);
+        d_.scheduler.tween(content->shared_from_this(), 0.3, to, Ease::Default, life_, "scroll",
+                           {});
       });
     }
     for (int n = 1; n <= 5; ++n) {
       ClipPtr cell = cont->child("md" + std::to_string(n));
-      cell->on(EventType::Press, life_, "press", [this, cont, cell, n](const Event&) {
-        const bool select = cell->currentFrame() == 1;
-        for (const auto& other : cont->children()) other->stopAt(1);
-        if (select) cell->stopAt(2);
+      Clip* content = cont.get();
+      Clip* self = cell.get();
+      cell->on(EventType::Press, life_, "press", [this, content, self, n](const Event&) {
+        const bool select = self->currentFrame() == 1;
+        for (const auto& other : content->children()) other->stopAt(1);
+        if (select) self->stopAt(2);
         d_.log.line("press md" + std::to_string(n));
       });
     }
@@ -613,6 +621,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "expect opened \"https://gloamveil.example/privacy\"\nexpect record 1 2\n"
                 "expect record 2 empty\nexpect music playing\nexpect log \"saved\"\n",
                 "ok"},
+        AppCase{"LogicTextStandsInPlaceOfTheArts",
+                {},
+                "start\nexpect text sign \"Exit\"\ntap btnA\nexpect text sign \"Saved\"\n",
+                "ok"},
+        AppCase{"LogicTextMismatch",
+                {},
+                "start\ntap btnA\nexpect text sign \"Exit\"\n",
+                "3: expected text \"Exit\", found \"Saved\""},
         AppCase{"SoundSinceLastCheck",
                 {},
                 "start\ntap btnA\nexpect sound \"Button\"\nexpect sound \"Button\"\n",
