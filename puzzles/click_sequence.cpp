@@ -1,0 +1,136 @@
+// Click sequence: one mechanism, three Level 2 instances.
+#include "puzzles/click_sequence.hpp"
+
+namespace gv::puzzles {
+
+const std::vector<ClickSequenceInstance>& clickSequenceInstances() {
+  static const std::vector<ClickSequenceInstance> table = {
+      // Six entries, five of them take part: N is 5.
+      {2,
+       "Z6",
+       "Z_6_CLIP1",
+       1,
+       6,
+       "a1",
+       "a2",
+       1,
+       {1, 1, 1, 1, 1, 1},
+       5,
+       4,
+       glows::kLevel2,
+       "Z6_ORDER_CLICK",
+       "Z6_checkFun"},
+      {2,
+       "Z8",
+       "Z_8_CLIP1",
+       1,
+       8,
+       "a2",
+       "a3",
+       6,
+       {1, 1, 2, 3, 3, 4, 5, 6, 6, 6},
+       10,
+       23,
+       glows::kLevel2,
+       "Z8_ORDER_CLICK",
+       "Z8_checkFun"},
+      {2,
+       "Z11",
+       "Z_11_CLIP1",
+       1,
+       11,
+       "a2",
+       "a3",
+       6,
+       {1, 1, 2, 3, 3, 4, 5, 5, 6},
+       9,
+       47,
+       glows::kLevel2,
+       "Z11_ORDER_CLICK",
+       "Z11_checkFun"},
+  };
+  return table;
+}
+
+const ClickSequenceInstance* findClickSequence(std::string_view id) {
+  for (const auto& inst : clickSequenceInstances())
+    if (inst.id == id) return &inst;
+  return nullptr;
+}
+
+const ClickSequence::State* ClickSequence::state(const ClickSequenceInstance& inst) const {
+  auto it = states_.find(&inst);
+  return it == states_.end() ? nullptr : &it->second;
+}
+
+void ClickSequence::start(const ClickSequenceInstance& inst, const ClipPtr& content) {
+  if (!content) return;
+  State& s = states_[&inst];
+  for (auto& w : s.clips)
+    if (ClipPtr c = w.lock()) c->off(EventType::Click, guard_.owner(), inst.clickName);
+  const int generation = s.generation + 1;
+  s = State{};
+  s.generation = generation;
+  s.content = content;
+  for (int i = 1; i <= inst.clips; ++i) {
+    ClipPtr c = detail::childOf(*content, "c", i, inst.id, host_.log());
+    s.clips.push_back(c);
+    if (!c) continue;
+    c->stop();
+    c->props.num = i;
+    detail::markClickable(*c, true);
+    c->stopAt(1);
+    std::weak_ptr<Clip> weak = c;
+    c->on(EventType::Click, guard_.owner(), std::string(inst.clickName),
+          [this, &inst, weak](const Event&) {
+            if (!guard_.live()) return;
+            if (ClipPtr clip = weak.lock()) click(inst, clip);
+          });
+  }
+}
+
+void ClickSequence::click(const ClickSequenceInstance& inst, const ClipPtr& c) {
+  State& s = states_[&inst];
+  s.last = c;
+  c->stopAt(2);
+  host_.setGate(false);
+  detail::addGlow(*c, inst.glow);
+  const int gen = s.generation;
+  host_.scheduler().setTimeout(kFlashMs, guard_.owner(), std::string(inst.resetName),
+                               [this, &inst, gen] {
+                                 if (!guard_.live()) return;
+                                 // A newer setup owns the Clips; the gate still opens.
+                                 if (states_[&inst].generation == gen)
+                                   reset(inst);
+                                 else
+                                   host_.setGate(true);
+                               });
+  ++s.clickCount;
+  const auto at = static_cast<std::size_t>(s.clickCount - 1);
+  if (at < inst.order.size() && inst.order[at] == c->props.num && host_.hit(inst.precondition))
+    ++s.orderCount;
+  if (s.orderCount != inst.length || s.clickCount != inst.length) return;
+  for (auto& w : s.clips) {
+    if (ClipPtr clip = w.lock()) {
+      detail::markClickable(*clip, false);
+      clip->off(EventType::Click, guard_.owner(), inst.clickName);
+    }
+  }
+  host_.setGate(false);
+  std::weak_ptr<Clip> weak = s.content;
+  host_.scheduler().setTimeout(kFlashMs, guard_.owner(), std::string(inst.clickName),
+                               [this, &inst, weak] {
+                                 if (guard_.live())
+                                   detail::playFromIfShown(weak, inst.successLabel);
+                               });
+}
+
+void ClickSequence::reset(const ClickSequenceInstance& inst) {
+  State& s = states_[&inst];
+  host_.setGate(true);
+  if (!s.last) return;
+  detail::removeGlow(*s.last, inst.glow);
+  s.last->stopAt(1);
+}
+
+}  // namespace gv::puzzles

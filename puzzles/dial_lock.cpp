@@ -1,0 +1,397 @@
+// Dial lock: the content actions of the four labels, the three dial kinds and the instance table.
+#include "puzzles/dial_lock.hpp"
+
+#include <algorithm>
+
+#include "platform/services.hpp"
+
+namespace gv::puzzles {
+
+const std::vector<DialLockInstance>& dialLockInstances() {
+  using V = DialVariant;
+  static const std::vector<DialLockInstance> table = {
+      // Level 1: `Z_5_CLIP2_FIN_ARR`, `Z_1_CLIP4_FIN_ARR`; the flag is set at the solving click.
+      {1,
+       "Z_5_CLIP2",
+       2,
+       5,
+       V::FixedWrap,
+       2,
+       11,
+       {7, 5},
+       {5},
+       6,
+       {setFlag(6), clearDownClip()},
+       {},
+       300,
+       offerMultiple(5, 2)},
+      {1,
+       "Z_1_CLIP4",
+       4,
+       1,
+       V::FixedWrap,
+       3,
+       11,
+       {9, 9, 10},
+       {18},
+       19,
+       {setFlag(19), clearDownClip()},
+       {},
+       300,
+       offerPickup(14)},
+      // Level 2: `FINAL_ARR1` of each check; the flag is set at "a3".
+      {2,
+       "Z_1_CLIP1",
+       1,
+       1,
+       V::FullCycle,
+       3,
+       0,
+       {8, 3, 4},
+       {31, 37},
+       1,
+       {},
+       {clearDownClip(), setFlag(1)},
+       100,
+       offerPickup(1)},
+      {2,
+       "Z_9_CLIP1",
+       1,
+       9,
+       V::FullCycle,
+       6,
+       0,
+       {2, 7, 6, 5, 4, 8},
+       {26},
+       14,
+       {},
+       {clearDownClip(), setFlag(14)},
+       100,
+       offerPickup(7)},
+      {2,
+       "Z_9_CLIP2",
+       2,
+       9,
+       V::FullCycle,
+       8,
+       0,
+       {1, 2, 2, 1, 2, 1, 2, 2},
+       {48},
+       28,
+       {},
+       {clearDownClip(), setFlag(28), removeItem(11)},
+       100,
+       offerPickup(15)},
+      // The keypad, `Z_6_CLIP2_Arr`: flag 25 at the fifth right key and again at "a3".
+      {2,
+       "Z_6_CLIP2",
+       2,
+       6,
+       V::Keypad,
+       kKeys,
+       0,
+       {2, 12, 3, 4, 9},
+       {44},
+       25,
+       {setFlag(25)},
+       {setFlag(25), clearDownClip()},
+       700,
+       offerPickup(13)},
+      // Level 3: `Z_<k>_CLIP<r>_FIN_ARR`; the flag is set at "a3".
+      {3,
+       "Z_1_CLIP1",
+       1,
+       1,
+       V::FixedWrap,
+       3,
+       7,
+       {4, 6, 2},
+       {26},
+       27,
+       {},
+       {setFlag(27), clearDownClip()},
+       300,
+       offerPickup(19)},
+      {3,
+       "Z_2_CLIP1",
+       1,
+       2,
+       V::FixedWrap,
+       3,
+       6,
+       {2, 5, 3},
+       {4},
+       5,
+       {},
+       {setFlag(5), clearDownClip()},
+       300,
+       offerPickup(2)},
+      {3,
+       "Z_10_CLIP1",
+       1,
+       10,
+       V::FixedWrap,
+       3,
+       7,
+       {4, 6, 2},
+       {20},
+       21,
+       {},
+       {setFlag(21), clearDownClip()},
+       300,
+       offerPickup(16)},
+      {3,
+       "Z_4_CLIP3",
+       3,
+       4,
+       V::FixedWrap,
+       2,
+       9,
+       {5, 7},
+       {1, 2},
+       3,
+       {},
+       {setFlag(3), clearDownClip()},
+       300,
+       offerPickup(1)},
+  };
+  return table;
+}
+
+const DialLockInstance* findDialLock(int level, std::string_view field) {
+  for (const auto& inst : dialLockInstances())
+    if (inst.level == level && inst.field == field) return &inst;
+  return nullptr;
+}
+
+const DialLock::State* DialLock::state(const DialLockInstance& inst) const {
+  auto it = states_.find(&inst);
+  return it == states_.end() ? nullptr : &it->second;
+}
+
+// "%" stands for the field: "%_SUB_FUN_1", "Final_Func_%".
+std::string DialLock::name(const DialLockInstance& inst, std::string_view pattern) const {
+  std::string out;
+  for (char ch : pattern) {
+    if (ch == '%')
+      out += inst.field;
+    else
+      out += ch;
+  }
+  return out;
+}
+
+bool DialLock::solved(const DialLockInstance& inst) const {
+  return host_.hit(inst.solvedFlag);
+}
+
+bool DialLock::preconditionsHold(const DialLockInstance& inst) const {
+  return std::all_of(inst.preconditions.begin(), inst.preconditions.end(),
+                     [&](int f) { return host_.hit(f); });
+}
+
+void DialLock::bind(const DialLockInstance& inst, const ClipPtr& content) {
+  if (!content) return;
+  states_[&inst].content = content;
+  const LabelMap labels = content->labelMap();
+  std::weak_ptr<Clip> weak = content;
+  auto at = [&](std::string_view label, int n, std::function<void(const ClipPtr&)> fn) {
+    auto it = labels.find(label);
+    if (it == labels.end()) {
+      host_.log().line("puzzle " + std::string(inst.field) + ": no label \"" + std::string(label) +
+                       "\" on " + content->path());
+      return;
+    }
+    content->setFrameAction(it->second, guard_.owner(),
+                            name(inst, "%_SUB_FUN_") + std::to_string(n),
+                            [this, weak, fn = std::move(fn)] {
+                              if (!guard_.live()) return;
+                              if (ClipPtr c = weak.lock()) fn(c);
+                            });
+  };
+  at("a1", 1, [this, &inst](const ClipPtr& c) { shut(inst, c); });
+  at("a2", 2, [this, &inst](const ClipPtr& c) { showDials(inst, c); });
+  at("a3", 3, [this, &inst](const ClipPtr& c) {
+    host_.setGate(false);
+    detail::performAll(host_, inst.atA3, *c);
+  });
+  at("a4", 4, [this, &inst](const ClipPtr& c) {
+    c->stopAt("a4");
+    host_.setGate(true);
+    host_.perform(inst.reward, *c);
+  });
+}
+
+void DialLock::shut(const DialLockInstance& inst, const ClipPtr& content) {
+  if (solved(inst)) {
+    content->stopAt("a4");
+    return;
+  }
+  content->stopAt("a1");
+  ClipPtr opener = content->child("clickmc");
+  if (!opener) {
+    host_.log().line("puzzle " + std::string(inst.field) + ": no clickmc in " + content->path());
+    return;
+  }
+  detail::markClickable(*opener, true);
+  const std::string click = name(inst, "%_CLICK");
+  std::weak_ptr<Clip> weakContent = content, weakOpener = opener;
+  opener->on(EventType::Click, guard_.owner(), click,
+             [this, &inst, click, weakContent, weakOpener](const Event&) {
+               if (!guard_.live()) return;
+               ClipPtr c = weakContent.lock();
+               if (ClipPtr o = weakOpener.lock()) {
+                 detail::markClickable(*o, false);
+                 o->off(EventType::Click, guard_.owner(), click);
+               }
+               if (!c) return;
+               host_.perform(openSubView(), *c);
+               c->stopAt("a2");
+             });
+}
+
+void DialLock::showDials(const DialLockInstance& inst, const ClipPtr& content) {
+  if (solved(inst)) {
+    content->stopAt("a4");
+    return;
+  }
+  content->stopAt("a2");
+  State& s = states_[&inst];
+  const int generation = s.generation + 1;
+  s = State{};
+  s.generation = generation;
+  s.content = content;
+  std::string handler = name(inst, inst.variant == DialVariant::FixedWrap   ? "%_NUM_CHANGE_FUN_1"
+                                   : inst.variant == DialVariant::FullCycle ? "%_CLICK1"
+                                                                            : "NUM_CHANGE_FUN_%");
+  for (int i = 1; i <= inst.dials; ++i) {
+    ClipPtr d = detail::childOf(*content, "c", i, inst.field, host_.log());
+    s.dials.push_back(d);
+    if (!d) continue;
+    if (inst.variant == DialVariant::Keypad)
+      d->props.num = i;
+    else
+      d->stopAt(1);
+    detail::markClickable(*d, true);
+    std::weak_ptr<Clip> weak = d;
+    d->on(EventType::Click, guard_.owner(), handler, [this, &inst, weak](const Event&) {
+      if (!guard_.live()) return;
+      ClipPtr dial = weak.lock();
+      if (!dial) return;
+      switch (inst.variant) {
+        case DialVariant::FixedWrap:
+          clickFixedWrap(inst, *dial);
+          break;
+        case DialVariant::FullCycle:
+          clickFullCycle(inst, *dial);
+          break;
+        case DialVariant::Keypad:
+          clickKey(inst, *dial);
+          break;
+      }
+    });
+  }
+}
+
+void DialLock::unbindDials(const DialLockInstance& inst, std::string_view handler) {
+  for (auto& w : states_[&inst].dials) {
+    if (ClipPtr d = w.lock()) {
+      d->off(EventType::Click, guard_.owner(), handler);
+      detail::markClickable(*d, false);
+    }
+  }
+}
+
+void DialLock::openAfterDelay(const DialLockInstance& inst, std::string timerName) {
+  std::weak_ptr<Clip> weak = states_[&inst].content;
+  host_.scheduler().setTimeout(inst.delayMs, guard_.owner(), std::move(timerName), [this, weak] {
+    if (guard_.live()) detail::playFromIfShown(weak, "a3");
+  });
+}
+
+void DialLock::clickFixedWrap(const DialLockInstance& inst, Clip& dial) {
+  dial.nextFrame();
+  if (dial.currentFrame() == inst.wrap) dial.stopAt(1);
+  const State& s = states_[&inst];
+  if (!preconditionsHold(inst)) return;
+  for (std::size_t i = 0; i < s.dials.size() && i < inst.target.size(); ++i) {
+    ClipPtr d = s.dials[i].lock();
+    if (!d || d->currentFrame() != inst.target[i]) return;
+  }
+  const std::string handler = name(inst, "%_NUM_CHANGE_FUN_1");
+  unbindDials(inst, handler);
+  host_.setGate(false);
+  if (ClipPtr c = s.content.lock()) detail::performAll(host_, inst.atSolve, *c);
+  openAfterDelay(inst, handler);
+}
+
+void DialLock::clickFullCycle(const DialLockInstance& inst, Clip& dial) {
+  const int i = detail::numberInName(dial.name());
+  if (i < 1 || i > inst.dials) {
+    host_.log().line("puzzle " + std::string(inst.field) + ": dial " + dial.name() +
+                     " has no number");
+    return;
+  }
+  if (dial.currentFrame() != dial.totalFrames())
+    dial.nextFrame();
+  else
+    dial.stopAt(1);
+  finalCheck(inst);
+}
+
+void DialLock::finalCheck(const DialLockInstance& inst) {
+  const State& s = states_[&inst];
+  const std::string check = name(inst, "Final_Func_%");
+  if (ClipPtr c = s.content.lock()) detail::traceCall(*c, check);
+  for (std::size_t i = 0; i < s.dials.size() && i < inst.target.size(); ++i) {
+    ClipPtr d = s.dials[i].lock();
+    if (!d || d->currentFrame() != inst.target[i]) return;
+  }
+  host_.log().line("win");
+  if (!preconditionsHold(inst)) return;
+  host_.setGate(false);
+  openAfterDelay(inst, check);
+}
+
+void DialLock::clickKey(const DialLockInstance& inst, Clip& key) {
+  State& s = states_[&inst];
+  ++s.count;
+  const auto at = static_cast<std::size_t>(s.count - 1);
+  const std::string remName = name(inst, "%_RemGlowFun");
+  const int gen = s.generation;
+  auto remLater = [this, &inst, gen] {
+    if (guard_.live()) remGlow(inst, gen);
+  };
+  if (at < inst.target.size() && key.props.num == inst.target[at] && preconditionsHold(inst)) {
+    host_.setGate(false);
+    ++s.checkCount;
+    detail::addGlow(key, glows::kAnsglow);
+    host_.scheduler().setTimeout(kKeyRightMs, guard_.owner(), remName, remLater);
+  } else {
+    s.count = 0;
+    s.checkCount = 0;
+    detail::addGlow(key, glows::kFrmglow);
+    host_.setGate(false);
+    host_.scheduler().setTimeout(kKeyWrongMs, guard_.owner(), remName, remLater);
+  }
+  if (s.checkCount != static_cast<int>(inst.target.size())) return;
+  const std::string handler = name(inst, "NUM_CHANGE_FUN_%");
+  unbindDials(inst, handler);
+  host_.setGate(false);
+  if (ClipPtr c = s.content.lock()) detail::performAll(host_, inst.atSolve, *c);
+  openAfterDelay(inst, handler);
+}
+
+void DialLock::remGlow(const DialLockInstance& inst, int generation) {
+  host_.setGate(true);
+  const State& s = states_[&inst];
+  if (s.generation != generation) return;
+  for (auto& w : s.dials) {
+    if (ClipPtr d = w.lock()) {
+      detail::removeGlow(*d, glows::kAnsglow);
+      detail::removeGlow(*d, glows::kFrmglow);
+    }
+  }
+}
+
+}  // namespace gv::puzzles

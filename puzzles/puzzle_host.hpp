@@ -1,0 +1,122 @@
+// The seam between a puzzle mechanism and the level that runs it.
+//
+// A mechanism (tile_swap.hpp, click_sequence.hpp, dial_lock.hpp, wheels.hpp) acts on one content
+// Clip of an open close-up and its children by name; everything else it needs from the level goes
+// through PuzzleHost, which the level controller implements:
+//   hit / setHit   read a hit flag (HIT_ARR[n] is 1) and set it to 1; puzzles never clear flags
+//   setGate        the input gate: false is DisabledFunc, true is EnabledFunc
+//   scheduler      one-shot timers and tweens
+//   log            the debug log ("win")
+//   owner          the level's Owner: once it is dead no puzzle callback runs
+//   perform        the level-side actions of an instance (PuzzleAction below), on its content
+// A mechanism keeps its own Lifetime too, so nothing it registered outlives the mechanism object.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/clip.hpp"
+#include "platform/scheduler.hpp"
+
+namespace gv {
+class Log;
+}
+
+namespace gv::puzzles {
+
+// A step of an instance's success (or of a dial lock's labels) that is level content. SetFlag is
+// done by the mechanism through setHit; the host resolves every other kind.
+struct PuzzleAction {
+  enum class Kind {
+    SetFlag,        // HIT_ARR[a] = 1
+    ClearDownClip,  // DOWN_CLIP none, DOWN_PRESS false
+    OpenSubView,    // DOWN_CLIP = the content, DOWN_PRESS true
+    RemoveItem,     // OBJECT_SPLICE_FUN(a): item a leaves the inventory panel
+    OfferPickup,    // SINGLE_OBJECT_PROC_FUN on the content for pickup obj<a>_<b>
+    OfferMultiple,  // MULTIPLE_OBJECT_PROC_FUN on the content for item a, instance b
+  };
+  Kind kind = Kind::SetFlag;
+  int a = 0;
+  int b = 0;
+  bool operator==(const PuzzleAction&) const = default;
+};
+
+inline PuzzleAction setFlag(int n) {
+  return {PuzzleAction::Kind::SetFlag, n, 0};
+}
+inline PuzzleAction clearDownClip() {
+  return {PuzzleAction::Kind::ClearDownClip, 0, 0};
+}
+inline PuzzleAction openSubView() {
+  return {PuzzleAction::Kind::OpenSubView, 0, 0};
+}
+inline PuzzleAction removeItem(int item) {
+  return {PuzzleAction::Kind::RemoveItem, item, 0};
+}
+inline PuzzleAction offerPickup(int item, int instance = 0) {
+  return {PuzzleAction::Kind::OfferPickup, item, instance};
+}
+inline PuzzleAction offerMultiple(int item, int instance) {
+  return {PuzzleAction::Kind::OfferMultiple, item, instance};
+}
+std::string describe(const PuzzleAction& a);  // "remove item 16", for logs and test messages
+
+class PuzzleHost {
+ public:
+  virtual ~PuzzleHost() = default;
+  virtual bool hit(int flag) const = 0;
+  virtual void setHit(int flag) = 0;
+  virtual void setGate(bool open) = 0;
+  virtual Scheduler& scheduler() = 0;
+  virtual Log& log() = 0;
+  virtual Owner owner() const = 0;
+  virtual void perform(const PuzzleAction& action, Clip& content) = 0;
+};
+
+// The glow highlights the puzzles put on Clips.
+namespace glows {
+inline constexpr GlowFilter kLevel2{0xFFFF00, 1, 5, 5, 2, 1, false, false};   // `glow`, Level 2
+inline constexpr GlowFilter kLevel3{0xFF0000, 5, 7, 7, 5, 5, false, false};   // `glow`, Level 3
+inline constexpr GlowFilter kZ7Clip1{0xFF0000, 5, 5, 5, 5, 5, false, false};  // `glow_Z_7_CLIP1`
+inline constexpr GlowFilter kZ6Clip2Level1{0xFFFFFF, 8, 7,     7,
+                                           7,        5, false, false};  // `Z_6_CLIP2_glow2`
+inline constexpr GlowFilter kAnsglow{0x00FF00, 1, 30,   30,
+                                     2,        2, true, false};  // `Z_6_CLIP2_Ansglow`
+inline constexpr GlowFilter kFrmglow{0xFF0000, 1, 30,   30,
+                                     2,        2, true, false};  // `Z_6_CLIP2_Frmglow`
+}  // namespace glows
+
+// Shared helpers of the mechanisms.
+namespace detail {
+
+// Runs what a mechanism registered only while both it and the level are alive.
+class Guard {
+ public:
+  explicit Guard(PuzzleHost& host) : host_(host) {}
+  Owner owner() const { return Owner(life_); }
+  bool live() const { return host_.owner().alive(); }
+
+ private:
+  PuzzleHost& host_;
+  Lifetime life_ = makeLifetime();
+};
+
+void addGlow(Clip& c, const GlowFilter& g);
+void removeGlow(Clip& c, const GlowFilter& g);
+// "mark clickable": the hand cursor and mouse input on; unmark turns the cursor off.
+void markClickable(Clip& c, bool on);
+// Traces a direct call of a named operation (handlers, timers and tweens trace themselves).
+void traceCall(const Clip& content, std::string_view name);
+// Child `prefix<i>` of a content Clip, or null with a log line naming the instance.
+ClipPtr childOf(Clip& content, std::string_view prefix, int i, std::string_view instance, Log& log);
+// The number after the first character of an instance name ("r2" -> 2, "c12" -> 12), or 0.
+int numberInName(std::string_view name);
+// The labelled frame of a content Clip that is still on stage (a delayed step finds none once
+// the close-up has closed).
+bool playFromIfShown(const std::weak_ptr<Clip>& content, std::string_view label);
+void performAll(PuzzleHost& host, const std::vector<PuzzleAction>& actions, Clip& content);
+
+}  // namespace detail
+
+}  // namespace gv::puzzles

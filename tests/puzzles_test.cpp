@@ -1,0 +1,350 @@
+// Tile-swap puzzle: every instance solved through its own clicks along a shortest solution found
+// here by breadth-first search, the precondition rules, and the pick edge cases of each variant.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <unordered_map>
+
+#include "puzzle_bench.hpp"
+#include "puzzles/tile_swap.hpp"
+
+namespace gv::test {
+namespace {
+
+using puzzles::TileSwap;
+using puzzles::TileSwapInstance;
+using puzzles::TileVariant;
+
+using Arrangement = std::vector<int>;  // frame of tile i at i - 1
+struct Move {
+  int first, second;  // the two picks, 1-based
+};
+
+std::uint64_t key(const Arrangement& a) {
+  std::uint64_t k = 0;
+  for (int f : a) k = k * 16 + static_cast<std::uint64_t>(f);
+  return k;
+}
+
+// The picks the variant accepts in an arrangement, and where each leads.
+std::vector<Move> legalMoves(const TileSwapInstance& inst, const Arrangement& a) {
+  std::vector<Move> out;
+  for (int i = 1; i <= inst.tiles(); ++i) {
+    for (int j : inst.next[static_cast<std::size_t>(i - 1)]) {
+      const int fi = a[static_cast<std::size_t>(i - 1)], fj = a[static_cast<std::size_t>(j - 1)];
+      switch (inst.variant) {
+        case TileVariant::Plain:
+        case TileVariant::Shrinking:
+          if (i < j && fi != fj) out.push_back({i, j});
+          break;
+        case TileVariant::Blank:
+          // The first pick may not be blank; a swap of two pictures is found once.
+          if (fi != puzzles::kBlankFrame && fi != fj && (fj == puzzles::kBlankFrame || i < j))
+            out.push_back({i, j});
+          break;
+        case TileVariant::Sliding:
+          if (fi >= 1 && fi <= 4 && (fj == puzzles::kEmptyCell || fj == puzzles::kMarkedCell))
+            out.push_back({i, j});
+          break;
+      }
+    }
+  }
+  return out;
+}
+
+Arrangement apply(const TileSwapInstance& inst, Arrangement a, Move m) {
+  auto& x = a[static_cast<std::size_t>(m.first - 1)];
+  auto& y = a[static_cast<std::size_t>(m.second - 1)];
+  if (inst.variant == TileVariant::Sliding) {
+    y = x;
+    x = puzzles::kEmptyCell;
+  } else {
+    std::swap(x, y);
+  }
+  return a;
+}
+
+// The move that undoes m, as picks legal in the arrangement m led to.
+Move undo(const TileSwapInstance& inst, const Arrangement& after, Move m) {
+  if (inst.variant == TileVariant::Sliding) return {m.second, m.first};
+  if (inst.variant == TileVariant::Blank &&
+      after[static_cast<std::size_t>(m.first - 1)] == puzzles::kBlankFrame)
+    return {m.second, m.first};
+  return m;
+}
+
+// Breadth-first search from both ends (every move can be undone, so the graph is undirected):
+// a shortest list of picks from the start table to the target table.
+std::optional<std::vector<Move>> shortestSolution(const TileSwapInstance& inst) {
+  struct Seen {
+    std::uint64_t parent;
+    Move move;  // parent -> this
+    int depth;
+    Arrangement arrangement;
+  };
+  const Arrangement& start = inst.start;
+  const Arrangement& goal = inst.target;
+  if (key(start) == key(goal)) return std::vector<Move>{};
+  std::unordered_map<std::uint64_t, Seen> side[2];
+  std::vector<Arrangement> frontier[2] = {{start}, {goal}};
+  side[0][key(start)] = {0, {0, 0}, 0, start};
+  side[1][key(goal)] = {0, {0, 0}, 0, goal};
+  auto fromStart = [&](std::uint64_t k) {
+    std::vector<Move> out;
+    for (const Seen* e = &side[0].at(k); e->depth > 0; e = &side[0].at(e->parent))
+      out.push_back(e->move);
+    std::reverse(out.begin(), out.end());
+    return out;
+  };
+  auto toGoal = [&](std::uint64_t k) {
+    std::vector<Move> out;
+    for (const Seen* e = &side[1].at(k); e->depth > 0; e = &side[1].at(e->parent))
+      out.push_back(undo(inst, e->arrangement, e->move));
+    return out;
+  };
+  while (!frontier[0].empty() && !frontier[1].empty()) {
+    const int s = frontier[0].size() <= frontier[1].size() ? 0 : 1;
+    std::vector<Arrangement> next;
+    struct Meeting {
+      std::uint64_t here, there;
+      Move move;
+      Arrangement after;
+      int length;
+    };
+    std::optional<Meeting> best;
+    for (const Arrangement& a : frontier[s]) {
+      const std::uint64_t ka = key(a);
+      const int depth = side[s].at(ka).depth;
+      for (Move m : legalMoves(inst, a)) {
+        Arrangement b = apply(inst, a, m);
+        const std::uint64_t kb = key(b);
+        if (auto o = side[1 - s].find(kb); o != side[1 - s].end()) {
+          const int length = depth + 1 + o->second.depth;
+          if (!best || length < best->length) best = Meeting{ka, kb, m, b, length};
+        }
+        if (side[s].count(kb)) continue;
+        side[s][kb] = {ka, m, depth + 1, b};
+        next.push_back(std::move(b));
+      }
+    }
+    if (best) {
+      std::vector<Move> path;
+      if (s == 0) {
+        path = fromStart(best->here);
+        path.push_back(best->move);
+        for (Move m : toGoal(best->there)) path.push_back(m);
+      } else {
+        path = fromStart(best->there);
+        path.push_back(undo(inst, best->after, best->move));
+        for (Move m : toGoal(best->here)) path.push_back(m);
+      }
+      return path;
+    }
+    frontier[s] = std::move(next);
+  }
+  return std::nullopt;
+}
+
+// Replays picks on an arrangement, failing on a pick the variant would not take.
+Arrangement replay(const TileSwapInstance& inst, Arrangement a, const std::vector<Move>& moves) {
+  for (Move m : moves) {
+    const auto legal = legalMoves(inst, a);
+    const bool ok = std::any_of(legal.begin(), legal.end(), [&](Move l) {
+      return (l.first == m.first && l.second == m.second) ||
+             (inst.variant != TileVariant::Sliding && l.first == m.second && l.second == m.first);
+    });
+    EXPECT_TRUE(ok) << inst.field << ": pick " << m.first << " then " << m.second;
+    a = apply(inst, a, m);
+  }
+  return a;
+}
+
+std::string nameOf(const TileSwapInstance& inst) {
+  return "L" + std::to_string(inst.level) + "_" + std::string(inst.field);
+}
+
+std::vector<const TileSwapInstance*> allTileSwaps() {
+  std::vector<const TileSwapInstance*> out;
+  for (const auto& i : puzzles::tileSwapInstances()) out.push_back(&i);
+  return out;
+}
+
+class TileBench : public PuzzleBench {
+ public:
+  TileSwap tiles{host};
+  const TileSwapInstance* inst = nullptr;
+  ClipPtr content;
+
+  void openAndStart(const TileSwapInstance& i) {
+    inst = &i;
+    content = open(i.level, i.room, i.spot, [&](const ClipPtr& c) {
+      c->stopAt(i.setupLabel);
+      tiles.start(i, c);
+    });
+    // What the level's success label does is not the puzzle's; here it only stops and is seen.
+    const int f = content->symbol().frameOf(std::string(i.successLabel));
+    inStep([&] {
+      content->setFrameAction(f, Owner(host.life), "success", [this] {
+        successAt.push_back(now());
+        content->stop();
+      });
+    });
+  }
+  ClipPtr tile(int i) const { return content->child("m" + std::to_string(i)); }
+  Arrangement frames() const {
+    Arrangement a;
+    for (int i = 1; i <= inst->tiles(); ++i) a.push_back(tile(i) ? tile(i)->currentFrame() : -1);
+    return a;
+  }
+  // Two picks, then long enough for both swap tweens and any deselect wait.
+  void pick(Move m) {
+    tap(tile(m.first));
+    tap(tile(m.second));
+    advance(700);
+  }
+  bool listening() const {
+    for (int i = 1; i <= inst->tiles(); ++i)
+      if (tile(i) && tile(i)->hasListener(EventType::Click, inst->clickName)) return true;
+    return false;
+  }
+  std::vector<double> successAt;
+};
+
+class TileSwapEach : public ::testing::TestWithParam<const TileSwapInstance*> {};
+
+// The tables as the mechanism relies on them: symmetric adjacency without self-loops, start and
+// target of one length holding the same pictures, and no start that is already solved.
+TEST_P(TileSwapEach, TablesAreConsistent) {
+  const TileSwapInstance& inst = *GetParam();
+  ASSERT_EQ(inst.start.size(), inst.target.size());
+  ASSERT_EQ(inst.next.size(), inst.start.size());
+  for (int i = 1; i <= inst.tiles(); ++i) {
+    for (int j : inst.next[static_cast<std::size_t>(i - 1)]) {
+      EXPECT_NE(i, j) << "tile " << i << " lists itself";
+      EXPECT_TRUE(inst.adjacent(j, i)) << "tile " << i << " lists " << j << " but not back";
+    }
+  }
+  Arrangement a = inst.start, b = inst.target;
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  EXPECT_EQ(a, b) << "start and target hold different pictures";
+  EXPECT_NE(inst.start, inst.target);
+}
+
+TEST_P(TileSwapEach, SetupShowsTheStartTableAndDoesNotSolve) {
+  const TileSwapInstance& inst = *GetParam();
+  TileBench b;
+  if (inst.precondition) b.host.flags[inst.precondition] = 1;
+  b.openAndStart(inst);
+  EXPECT_EQ(b.frames(), inst.start);
+  for (int i = 1; i <= inst.tiles(); ++i) {
+    ASSERT_TRUE(b.tile(i));
+    EXPECT_TRUE(b.tile(i)->handCursor()) << "tile " << i;
+    EXPECT_EQ(b.tile(i)->props.num, i);
+    EXPECT_FALSE(b.tile(i)->playing());
+  }
+  b.advance(2000);
+  EXPECT_TRUE(b.successAt.empty());
+  EXPECT_TRUE(b.host.flagsSet.empty());
+  EXPECT_TRUE(b.listening());
+}
+
+// A shortest solution found here, played through the tiles' own clicks, solves the puzzle with
+// the instance's flag, extra actions and success label after its delay.
+TEST_P(TileSwapEach, ShortestSolutionPlayedThroughClicksSolves) {
+  const TileSwapInstance& inst = *GetParam();
+  auto solution = shortestSolution(inst);
+  ASSERT_TRUE(solution) << "no solution";
+  ASSERT_EQ(replay(inst, inst.start, *solution), inst.target);
+  ASSERT_FALSE(solution->empty());
+  std::cout << "[ info     ] " << nameOf(inst) << ": shortest solution " << solution->size()
+            << " swaps\n";
+
+  TileBench b;
+  if (inst.precondition) b.host.flags[inst.precondition] = 1;
+  b.openAndStart(inst);
+  for (std::size_t n = 0; n + 1 < solution->size(); ++n) {
+    b.pick((*solution)[n]);
+    ASSERT_TRUE(b.successAt.empty()) << "solved early, after swap " << n + 1;
+    ASSERT_TRUE(b.gate());
+  }
+  EXPECT_EQ(b.frames(), replay(inst, inst.start, {solution->begin(), solution->end() - 1}));
+  const Move last = solution->back();
+  b.tap(b.tile(last.first));
+  b.tap(b.tile(last.second));
+  EXPECT_FALSE(b.gate()) << "the gate closes for the swap";
+  b.advance(inst.delayMs + 700.0);
+
+  EXPECT_EQ(b.frames(), inst.target);
+  ASSERT_EQ(b.successAt.size(), 1u) << "success label " << inst.successLabel;
+  const auto checks = b.traced("call " + std::string(inst.checkName));
+  ASSERT_FALSE(checks.empty());
+  const auto solvingCheck =
+      std::find_if(checks.rbegin(), checks.rend(), [&](double t) { return t <= b.successAt[0]; });
+  ASSERT_NE(solvingCheck, checks.rend());
+  EXPECT_DOUBLE_EQ(b.successAt[0] - *solvingCheck, inst.delayMs);
+  if (inst.successFlag) {
+    ASSERT_EQ(b.host.flagsSet.size(), 1u);
+    EXPECT_EQ(b.host.flagsSet[0].flag, inst.successFlag);
+    EXPECT_DOUBLE_EQ(b.host.flagsSet[0].atMs, *solvingCheck);
+  } else {
+    EXPECT_TRUE(b.host.flagsSet.empty()) << "the success label's own action sets the flag";
+  }
+  ASSERT_EQ(b.host.performed.size(), inst.extras.size());
+  for (std::size_t i = 0; i < inst.extras.size(); ++i) {
+    EXPECT_EQ(b.host.performed[i].action, inst.extras[i]) << puzzles::describe(inst.extras[i]);
+    EXPECT_DOUBLE_EQ(b.host.performed[i].atMs, *solvingCheck);
+  }
+  EXPECT_FALSE(b.listening());
+  for (int i = 1; i <= inst.tiles(); ++i) {
+    ASSERT_TRUE(b.tile(i)) << "tiles stay through the success label in this art";
+    EXPECT_FALSE(b.tile(i)->handCursor());
+    EXPECT_TRUE(b.tile(i)->filters().empty()) << "tile " << i << " keeps a highlight";
+    EXPECT_EQ(b.tile(i)->x(), b.tiles.state(inst)->home[static_cast<std::size_t>(i - 1)].x);
+  }
+  // Shrinking and sliding open the gate after the check; the level's label closes it again.
+  const bool gateOpenWhileWaiting =
+      inst.variant == TileVariant::Shrinking || inst.variant == TileVariant::Sliding;
+  EXPECT_EQ(b.gate(), gateOpenWhileWaiting);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllInstances, TileSwapEach, ::testing::ValuesIn(allTileSwaps()),
+                         [](const auto& p) { return nameOf(*p.param); });
+
+// Shortest solutions claimed for two Level 3 puzzles, and one the search can be checked against:
+// with every tile next to every other, the fewest swaps are the tiles minus the cycles.
+TEST(TileSwapSearch, ShortestSolutionLengths) {
+  struct Case {
+    int level;
+    const char* field;
+    std::size_t swaps;
+  };
+  const TileSwapInstance* all9 = puzzles::findTileSwap(2, "Z_5_CLIP1");
+  ASSERT_TRUE(all9);
+  std::vector<bool> seen(9, false);
+  std::size_t cycles = 0;
+  for (int i = 0; i < 9; ++i) {
+    if (seen[static_cast<std::size_t>(i)]) continue;
+    ++cycles;
+    // Tile i must show target[i]; that frame stands at the tile whose start shows it.
+    for (int j = i; !seen[static_cast<std::size_t>(j)];) {
+      seen[static_cast<std::size_t>(j)] = true;
+      const int want = all9->target[static_cast<std::size_t>(j)];
+      j = static_cast<int>(std::find(all9->start.begin(), all9->start.end(), want) -
+                           all9->start.begin());
+    }
+  }
+  for (const Case& c :
+       {Case{3, "Z_10_CLIP2", 7}, Case{3, "Z_7_CLIP1", 20}, Case{2, "Z_5_CLIP1", 9 - cycles}}) {
+    const TileSwapInstance* inst = puzzles::findTileSwap(c.level, c.field);
+    ASSERT_TRUE(inst);
+    auto s = shortestSolution(*inst);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->size(), c.swaps) << "Level " << c.level << " " << c.field;
+  }
+}
+
+}  // namespace
+}  // namespace gv::test
