@@ -9,9 +9,11 @@
 #include "shell/main_class.hpp"
 
 #ifdef GV_WEB_SHELL
-#include "levels/levels.hpp"
 #include "platform/art_check.hpp"
 #include "platform/settings.hpp"
+#endif
+#ifdef GV_WEB_LEVELS
+#include "levels/levels.hpp"
 #endif
 
 namespace gv::web {
@@ -37,7 +39,9 @@ std::unique_ptr<App> App::create(std::string_view artJson, Options options, std:
 #ifdef GV_WEB_SHELL
   ArtNeeds needs;
   declareShellArt(needs);
+#ifdef GV_WEB_LEVELS
   declareLevelArt(needs);
+#endif
   const auto problems = checkArt(lib.value(), needs);
   if (!problems.empty()) {
     error = "the art lacks what the game needs:";
@@ -66,9 +70,14 @@ void App::start() {
   if (auto net = network_.interfaces(); net && !net->empty() && !net->front().active)
     recorder_.line(0, "network off");
 #ifdef GV_WEB_SHELL
+#ifdef GV_WEB_LEVELS
+  LevelFactory levels = levelFactory();
+#else
+  LevelFactory levels;  // the shell alone, while the levels are not built in
+#endif
   shell_ = std::make_unique<MainClass>(
       Platform{stage_, scheduler_, log_, sound_, store_, app_, network_, ads_}, Settings{},
-      levelFactory());
+      std::move(levels));
   shell_->start();
 #else
   stage_.step([&] { stage_.setRoot(stage_.instantiate(lib_.root, "root")); });
@@ -112,10 +121,9 @@ void App::notice(PageNotice what, int arg) {
       if (active_) return;
       active_ = true;
       recorder_.line(nowMs(), "foreground");
-      stage_.step([&] {
-        app_.activated.emit();
-        app_.displayActivated.emit();
-      });
+      // Two steps, as a phone sends them: the app returns, then its display gains focus.
+      stage_.step([&] { app_.activated.emit(); });
+      stage_.step([&] { app_.displayActivated.emit(); });
       return;
     case PageNotice::NetworkChanged: {
       const auto net = network_.interfaces();
@@ -239,7 +247,12 @@ std::string App::query(Query what, std::string_view arg) const {
                   {"frames", frames_},
                   {"primitives", renderer_.primitives()},
                   {"exited", app_.exited()},
-                  {"shell", static_cast<bool>(shell_)}}
+                  {"shell", static_cast<bool>(shell_)},
+#ifdef GV_WEB_LEVELS
+                  {"levels", true}}
+#else
+                  {"levels", false}}
+#endif
           .dump();
   }
   return "null";

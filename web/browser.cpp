@@ -197,16 +197,19 @@ class HouseInterstitial : public Interstitial {
     ads_.scheduler().setTimeout(HouseAds::kShowMs, life_, "ad interstitial shown",
                                 [this] { shown.emit(); });
   }
+  // As in the headless simulation, a destroyed interstitial sends nothing more, even if its
+  // overlay is still up.
   void destroy() override {
     life_ = makeLifetime();
     loaded_ = false;
+    showing_ = false;
   }
 
  private:
   void onPage(HouseAds::PageEvent e) {
     if (e != HouseAds::PageEvent::Closed || !showing_) return;
     showing_ = false;
-    if (life_) dismissed.emit();
+    dismissed.emit();
   }
   HouseAds& ads_;
   int id_;

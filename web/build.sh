@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the web game into web/dist: the WebAssembly core (emcmake, into build/web), the art as
 # one JSON document, and the page with its manifest and icons.
-#   GV_WEB_APP=shell|fixture   the game (default once the shell and levels build) or the bare
-#                              root symbol of the test fixture art
+#   GV_WEB_APP=game|shell|fixture   what to build: the game (shell and levels), the shell alone,
+#                                   or the bare root symbol of the test fixture art; by default
+#                                   the most that the tree holds
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=build/web
@@ -18,15 +19,15 @@ fi
 mode=${GV_WEB_APP:-}
 if [[ -z "$mode" ]]; then
   mode=fixture
-  if grep -qs "main_class.cpp" shell/CMakeLists.txt && grep -qs "levels.cpp" levels/CMakeLists.txt &&
-    compgen -G "art/library/*.json" >/dev/null; then
+  if grep -qs "main_class.cpp" shell/CMakeLists.txt && compgen -G "art/library/*.json" >/dev/null; then
     mode=shell
+    grep -qs "levels.cpp" levels/CMakeLists.txt && mode=game
   fi
 fi
 case "$mode" in
-  shell) art=art/library ;;
+  game | shell) art=art/library ;;
   fixture) art=tests/fixtures/art ;;
-  *) echo "web/build.sh: GV_WEB_APP must be shell or fixture, not '$mode'" >&2; exit 2 ;;
+  *) echo "web/build.sh: GV_WEB_APP must be game, shell or fixture, not '$mode'" >&2; exit 2 ;;
 esac
 echo "web build: $mode, art from $art"
 
@@ -67,4 +68,6 @@ mkdir -p "$OUT"
 cp "$BUILD/web/gloamveil.js" "$BUILD/web/gloamveil.wasm" "$OUT/"
 cp web/page/index.html web/page/page.js web/page/manifest.webmanifest web/page/icon-*.png "$OUT/"
 python3 web/merge_art.py "$art" "$OUT/art.json"
+# What this build holds, for the browser tests.
+printf '{"app": "%s", "art": "%s"}\n' "$mode" "$art" >"$OUT/build.json"
 echo "web build: $OUT ($(du -sh "$OUT" | cut -f1))"

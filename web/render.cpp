@@ -24,6 +24,9 @@ EM_JS(void, js_text_def, (int id, const char* p, int n, double size, int bold, i
 EM_JS(void, js_text, (int id, double x, double y, double w, double h), {
   gvPage.r.text(id, x, y, w, h);
 });
+EM_JS(void, js_text_as, (int id, const char* p, int n, double x, double y, double w, double h), {
+  gvPage.r.text(id, x, y, w, h, UTF8ToString(p, n));
+});
 EM_JS(void, js_glow, (int on, int rgb, double alpha, double blur, double strength), {
   gvPage.r.glow(on !== 0, rgb, alpha, blur, strength);
 });
@@ -92,10 +95,18 @@ void Renderer::drawClip(const Clip& c, const Matrix& m, bool glowing) {
              fill, fa, stroke, sa, sh.strokeWidth);
     ++primitives_;
   }
+  // A text set by the logic (a score, a count) takes the place and look of the art's text.
   for (const TextField& t : s.texts) {
-    if (f < t.from || f > t.to || t.text.empty()) continue;
-    place();
-    js_text(textId(t), t.x, t.y, t.w, t.h);
+    if (f < t.from || f > t.to) continue;
+    if (c.text) {
+      if (c.text->empty()) continue;
+      place();
+      js_text_as(textId(t), c.text->data(), static_cast<int>(c.text->size()), t.x, t.y, t.w, t.h);
+    } else {
+      if (t.text.empty()) continue;
+      place();
+      js_text(textId(t), t.x, t.y, t.w, t.h);
+    }
     ++primitives_;
   }
   for (const ClipPtr& child : c.children())

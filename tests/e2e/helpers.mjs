@@ -2,7 +2,7 @@
 // playwright-core, and a phone context (touch, mobile viewport, landscape). Tests tap only at the
 // centre of gloamveil.bounds(path), as a finger would.
 import { spawn } from 'node:child_process';
-import { existsSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
@@ -97,4 +97,42 @@ export async function tapElement(page, selector) {
   await el.waitFor({ state: 'visible' });
   const b = await el.boundingBox();
   await page.touchscreen.tap(b.x + b.width / 2, b.y + b.height / 2);
+}
+
+// What web/build.sh built: {app: 'game' | 'shell' | 'fixture'}.
+export function buildInfo() {
+  try {
+    return JSON.parse(readFileSync(join(DIST, 'build.json'), 'utf8'));
+  } catch {
+    return { app: 'none' };
+  }
+}
+export const hasShell = () => ['game', 'shell'].includes(buildInfo().app);
+export const hasLevels = () => buildInfo().app === 'game';
+export const NO_SHELL = 'the web build holds no shell (web/build.sh found no shell/main_class.cpp)';
+export const NO_LEVELS = 'the web build holds no levels yet (levels/levels.cpp is not built in)';
+
+// Closes whatever demo adverts cover the game, as a player would.
+export async function dismissAdverts(page) {
+  for (let i = 0; i < 5; i++) {
+    const close = page.locator('.gv-advert .gv-advert-close');
+    if ((await close.count()) === 0) return;
+    await page.waitForFunction(() => !document.querySelector('.gv-advert .gv-advert-close')?.disabled);
+    await tapElement(page, '.gv-advert .gv-advert-close');
+    await page.waitForTimeout(50);
+  }
+}
+
+export async function waitFrame(page, path, want, timeoutMs = 10000) {
+  return until(page, `frame of ${path}`, (p) => frame(p, path), (v) => v === want, timeoutMs);
+}
+
+// From a fresh page to the level-select screen by taps.
+export async function toLevelSelect(page) {
+  await waitFrame(page, '/', 'a2');
+  await dismissAdverts(page);
+  await tap(page, 'play_btn');
+  await waitFrame(page, '/', 'a3');
+  await tap(page, 'next_btns');
+  await waitFrame(page, '/', 'a4');
 }

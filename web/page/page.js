@@ -99,16 +99,17 @@
         colour: colour(rgb, alpha),
       };
     },
-    text(id, x, y, w, h) {
+    text(id, x, y, w, h, shown) {
       const t = texts[id];
       if (!t) return;
+      const lines = shown === undefined ? t.lines : shown.split('\n');
       if (t.font !== lastFont) ctx.font = lastFont = t.font;
       if (t.align !== lastAlign) ctx.textAlign = lastAlign = t.align;
       fillStyle(t.colour);
       const ax = t.align === 'left' ? x : t.align === 'center' ? x + w / 2 : x + w;
       const lh = t.size * 1.2;
-      let ly = y + h / 2 - ((t.lines.length - 1) * lh) / 2;
-      for (const line of t.lines) {
+      let ly = y + h / 2 - ((lines.length - 1) * lh) / 2;
+      for (const line of lines) {
         ctx.fillText(line, ax, ly);
         ly += lh;
       }
@@ -533,12 +534,35 @@
 
   // --- test interface ---------------------------------------------------------------------------
 
+  // The largest part of r that the cover c leaves uncovered: r itself, a strip of it, or nothing.
+  function uncovered(r, c) {
+    const x1 = r.x + r.width;
+    const y1 = r.y + r.height;
+    const cx1 = c.x + c.width;
+    const cy1 = c.y + c.height;
+    if (c.x >= x1 || cx1 <= r.x || c.y >= y1 || cy1 <= r.y) return r;
+    const parts = [
+      { x: r.x, y: r.y, width: r.width, height: c.y - r.y },
+      { x: r.x, y: cy1, width: r.width, height: y1 - cy1 },
+      { x: r.x, y: r.y, width: c.x - r.x, height: r.height },
+      { x: cx1, y: r.y, width: x1 - cx1, height: r.height },
+    ].filter((p) => p.width > 0 && p.height > 0);
+    if (parts.length === 0) return null;
+    return parts.reduce((a, p) => (p.width * p.height > a.width * a.height ? p : a));
+  }
+
+  // A Clip's rectangle on the page as a player sees it: what the adverts over the canvas leave.
   function toPage(rect) {
     if (!rect) return null;
     const b = canvas.getBoundingClientRect();
     const kx = b.width / STAGE_W;
     const ky = b.height / STAGE_H;
-    return { x: b.left + rect.x * kx, y: b.top + rect.y * ky, width: rect.w * kx, height: rect.h * ky };
+    let r = { x: b.left + rect.x * kx, y: b.top + rect.y * ky, width: rect.w * kx, height: rect.h * ky };
+    for (const cover of document.querySelectorAll('.gv-banner, .gv-advert, .gv-screen')) {
+      r = uncovered(r, cover.getBoundingClientRect());
+      if (!r) return null;
+    }
+    return r;
   }
 
   window.gloamveil = {

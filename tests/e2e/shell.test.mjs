@@ -1,0 +1,188 @@
+// The shell's screens in a phone browser: loader, play page, instructions, level select with the
+// unlock prompt, the game screen, and the Back key with its exit dialog. Taps only at bounds().
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import {
+  NO_LEVELS, NO_SHELL, PHONE, bounds, dismissAdverts, field, frame, hasLevels, hasShell, launch,
+  openGame, startServer, tap, tapElement, toLevelSelect, until, waitFrame,
+} from './helpers.mjs';
+
+// Level buttons: frame 1 is the open look, frame 2 the locked one (by number or by its label).
+const OPEN_LOOK = [1, 'open'];
+const LOCKED_LOOK = [2, 'locked'];
+
+describe('shell screens', { skip: !hasShell() && NO_SHELL }, () => {
+  let server;
+  let browser;
+  before(async () => {
+    server = await startServer();
+    browser = await launch();
+  });
+  after(async () => {
+    await browser?.close();
+    server?.stop();
+  });
+
+  test('the loader leads to the play page', async () => {
+    const { ctx, page, logs } = await openGame(browser, server.url);
+    assert.equal(await frame(page, '/'), 'a1', 'the first frame shows the loader');
+    await waitFrame(page, '/', 'a2');
+    // The loader's interstitial is a page overlay, marked as a demo, over the whole game.
+    const label = page.locator('.gv-advert .gv-advert-label');
+    assert.equal(await label.textContent(), 'Demo advert');
+    assert.equal(await bounds(page, 'play_btn'), null, 'the advert covers the play button');
+    await dismissAdverts(page);
+    assert.equal(await page.locator('.gv-advert').count(), 0);
+    assert.ok(await bounds(page, 'play_btn'), 'the play button is on screen');
+    assert.deepEqual(logs.filter((l) => l.startsWith('pageerror')), []);
+    await ctx.close();
+  });
+
+  test('taps lead through instructions and level select to the game screen', async () => {
+    const { ctx, page } = await openGame(browser, server.url);
+    await toLevelSelect(page);
+    // The level-select screen brings the demo banner at the bottom centre.
+    const banner = page.locator('.gv-banner');
+    await banner.waitFor({ state: 'visible' });
+    assert.match(await banner.textContent(), /Demo advert/);
+    const b = await banner.boundingBox();
+    assert.ok(Math.abs(b.x + b.width / 2 - PHONE.viewport.width / 2) < 1, 'banner centred');
+    assert.ok(Math.abs(b.y + b.height - PHONE.viewport.height) < 1, 'banner at the bottom');
+    assert.ok(OPEN_LOOK.includes(await frame(page, 'L1')), 'level 1 is open');
+    await tap(page, 'L1');
+    await waitFrame(page, '/', 'a5');
+    assert.equal(await field(page, 'LEVEL_NUM'), '1');
+    await ctx.close();
+  });
+
+  test('level 1 start page and room 1', { skip: !hasLevels() && NO_LEVELS }, async () => {
+    const { ctx, page } = await openGame(browser, server.url);
+    await toLevelSelect(page);
+    await tap(page, 'L1');
+    await waitFrame(page, '@level', 'StartPage');
+    await dismissAdverts(page);
+    await tap(page, '@level/play_btn');
+    await waitFrame(page, '@level', 'a1');
+    assert.equal(await field(page, 'CFRAME'), '1');
+    await ctx.close();
+  });
+
+  test('one tap counts once, and a mouse click counts too', async () => {
+    const { ctx, page } = await openGame(browser, server.url, { query: '?record' });
+    await waitFrame(page, '/', 'a2');
+    await dismissAdverts(page);
+    await tap(page, 'play_btn');
+    await waitFrame(page, '/', 'a3');
+    await page.waitForTimeout(300); // long enough for any compatibility mouse events to arrive
+    const taps = (await page.evaluate(() => window.gloamveil.record()))
+      .split('\n').filter((l) => l.startsWith('tap '));
+    assert.equal(taps.length, 1, 'recorded taps: ' + JSON.stringify(taps));
+    await ctx.close();
+
+    const desk = await browser.newContext({ viewport: { width: 1000, height: 600 } });
+    const d = await openGame(browser, server.url, { context: desk });
+    await waitFrame(d.page, '/', 'a2');
+    for (const close of await d.page.locator('.gv-advert-close').all()) await close.click();
+    const p = await bounds(d.page, 'play_btn');
+    await d.page.mouse.click(p.x + p.width / 2, p.y + p.height / 2);
+    await waitFrame(d.page, '/', 'a3');
+    await desk.close();
+  });
+
+  test('Back opens the exit dialog and No closes it', async () => {
+    const { ctx, page } = await openGame(browser, server.url);
+    await toLevelSelect(page);
+    const dialogShown = () => bounds(page, 'ext_level');
+    assert.equal(await dialogShown(), null, 'the dialog starts out of view');
+
+    // A keyboard's Escape: the game keeps the browser from acting on it.
+    const prevented = await page.evaluate(() => {
+      const e = new KeyboardEvent('keydown', { key: 'Escape', cancelable: true, bubbles: true });
+      window.dispatchEvent(e);
+      return e.defaultPrevented;
+    });
+    assert.equal(prevented, true);
+    await until(page, 'exit dialog', dialogShown, (v) => v !== null);
+    await tap(page, 'ext_level/exNo');
+    await until(page, 'exit dialog closed', dialogShown, (v) => v === null);
+
+    // The hardware Back key is a step back in the page's history; the page stays.
+    const url = page.url();
+    await page.evaluate(() => history.back());
+    await until(page, 'exit dialog after Back', dialogShown, (v) => v !== null);
+    assert.equal(page.url(), url);
+    assert.deepEqual(await page.evaluate(() => history.state), { gv: 'top' });
+    await tap(page, 'ext_level/exNo');
+    await until(page, 'exit dialog closed', dialogShown, (v) => v === null);
+    assert.equal(await frame(page, '/'), 'a4');
+    await ctx.close();
+  });
+
+  test('Yes on the exit dialog shows the exit screen', async () => {
+    const { ctx, page } = await openGame(browser, server.url);
+    await toLevelSelect(page);
+    await page.keyboard.press('Escape');
+    await tap(page, 'ext_level/exYes');
+    await page.locator('.gv-exit').waitFor({ state: 'visible', timeout: 10000 });
+    assert.equal((await page.evaluate(() => window.gloamveil.status())).exited, true);
+    await ctx.close();
+  });
+
+  test('the unlock prompt unlocks level 2', async () => {
+    const { ctx, page } = await openGame(browser, server.url, { query: '?adseconds=1' });
+    await toLevelSelect(page);
+    assert.ok(LOCKED_LOOK.includes(await frame(page, 'L2')), 'level 2 starts locked');
+    assert.equal(await field(page, 'LevelAdShow2'), 'false');
+    await tap(page, 'L2');
+    await until(page, 'unlock prompt', (p) => bounds(p, 'level_ad'), (v) => v !== null);
+    await tap(page, 'level_ad/levelYes');
+    // The rewarded video is a demo overlay; the unlock follows whatever the video does.
+    const advert = page.locator('.gv-advert');
+    await advert.waitFor({ state: 'visible' });
+    assert.match(await advert.textContent(), /Demo advert/);
+    await until(page, 'LevelAdShow2', (p) => field(p, 'LevelAdShow2'), (v) => v === 'true');
+    await until(page, 'L2 look', (p) => frame(p, 'L2'), (v) => OPEN_LOOK.includes(v));
+    await tapElement(page, '.gv-advert .gv-advert-close:not([disabled])');
+    await advert.waitFor({ state: 'detached' });
+    assert.equal(await bounds(page, 'level_ad'), null, 'the prompt went away');
+    await tap(page, 'L2');
+    await waitFrame(page, '/', 'a5');
+    assert.equal(await field(page, 'LEVEL_NUM'), '2');
+    await ctx.close();
+  });
+
+  test('the stage fills the window by exact fit at device resolution', async () => {
+    const { ctx, page } = await openGame(browser, server.url);
+    await waitFrame(page, '/', 'a2');
+    await dismissAdverts(page);
+    const size = () => page.evaluate(() => {
+      const c = document.getElementById('stage');
+      return { w: c.width, h: c.height, cssW: c.clientWidth, cssH: c.clientHeight };
+    });
+    let s = await size();
+    assert.equal(s.w, Math.round(PHONE.viewport.width * PHONE.deviceScaleFactor));
+    assert.equal(s.h, Math.round(PHONE.viewport.height * PHONE.deviceScaleFactor));
+    const before = await bounds(page, 'play_btn');
+    await page.setViewportSize({ width: 700, height: 380 });
+    await page.waitForTimeout(100);
+    s = await size();
+    assert.equal(s.cssW, 700);
+    const now = await bounds(page, 'play_btn');
+    // Each axis scales on its own.
+    assert.ok(Math.abs(now.x - (before.x * 700) / PHONE.viewport.width) < 0.01);
+    assert.ok(Math.abs(now.y - (before.y * 380) / PHONE.viewport.height) < 0.01);
+    assert.ok(Math.abs(now.height - (before.height * 380) / PHONE.viewport.height) < 0.01);
+    // What is drawn there is the button, not the empty background.
+    const colours = await page.evaluate(({ x, y, w, h }) => {
+      const c = document.getElementById('stage');
+      const k = c.width / c.clientWidth;
+      const g = c.getContext('2d').getImageData(Math.round(x * k), Math.round(y * k),
+        Math.max(1, Math.round(w * k)), Math.max(1, Math.round(h * k))).data;
+      const seen = new Set();
+      for (let i = 0; i < g.length; i += 4) seen.add((g[i] << 16) | (g[i + 1] << 8) | g[i + 2]);
+      return seen.size;
+    }, { x: now.x, y: now.y, w: now.width, h: now.height });
+    assert.ok(colours > 1, 'the play button is drawn in more than one colour');
+    await ctx.close();
+  });
+});
