@@ -136,3 +136,34 @@ export async function toLevelSelect(page) {
   await tap(page, 'next_btns');
   await waitFrame(page, '/', 'a4');
 }
+
+// Whether the built art gives level n's Clip a label (rooms are "a1", "a2", ...).
+export function levelArtHas(n, label) {
+  try {
+    const art = JSON.parse(readFileSync(join(DIST, 'art.json'), 'utf8'));
+    const childSymbol = (sym, name) => art.symbols[sym]?.children?.find((c) => c.name === name)?.symbol;
+    const level = childSymbol(childSymbol(art.root, 'StartGameMc'), 'MainGameMc' + n);
+    return Object.hasOwn(art.symbols[level]?.labels ?? {}, label);
+  } catch {
+    return false;
+  }
+}
+export const NO_ROOMS = "level 1's rooms are not in the art yet (its Clip has no label \"a1\")";
+
+// Level-select screen to level n's start page.
+export async function toStartPage(page, n = 1) {
+  await tap(page, 'L' + n);
+  await waitFrame(page, '@level', 'StartPage');
+  await dismissAdverts(page);
+}
+
+// The page going to the background as a phone sends it; headless chromium never hides by itself.
+export async function setHidden(page, hidden) {
+  await page.evaluate((h) => {
+    Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+    Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
+export const record = (page, name) => page.evaluate((n) => localStorage.getItem(n), name);

@@ -1,0 +1,96 @@
+// A level in a phone browser: the save record through the page lifecycle (hidden, navigated away,
+// reloaded), a damaged record, and the offline pop-up. Taps only at bounds().
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import {
+  NO_LEVELS, NO_ROOMS, bounds, field, frame, hasLevels, launch, levelArtHas, openGame, record,
+  setHidden, startServer, tap, toLevelSelect, toStartPage, until, waitFrame,
+} from './helpers.mjs';
+
+const STORE_1 = 'Adv-Gloamveil-Game_01';
+const rooms = levelArtHas(1, 'a1');
+
+describe('a level in the browser', { skip: !hasLevels() && NO_LEVELS }, () => {
+  let server;
+  let browser;
+  before(async () => {
+    server = await startServer();
+    browser = await launch();
+  });
+  after(async () => {
+    await browser?.close();
+    server?.stop();
+  });
+
+  // Level 1 started by Play; in room 1 once the art has rooms.
+  async function playLevel1(page) {
+    await toLevelSelect(page);
+    await toStartPage(page, 1);
+    await tap(page, '@level/play_btn');
+    if (rooms) await waitFrame(page, '@level', 'a1');
+    else await until(page, 'game started', (p) => field(p, 'GAME_STARTED'), (v) => v === 'true');
+  }
+
+  test('hiding the page saves, and a reload offers Continue', async () => {
+    const { ctx, page } = await openGame(browser, server.url);
+    await playLevel1(page);
+    const size = async () => Object.keys(JSON.parse((await record(page, STORE_1)) ?? '{}')).length;
+    assert.equal(await size(), 0, 'a new game starts from an empty record');
+    await setHidden(page, true);
+    assert.ok((await size()) > 0, 'the record holds the level: ' + (await record(page, STORE_1)));
+    assert.equal(await field(page, 'GAME_DEACTIVE'), 'true');
+    await setHidden(page, false);
+    assert.equal(await field(page, 'GAME_DEACTIVE'), 'false');
+
+    await page.reload();
+    await page.evaluate(() => window.gloamveil.ready);
+    await toLevelSelect(page);
+    await toStartPage(page, 1);
+    assert.equal(await frame(page, '@level/loadbtn'), 1, 'Continue is offered (active look)');
+    await tap(page, '@level/loadbtn');
+    if (rooms) await waitFrame(page, '@level', 'a1');
+    else await until(page, 'continued', (p) => field(p, 'GAME_STARTED'), (v) => v === 'true');
+    await ctx.close();
+  });
+
+  test('navigating away saves', async () => {
+    const { ctx, page } = await openGame(browser, server.url);
+    await playLevel1(page);
+    await page.goto('about:blank');
+    await page.goto(server.url);
+    const saved = JSON.parse(await record(page, STORE_1));
+    assert.ok(saved && Object.keys(saved).length > 0, 'saved on the way out');
+    await ctx.close();
+  });
+
+  test('an unreadable record is kept aside and offers no Continue', async () => {
+    const { ctx, page, logs } = await openGame(browser, server.url);
+    await page.evaluate((n) => localStorage.setItem(n, '{"CFRAME": 2, broken'), STORE_1);
+    await page.reload();
+    await page.evaluate(() => window.gloamveil.ready);
+    await toLevelSelect(page);
+    await toStartPage(page, 1);
+    assert.equal(await frame(page, '@level/loadbtn'), 2, 'Continue is not offered');
+    assert.equal(await record(page, STORE_1 + '.unreadable-1'), '{"CFRAME": 2, broken');
+    assert.ok(logs.includes(`store: record "${STORE_1}" could not be read; kept aside as ` +
+      `${STORE_1}.unreadable-1 and treated as empty`), logs.join('\n'));
+    await ctx.close();
+  });
+
+  test('going offline shows the pop-up after a second; coming back hides it', { skip: !rooms && NO_ROOMS }, async () => {
+    const { ctx, page } = await openGame(browser, server.url);
+    await playLevel1(page);
+    const popUp = () => bounds(page, '@level/popUp');
+    assert.equal(await popUp(), null);
+    const t0 = Date.now();
+    await ctx.setOffline(true);
+    await until(page, 'paused', (p) => field(p, 'gameInterPause'), (v) => v === 'true');
+    assert.equal(await popUp(), null, 'not at once');
+    await until(page, 'pop-up', popUp, (v) => v !== null, 5000);
+    assert.ok(Date.now() - t0 >= 900, 'after about a second');
+    await ctx.setOffline(false);
+    await until(page, 'pop-up gone', popUp, (v) => v === null);
+    assert.equal(await field(page, 'gameInterPause'), 'false');
+    await ctx.close();
+  });
+});
