@@ -244,9 +244,10 @@ class SimRewarded : public RewardedVideo {
 }  // namespace
 
 void SimulatedAds::initialise() {
-  if (!supportsNetwork() || initRequested_) return;
+  // Each app run sets the service up anew; a late one answers only once it has come up.
+  if (!supportsNetwork()) return;
   initRequested_ = true;
-  if (availability == Availability::Late) return;  // waits for completeLateInit
+  if (availability == Availability::Late && !initDone_) return;
   scheduler_.setTimeout(kShowMs, life_, "ad service initialised", [this] {
     initDone_ = true;
     initialised.emit();
