@@ -110,7 +110,9 @@
       const lh = t.size * 1.2;
       let ly = y + h / 2 - ((lines.length - 1) * lh) / 2;
       for (const line of lines) {
-        ctx.fillText(line, ax, ly);
+        // A line wider than its box is condensed into it, as a fixed text field would show it.
+        if (w > 0) ctx.fillText(line, ax, ly, w);
+        else ctx.fillText(line, ax, ly);
         ly += lh;
       }
     },
