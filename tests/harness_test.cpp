@@ -710,6 +710,17 @@ INSTANTIATE_TEST_SUITE_P(
                 "ads service late\nstart\nwait 1000\nexpect nolog \"ads initialised\"\n"
                 "tap door\nexpect frame / a4\nwait 10\nexpect log \"ads initialised\"\n",
                 "ok"},
+        AppCase{"RestartSetsUpAdsAgain",
+                {},
+                "start\nwait 100\nexpect log \"ads initialised\"\nrestart\nwait 100\n"
+                "expect log \"ads initialised\"\n",
+                "ok"},
+        AppCase{"RestartWaitsForItsOwnLevelSelectWhenLate",
+                {},
+                "ads service late\nstart\ntap door\nwait 10\nexpect log \"ads initialised\"\n"
+                "restart\nwait 1000\nexpect nolog \"ads initialised\"\ntap door\nwait 10\n"
+                "expect log \"ads initialised\"\n",
+                "ok"},
         AppCase{"AdsAbsentNeverInitialise",
                 {},
                 "ads service absent\nstart\ntap door\nwait 1000\n"

@@ -403,7 +403,11 @@ std::string Session::dispatch(const Command& c) {
     case Op::Restart:
       if (c.op == Op::Start && app_) return "expected start once, found the app already started";
       if (c.op == Op::Restart && !app_) return "expected restart after start, found no app running";
-      if (app_) d_.stage.step([&] { app_.reset(); });
+      if (app_) {
+        d_.stage.step([&] { app_.reset(); });
+        d_.ads.newRun();
+        lateDone_ = false;  // the late service waits for the new run's first level select
+      }
       app_ = opts_.makeApp(d_, settings_);
       if (!app_ || !d_.stage.root()) return "expected a main timeline after start, found none";
       return {};
