@@ -6,6 +6,8 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -125,6 +127,16 @@ class EngineRig {
     return "Clip" + std::to_string(const_cast<EngineRig*>(this)->level().state().CFRAME) + "/m" +
            std::to_string(k) + "/m" + std::to_string(k) + "_1";
   }
+  // Item n taken through the single-pickup path, from a pickup that stands nowhere in the rooms.
+  void grant(int item) {
+    ClipPtr pick = dev_->stage.instantiate("Fx_Pick", "obj" + std::to_string(item) + "_0");
+    ASSERT_TRUE(pick);
+    pick->props.num = item;
+    dev_->stage.step([&] {
+      level().S_CLIP_FUN(Event{EventType::Click, pick.get(), pick.get(), Point{400, 240}});
+    });
+    settle();
+  }
   void toRoom(int r) {
     while (level().state().CFRAME != r) {
       ASSERT_TRUE(tapLv(level().state().CFRAME < r ? "RightBtn" : "LeftBtn"));
@@ -147,6 +159,10 @@ class EngineRig {
 
   void boot() {
     dev_ = std::make_unique<headless::Device>(lib_, dir_);
+    // GV_ENGINE_TRACE=1 prints every action, event and timer of the run.
+    if (std::getenv("GV_ENGINE_TRACE"))
+      dev_->stage.setTrace(
+          [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
     auto cfg = cfg_;
     shell_ = std::make_unique<MainClass>(
         dev_->platform(), Settings{},
