@@ -715,11 +715,15 @@ INSTANTIATE_TEST_SUITE_P(
                 "start\nwait 100\nexpect log \"ads initialised\"\nrestart\nwait 100\n"
                 "expect log \"ads initialised\"\n",
                 "ok"},
-        AppCase{"RestartWaitsForItsOwnLevelSelectWhenLate",
+        AppCase{"RestartFindsALateServiceAlreadyUp",
                 {},
                 "ads service late\nstart\ntap door\nwait 10\nexpect log \"ads initialised\"\n"
-                "restart\nwait 1000\nexpect nolog \"ads initialised\"\ntap door\nwait 10\n"
-                "expect log \"ads initialised\"\n",
+                "restart\nwait 100\nexpect log \"ads initialised\"\n",
+                "ok"},
+        AppCase{"RestartBeforeALateServiceCameUp",
+                {},
+                "ads service late\nstart\nrestart\nwait 1000\nexpect nolog \"ads initialised\"\n"
+                "tap door\nwait 10\nexpect log \"ads initialised\"\n",
                 "ok"},
         AppCase{"AdsAbsentNeverInitialise",
                 {},

@@ -405,8 +405,7 @@ std::string Session::dispatch(const Command& c) {
       if (c.op == Op::Restart && !app_) return "expected restart after start, found no app running";
       if (app_) {
         d_.stage.step([&] { app_.reset(); });
-        d_.ads.newRun();
-        lateDone_ = false;  // the late service waits for the new run's first level select
+        lateDone_ = false;  // a late service not yet up waits for the new run's level select
       }
       app_ = opts_.makeApp(d_, settings_);
       if (!app_ || !d_.stage.root()) return "expected a main timeline after start, found none";

@@ -84,9 +84,6 @@ class SimulatedAds : public AdService {
 
   // A late service initialises when this is called (the harness: after the first level select).
   void completeLateInit();
-  // A new app run on the same device (the harness's restart): the service is set up again by
-  // the new run; availability and fill answers stay.
-  void newRun() { initRequested_ = initDone_ = false; }
   bool fills(Kind k) const;
   void setFill(Kind k, bool fill);
   // A banner is on screen: created, loaded, shown and not destroyed.
