@@ -346,5 +346,254 @@ TEST(TileSwapSearch, ShortestSolutionLengths) {
   }
 }
 
+std::vector<const TileSwapInstance*> withPrecondition() {
+  std::vector<const TileSwapInstance*> out;
+  for (const auto& i : puzzles::tileSwapInstances())
+    if (i.precondition) out.push_back(&i);
+  return out;
+}
+
+class TileSwapPrecondition : public ::testing::TestWithParam<const TileSwapInstance*> {};
+
+// A complete arrangement does not count while the flag is 0; once it is 1, the next completed
+// swap that leaves the tiles on target solves, and in the plain variant a failed pick does too.
+TEST_P(TileSwapPrecondition, BlocksUntilSetThenTheNextCheckSolves) {
+  const TileSwapInstance& inst = *GetParam();
+  auto solution = shortestSolution(inst);
+  ASSERT_TRUE(solution);
+  TileBench b;
+  b.openAndStart(inst);
+  for (Move m : *solution) b.pick(m);
+  ASSERT_EQ(b.frames(), inst.target);
+  EXPECT_TRUE(b.successAt.empty());
+  EXPECT_TRUE(b.host.flagsSet.empty());
+  EXPECT_TRUE(b.listening());
+  ASSERT_TRUE(b.gate());
+
+  b.host.flags[inst.precondition] = 1;
+  b.advance(1000);
+  EXPECT_TRUE(b.successAt.empty()) << "setting the flag alone solves nothing";
+
+  if (inst.variant == TileVariant::Plain) {
+    // The first pick again is a failed pick; its check finds the arrangement complete.
+    b.tap(b.tile(1));
+    b.tap(b.tile(1));
+    EXPECT_EQ(b.successAt.size(), 1u);
+    EXPECT_FALSE(b.gate());
+    b.advance(puzzles::kPlainDeselectMs);
+    EXPECT_TRUE(b.gate()) << "the deselect wait opens the gate even after solving";
+    return;
+  }
+  // Away and back: the first swap breaks the arrangement, the second restores and solves.
+  const auto moves = legalMoves(inst, inst.target);
+  ASSERT_FALSE(moves.empty());
+  const Move away = moves.front();
+  b.pick(away);
+  EXPECT_TRUE(b.successAt.empty());
+  b.pick(undo(inst, apply(inst, inst.target, away), away));
+  b.advance(inst.delayMs);
+  EXPECT_EQ(b.frames(), inst.target);
+  EXPECT_EQ(b.successAt.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(WithFlag, TileSwapPrecondition, ::testing::ValuesIn(withPrecondition()),
+                         [](const auto& p) { return nameOf(*p.param); });
+
+// A second pick that is the first pick again or not in its list: no swap, the highlight and the
+// pick go after the variant's wait, the clicked tile is not kept, and the gate is closed while
+// the plain, blank and shrinking variants wait.
+struct FailedPick {
+  const char* name;
+  int level;
+  const char* field;
+  int first, second;
+  double waitMs;
+  bool glowUntilWait;  // the blank-tile variant removes highlights at once
+};
+
+class TileSwapFailedPick : public ::testing::TestWithParam<FailedPick> {};
+
+TEST_P(TileSwapFailedPick, NoSwapAndThePickIsDropped) {
+  const FailedPick& c = GetParam();
+  const TileSwapInstance* inst = puzzles::findTileSwap(c.level, c.field);
+  ASSERT_TRUE(inst);
+  TileBench b;
+  b.openAndStart(*inst);
+  ClipPtr first = b.tile(c.first), second = b.tile(c.second);
+  b.tap(first);
+  ASSERT_TRUE(hasGlow(*first, inst->glow));
+  ASSERT_EQ(b.tiles.state(*inst)->temp, first);
+  b.tap(second);
+  EXPECT_EQ(b.tiles.state(*inst)->second, nullptr) << "no swap starts";
+  EXPECT_EQ(b.dev.scheduler.tweenCount(), 0u);
+  EXPECT_FALSE(c.first != c.second && hasGlow(*second, inst->glow));
+  if (c.waitMs > 0) {
+    EXPECT_FALSE(b.gate());
+    EXPECT_EQ(hasGlow(*first, inst->glow), c.glowUntilWait);
+    b.advance(c.waitMs - 1);
+    EXPECT_FALSE(b.gate());
+    EXPECT_NE(b.tiles.state(*inst)->temp, nullptr);
+    b.advance(1);
+  }
+  EXPECT_TRUE(b.gate());
+  EXPECT_FALSE(hasGlow(*first, inst->glow));
+  EXPECT_EQ(b.tiles.state(*inst)->temp, nullptr);
+  EXPECT_EQ(b.frames(), inst->start);
+  // The tile clicked second was not kept: the next click is a fresh first pick.
+  const int fresh = inst->variant == TileVariant::Sliding ? 5 : c.second;
+  b.tap(b.tile(fresh));
+  EXPECT_EQ(b.tiles.state(*inst)->temp, b.tile(fresh));
+  EXPECT_EQ(b.tiles.state(*inst)->second, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Variants, TileSwapFailedPick,
+    ::testing::Values(FailedPick{"PlainRepeated", 2, "Z_5_CLIP2", 1, 1, 50, true},
+                      FailedPick{"PlainNotAdjacent", 2, "Z_5_CLIP2", 1, 3, 50, true},
+                      FailedPick{"BlankRepeated", 3, "Z_10_CLIP2", 2, 2, 600, false},
+                      FailedPick{"BlankNotAdjacent", 3, "Z_10_CLIP2", 2, 9, 600, false},
+                      FailedPick{"ShrinkingRepeated", 1, "Z_6_CLIP2", 1, 1, 50, true},
+                      FailedPick{"ShrinkingNotAdjacent", 1, "Z_6_CLIP2", 1, 4, 50, true},
+                      FailedPick{"SlidingRepeated", 3, "Z_7_CLIP1", 1, 1, 0, false},
+                      FailedPick{"SlidingNotAdjacent", 3, "Z_7_CLIP1", 1, 3, 0, false}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// Blank tiles and empty cells are never a first pick; a blank can be the second pick.
+TEST(TileSwapEdges, BlankTileIsNoFirstPickButSwapsAsSecond) {
+  const TileSwapInstance* inst = puzzles::findTileSwap(3, "Z_10_CLIP2");
+  ASSERT_TRUE(inst);
+  TileBench b;
+  b.openAndStart(*inst);
+  ASSERT_EQ(b.tile(1)->currentFrame(), puzzles::kBlankFrame);
+  b.tap(b.tile(1));
+  EXPECT_EQ(b.tiles.state(*inst)->temp, nullptr);
+  EXPECT_TRUE(b.tile(1)->filters().empty());
+  EXPECT_TRUE(b.gate());
+  b.tap(b.tile(2));
+  b.tap(b.tile(1));
+  b.advance(500);
+  EXPECT_EQ(b.tile(1)->currentFrame(), 1);
+  EXPECT_EQ(b.tile(2)->currentFrame(), puzzles::kBlankFrame);
+}
+
+TEST(TileSwapEdges, SlidingMarksEmptyNeighboursAndMovesAPieceIntoOne) {
+  const TileSwapInstance* inst = puzzles::findTileSwap(3, "Z_7_CLIP1");
+  ASSERT_TRUE(inst);
+  TileBench b;
+  b.openAndStart(*inst);
+  b.tap(b.tile(6));  // an empty cell
+  EXPECT_EQ(b.tiles.state(*inst)->temp, nullptr);
+  EXPECT_EQ(b.frames(), inst->start);
+  // Tile 5 (piece 2) lists only tile 6; tile 6 lists 4, 5, 7 and 8.
+  b.tap(b.tile(5));
+  Arrangement marked = inst->start;
+  marked[5] = puzzles::kMarkedCell;
+  EXPECT_EQ(b.frames(), marked);
+  b.tap(b.tile(6));
+  EXPECT_FALSE(b.gate());
+  EXPECT_EQ(b.tile(6)->props.fm, puzzles::kEmptyCell);
+  b.advance(500);
+  Arrangement moved = inst->start;
+  moved[4] = puzzles::kEmptyCell;
+  moved[5] = 2;
+  EXPECT_EQ(b.frames(), moved);
+  EXPECT_TRUE(b.gate());
+  // From the centre cell every empty neighbour is offered, and the offer goes with the pick.
+  b.tap(b.tile(6));
+  Arrangement offered = moved;
+  for (int j : {4, 5, 7, 8}) offered[static_cast<std::size_t>(j - 1)] = puzzles::kMarkedCell;
+  EXPECT_EQ(b.frames(), offered);
+  b.tap(b.tile(1));  // another piece
+  EXPECT_EQ(b.frames(), moved);
+  EXPECT_EQ(b.tiles.state(*inst)->temp, nullptr);
+}
+
+// Whatever is clicked, the pictures of 1-2-3 and of 4-5-6 stay in their own group.
+TEST(TileSwapEdges, Level2Z8Clip3GroupsNeverMix) {
+  const TileSwapInstance* inst = puzzles::findTileSwap(2, "Z_8_CLIP3");
+  ASSERT_TRUE(inst);
+  TileBench b;
+  b.openAndStart(*inst);
+  std::mt19937 rng(8);
+  std::uniform_int_distribution<int> pickTile(1, inst->tiles());
+  int swaps = 0;
+  for (int n = 0; n < 80; ++n) {
+    const Arrangement before = b.frames();
+    b.tap(b.tile(pickTile(rng)));
+    b.tap(b.tile(pickTile(rng)));
+    b.advance(700);
+    const Arrangement a = b.frames();
+    swaps += a != before;
+    Arrangement left(a.begin(), a.begin() + 3), right(a.begin() + 3, a.end());
+    std::sort(left.begin(), left.end());
+    std::sort(right.begin(), right.end());
+    ASSERT_EQ(left, (Arrangement{1, 2, 3})) << "after click pair " << n;
+    ASSERT_EQ(right, (Arrangement{4, 5, 6})) << "after click pair " << n;
+  }
+  EXPECT_GT(swaps, 10) << "the random clicks should have swapped often";
+}
+
+// The shrinking variant squeezes both tiles during the swap and puts them back whole and home.
+TEST(TileSwapEdges, ShrinkingSwapScalesAndRestores) {
+  const TileSwapInstance* inst = puzzles::findTileSwap(1, "Z_6_CLIP2");
+  ASSERT_TRUE(inst);
+  TileBench b;
+  b.openAndStart(*inst);
+  const double x1 = b.tile(1)->x(), x2 = b.tile(2)->x();
+  b.tap(b.tile(1));
+  b.tap(b.tile(2));
+  EXPECT_TRUE(hasGlow(*b.tile(2), inst->glow));
+  b.advance(200);
+  EXPECT_LT(b.tile(1)->scaleX(), 1.0);
+  EXPECT_LT(b.tile(2)->scaleY(), 1.0);
+  EXPECT_GT(b.tile(1)->x(), x1);
+  b.advance(300);
+  EXPECT_EQ(b.tile(1)->scaleX(), 1.0);
+  EXPECT_EQ(b.tile(2)->scaleY(), 1.0);
+  EXPECT_EQ(b.tile(1)->x(), x1);
+  EXPECT_EQ(b.tile(2)->x(), x2);
+  EXPECT_EQ(b.tile(1)->currentFrame(), inst->start[1]);
+  EXPECT_EQ(b.tile(2)->currentFrame(), inst->start[0]);
+  EXPECT_TRUE(b.tile(1)->filters().empty());
+}
+
+// Leaving the close-up loses the arrangement; the next setup shows the start table.
+TEST(TileSwapEdges, ComingBackShowsTheStartTableAgain) {
+  const TileSwapInstance* inst = puzzles::findTileSwap(2, "Z_1_CLIP2");
+  ASSERT_TRUE(inst);
+  TileBench b;
+  b.openAndStart(*inst);
+  b.pick({1, 4});
+  b.tap(b.tile(2));
+  ASSERT_NE(b.frames(), inst->start);
+  b.closeSpot();
+  b.openAndStart(*inst);
+  EXPECT_EQ(b.frames(), inst->start);
+  EXPECT_EQ(b.tiles.state(*inst)->temp, nullptr);
+  EXPECT_EQ(b.tiles.state(*inst)->glowCount, 0);
+}
+
+// Closing the zoom spot during the 700 ms before the success label: the label finds no content
+// and nothing happens, while the flag set by the check stays.
+TEST(TileSwapEdges, ClosingDuringTheSuccessDelayPlaysNothing) {
+  const TileSwapInstance* inst = puzzles::findTileSwap(3, "Z_7_CLIP1");
+  ASSERT_TRUE(inst);
+  auto solution = shortestSolution(*inst);
+  ASSERT_TRUE(solution);
+  TileBench b;
+  b.openAndStart(*inst);
+  for (std::size_t n = 0; n + 1 < solution->size(); ++n) b.pick((*solution)[n]);
+  b.tap(b.tile(solution->back().first));
+  b.tap(b.tile(solution->back().second));
+  b.advance(450);
+  ASSERT_TRUE(b.host.hit(31));
+  ClipPtr old = b.content;
+  b.closeSpot();
+  EXPECT_FALSE(old->onStage());
+  b.advance(1000);
+  EXPECT_TRUE(b.successAt.empty());
+  EXPECT_EQ(old->currentFrame(), old->symbol().frameOf("a4"));
+}
+
 }  // namespace
 }  // namespace gv::test
