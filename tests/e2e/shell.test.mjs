@@ -3,8 +3,9 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import {
-  NO_LEVELS, NO_SHELL, PHONE, bounds, dismissAdverts, field, frame, hasLevels, hasShell, launch,
-  openGame, startServer, tap, tapElement, toLevelSelect, until, waitFrame,
+  NO_LEVELS, NO_ROOMS, NO_SHELL, PHONE, bounds, dismissAdverts, field, frame, hasLevels, hasShell,
+  launch, levelArtHas, openGame, startServer, tap, tapElement, toLevelSelect, toStartPage, until,
+  waitFrame,
 } from './helpers.mjs';
 
 // Level buttons: frame 1 is the open look, frame 2 the locked one (by number or by its label).
@@ -39,8 +40,15 @@ describe('shell screens', { skip: !hasShell() && NO_SHELL }, () => {
   });
 
   test('taps lead through instructions and level select to the game screen', async () => {
-    const { ctx, page } = await openGame(browser, server.url);
+    const { ctx, page, logs } = await openGame(browser, server.url);
+    await waitFrame(page, '/', 'a2');
+    assert.equal((await page.evaluate(() => window.gloamveil.sound())).unlocked, false,
+      'sound waits for a touch');
     await toLevelSelect(page);
+    // The first touch unlocked Web Audio; the buttons clicked.
+    const sound = await page.evaluate(() => window.gloamveil.sound());
+    assert.equal(sound.state, 'running');
+    assert.ok(sound.played.Button >= 1, JSON.stringify(sound));
     // The level-select screen brings the demo banner at the bottom centre.
     const banner = page.locator('.gv-banner');
     await banner.waitFor({ state: 'visible' });
@@ -52,18 +60,27 @@ describe('shell screens', { skip: !hasShell() && NO_SHELL }, () => {
     await tap(page, 'L1');
     await waitFrame(page, '/', 'a5');
     assert.equal(await field(page, 'LEVEL_NUM'), '1');
+    assert.deepEqual(logs.filter((l) => l.startsWith('pageerror')), []);
     await ctx.close();
   });
 
-  test('level 1 start page and room 1', { skip: !hasLevels() && NO_LEVELS }, async () => {
+  test('level 1 start page', { skip: !hasLevels() && NO_LEVELS }, async () => {
     const { ctx, page } = await openGame(browser, server.url);
     await toLevelSelect(page);
     await tap(page, 'L1');
     await waitFrame(page, '@level', 'StartPage');
-    await dismissAdverts(page);
+    assert.ok(await bounds(page, '@level/play_btn'));
+    await ctx.close();
+  });
+
+  test('into room 1', { skip: (!hasLevels() && NO_LEVELS) || (!levelArtHas(1, 'a1') && NO_ROOMS) }, async () => {
+    const { ctx, page } = await openGame(browser, server.url);
+    await toLevelSelect(page);
+    await toStartPage(page, 1);
     await tap(page, '@level/play_btn');
     await waitFrame(page, '@level', 'a1');
     assert.equal(await field(page, 'CFRAME'), '1');
+    assert.ok(await bounds(page, '@room'), 'room 1 is drawn');
     await ctx.close();
   });
 

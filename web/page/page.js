@@ -157,6 +157,7 @@
   let pendingMusic = null; // asked for before the first touch
   const buffers = new Map();
   const playingOnce = new Set();
+  const played = {}; // name: times started, for the test interface
 
   function toneBuffer(name, tones, note) {
     let b = buffers.get(name);
@@ -184,6 +185,7 @@
     gain.gain.value = loop ? 0.35 : 1;
     src.connect(gain).connect(audio.destination);
     src.start();
+    played[name] = (played[name] || 0) + 1;
     return src;
   }
 
@@ -574,6 +576,9 @@
     field: (name) => query(QUERY.field, name),
     record: () => query(QUERY.record),
     status: () => query(QUERY.status),
+    // Web Audio as the page sees it: locked until the first touch, then what has sounded.
+    sound: () => ({ state: audio ? audio.state : 'none', unlocked, played: { ...played },
+      music: music ? music.name : pendingMusic ? pendingMusic.name + ' (waiting for a touch)' : null }),
     // Frame CPU time (game step and drawing calls) of the last frames, and the first frame.
     metrics() {
       const n = Math.min(frameCount, FRAME_SAMPLES);
