@@ -2,6 +2,7 @@
 // item use, the inspection window around the current target, connectivity and the exit door.
 #include <gtest/gtest.h>
 
+#include "engine/level_puzzle_host.hpp"
 #include "engine_rig.hpp"
 
 namespace gv::test {
@@ -614,6 +615,51 @@ TEST_P(EnginePlay, FinalPageButtons) {
       EXPECT_EQ(r.level().score(), 0);
     }
   }
+}
+
+// --- the puzzles' seam --------------------------------------------------------------------
+
+TEST(EnginePuzzleHost, ActionsReachTheLevel) {
+  EngineRig r(1);
+  r.play();
+  takeItem1(r);
+  r.open(3);
+  LevelPuzzleHost host(r.level());
+  Clip& content = *r.lv(r.content(3));
+  // A content holding item 5's pickup on its first frame.
+  ClipPtr other = r.dev().stage.instantiate("Fx_R2m3c", "m3_1");
+  ASSERT_TRUE(other && other->child("obj5_0"));
+  using puzzles::PuzzleAction;
+  struct Case {
+    const char* what;
+    PuzzleAction action;
+    std::function<bool()> holds;
+  };
+  const std::vector<Case> cases = {
+      {"set flag", puzzles::setFlag(2), [&] { return host.hit(2) && r.level().hitFlag(2) == 1; }},
+      {"open sub-view", puzzles::openSubView(),
+       [&] { return r.level().field("DOWN_CLIP") == "m3_1" && r.level().DOWN_PRESS; }},
+      {"clear sub-view", puzzles::clearDownClip(),
+       [&] { return r.level().field("DOWN_CLIP") == "none" && !r.level().DOWN_PRESS; }},
+      {"remove item", puzzles::removeItem(1), [&] { return r.level().inventory().empty(); }},
+      {"offer pickup", puzzles::offerPickup(5),
+       [&] { return other->child("obj5_0")->hasListener(EventType::Click, "S_CLIP_FUN"); }},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(c.holds()) << c.what << " held before";
+    Clip& on = c.action.kind == PuzzleAction::Kind::OfferPickup ? *other : content;
+    r.dev().stage.step([&] { host.perform(c.action, on); });
+    EXPECT_TRUE(c.holds()) << c.what;
+  }
+  r.dev().stage.step([&] { host.setGate(false); });
+  EXPECT_FALSE(r.dev().stage.gate());
+  r.dev().stage.step([&] { host.setGate(true); });
+  EXPECT_TRUE(r.dev().stage.gate());
+  const Owner owner = host.owner();
+  EXPECT_TRUE(owner.alive());
+  r.tapLv("HOME_BTN");
+  r.tapLv("HomeMc/hmeYesBtn");
+  EXPECT_FALSE(owner.alive());  // the dropped controller's puzzles run nothing further
 }
 
 }  // namespace

@@ -1,0 +1,25 @@
+// The level engine as the puzzles' host: flags, gate, clock, log and owner of one controller,
+// and the level-side actions a puzzle instance asks for on its content.
+#pragma once
+
+#include "engine/level_engine.hpp"
+#include "puzzles/puzzle_host.hpp"
+
+namespace gv {
+
+class LevelPuzzleHost : public puzzles::PuzzleHost {
+ public:
+  explicit LevelPuzzleHost(LevelEngine& level) : level_(level) {}
+  bool hit(int flag) const override { return level_.hit(flag) == 1; }
+  void setHit(int flag) override { level_.setHit(flag); }
+  void setGate(bool open) override;
+  Scheduler& scheduler() override { return level_.platform().scheduler; }
+  Log& log() override { return level_.platform().log; }
+  Owner owner() const override { return Owner(level_.lifetime()); }
+  void perform(const puzzles::PuzzleAction& action, Clip& content) override;
+
+ private:
+  LevelEngine& level_;
+};
+
+}  // namespace gv
