@@ -77,6 +77,28 @@ describe('a level in the browser', { skip: !hasLevels() && NO_LEVELS }, () => {
     await ctx.close();
   });
 
+  test('an item taken from a close-up lands in the panel, and Continue restores it', { skip: !rooms && NO_ROOMS }, async () => {
+    const { ctx, page } = await openGame(browser, server.url);
+    await playLevel1(page);
+    // Room 1, spot 2: a close-up whose pickup is item 20.
+    await tap(page, '@room/m2');
+    await until(page, 'close-up', (p) => bounds(p, '@room/m2/m2_1/obj20_0'), (v) => v !== null);
+    assert.equal(await bounds(page, '@panel/md20'), null, 'not in the panel yet');
+    await tap(page, '@room/m2/m2_1/obj20_0');
+    await until(page, 'cell md20', (p) => bounds(p, '@panel/md20'), (v) => v !== null);
+    await setHidden(page, true);
+    await setHidden(page, false);
+
+    await page.reload();
+    await page.evaluate(() => window.gloamveil.ready);
+    await toLevelSelect(page);
+    await toStartPage(page, 1);
+    await tap(page, '@level/loadbtn');
+    await waitFrame(page, '@level', 'a1');
+    await until(page, 'cell md20 after Continue', (p) => bounds(p, '@panel/md20'), (v) => v !== null);
+    await ctx.close();
+  });
+
   test('going offline shows the pop-up after a second; coming back hides it', { skip: !rooms && NO_ROOMS }, async () => {
     const { ctx, page } = await openGame(browser, server.url);
     await playLevel1(page);
