@@ -317,3 +317,24 @@ TEST(EngineRecord, ADamagedRecordIsSetAsideAndContinuesNothing) {
 
 }  // namespace
 }  // namespace gv::test
+
+namespace gv::test {
+namespace {
+
+// What the engine names in a level Clip, checked on the fixture art: all there, and a missing
+// piece is named.
+TEST(EngineArt, FixtureMeetsTheEngineNeedsAndAGapIsNamed) {
+  Library lib = engineFixtureLibrary();
+  const LevelConfig cfg = fixtureLevel(1);
+  ArtNeeds needs;
+  declareEngineArt(needs, cfg, "a5:StartGameMc/a1:MainGameMc1", "fixture");
+  EXPECT_GT(needs.all().size(), 50u);
+  EXPECT_EQ(checkArt(lib, needs), std::vector<std::string>{});
+  lib.symbols["Fx_Cont"].children.erase(lib.symbols["Fx_Cont"].children.begin());  // md1
+  const auto problems = checkArt(lib, needs);
+  ASSERT_FALSE(problems.empty());
+  EXPECT_NE(problems[0].find("md1"), std::string::npos) << problems[0];
+}
+
+}  // namespace
+}  // namespace gv::test
