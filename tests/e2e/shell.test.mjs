@@ -84,6 +84,21 @@ describe('shell screens', { skip: !hasShell() && NO_SHELL }, () => {
     await ctx.close();
   });
 
+  test('the privacy link opens in a new window without an opener', async () => {
+    const { ctx, page } = await openGame(browser, server.url);
+    await ctx.route('https://gloamveil.example/**', (r) => r.fulfill({ body: 'privacy policy' }));
+    await waitFrame(page, '/', 'a2');
+    await dismissAdverts(page);
+    await tap(page, 'play_btn');
+    await waitFrame(page, '/', 'a3');
+    const [popup] = await Promise.all([ctx.waitForEvent('page'), tap(page, 'PrivacyClip')]);
+    await popup.waitForLoadState();
+    assert.equal(popup.url(), 'https://gloamveil.example/privacy');
+    assert.equal(await popup.evaluate(() => window.opener), null);
+    assert.equal(await frame(page, '/'), 'a3', 'the game stays where it was');
+    await ctx.close();
+  });
+
   test('one tap counts once, and a mouse click counts too', async () => {
     const { ctx, page } = await openGame(browser, server.url, { query: '?record' });
     await waitFrame(page, '/', 'a2');
@@ -200,6 +215,14 @@ describe('shell screens', { skip: !hasShell() && NO_SHELL }, () => {
       return seen.size;
     }, { x: now.x, y: now.y, w: now.width, h: now.height });
     assert.ok(colours > 1, 'the play button is drawn in more than one colour');
+
+    // Held upright, the phone is asked to turn; nothing of the game can be tapped meanwhile.
+    await page.setViewportSize({ width: 412, height: 915 });
+    await page.locator('.gv-turn').waitFor({ state: 'visible' });
+    assert.equal(await bounds(page, 'play_btn'), null);
+    await page.setViewportSize(PHONE.viewport);
+    await page.locator('.gv-turn').waitFor({ state: 'hidden' });
+    assert.ok(await bounds(page, 'play_btn'));
     await ctx.close();
   });
 });

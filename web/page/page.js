@@ -562,8 +562,10 @@
     const kx = b.width / STAGE_W;
     const ky = b.height / STAGE_H;
     let r = { x: b.left + rect.x * kx, y: b.top + rect.y * ky, width: rect.w * kx, height: rect.h * ky };
-    for (const cover of document.querySelectorAll('.gv-banner, .gv-advert, .gv-screen')) {
-      r = uncovered(r, cover.getBoundingClientRect());
+    for (const cover of document.querySelectorAll('.gv-banner, .gv-advert, .gv-screen, .gv-turn')) {
+      const c = cover.getBoundingClientRect();
+      if (c.width === 0 || c.height === 0) continue; // not shown
+      r = uncovered(r, c);
       if (!r) return null;
     }
     return r;
