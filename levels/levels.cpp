@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/level_engine.hpp"
+#include "levels/level1/level1.hpp"
 #include "levels/level_tables.hpp"
 
 namespace gv {
@@ -28,6 +29,7 @@ LevelFactory levelFactory() {
       std::make_shared<const LevelConfig>(level3Tables())};
   return [tables](int level, const ClipPtr& levelClip) -> std::unique_ptr<LevelController> {
     if (level < 1 || level > 3) return nullptr;
+    if (level == 1) return Level1::create(tables[0], levelClip);
     return LevelEngine::create(tables[static_cast<std::size_t>(level - 1)], levelClip);
   };
 }

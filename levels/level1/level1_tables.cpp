@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/level_engine.hpp"
+#include "levels/level1/level1.hpp"
 #include "levels/level_tables.hpp"
 
 namespace gv {
@@ -99,6 +100,7 @@ LevelConfig level1Tables() {
   c.addScript("ObjectTakenOuterFun", [](LevelEngine& e) {
     if (e.levelClip()) objectTakenOuter(e, *e.levelClip());
   });
+  addLevel1Rooms(c);
   return c;
 }
 

@@ -1,0 +1,533 @@
+// Level 1's zoom scripts: the 26 spots of rooms 1 to 4 and the in-room target `CutterMc`, each
+// filled into the engine's template as data, plus the few operations that are Level 1's own (the
+// hide-cell decisions, the cutter's handler, the tile swap and dial locks). The art these scripts
+// name is declared from the same data at the end of the file.
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "levels/level1/level1.hpp"
+
+namespace gv {
+
+namespace {
+
+StateRef T(int item, int inst = 1) {
+  return StateRef::taken(item, inst);
+}
+StateRef H(int flag) {
+  return StateRef::hit(flag);
+}
+std::string num(int n) {
+  return std::to_string(n);
+}
+
+// --- content states -----------------------------------------------------------------------
+
+// Entry state: past the spot's step, go on; otherwise wait for the interaction.
+ContentState entry(int skipFlag, std::string skipTo, Arm arm) {
+  ContentState s;
+  s.skipIfFlag = skipFlag;
+  s.skipTo = std::move(skipTo);
+  s.arm = std::move(arm);
+  return s;
+}
+// Step state: the use animation plays on with the gate closed.
+ContentState step(int flag, bool endSubView = false) {
+  ContentState s;
+  s.stop = false;
+  s.gateClose = true;
+  s.setFlag = flag;
+  s.endSubView = endSubView;
+  return s;
+}
+ContentState gateClosedOnly() {
+  ContentState s;
+  s.stop = false;
+  s.gateClose = true;
+  return s;
+}
+ContentState finalState(std::vector<Pickup> pickups, std::vector<std::string> hooks = {}) {
+  ContentState s;
+  s.gateOpen = true;
+  s.pickups = std::move(pickups);
+  s.hooks = std::move(hooks);
+  return s;
+}
+ContentState hooked(std::vector<std::string> hooks) {
+  ContentState s;
+  s.hooks = std::move(hooks);
+  return s;
+}
+
+// A target, its step, its pickup: "a1" to "a3".
+ContentScript targetThenPickup(int item, int flag, std::vector<Pickup> pickups) {
+  return {entry(flag, "a3", Arm::target(item)), step(flag), finalState(std::move(pickups))};
+}
+// A sub-view opened by `clickmc` (deselecting the pressed cell), its target, then a pickup.
+ContentScript subViewTarget(int item, int flag, int pickup) {
+  return {entry(flag, "a4", Arm::subView("a2", true)), entry(flag, "a4", Arm::target(item)),
+          step(flag, true), finalState({Pickup::single(pickup)})};
+}
+
+SpotScript spot(int room, int k) {
+  SpotScript s;
+  s.room = room;
+  s.spot = k;
+  return s;
+}
+SpotScript simpleSpot(int room, int k, int item) {
+  SpotScript s = spot(room, k);
+  s.looks = {{T(item), "a2"}};
+  s.simple = {Pickup::single(item)};
+  return s;
+}
+
+// --- Level 1's own operations ---------------------------------------------------------------
+
+// Item 2's two hide-cell targets decide in their final state: gone after both uses, otherwise
+// back in the panel, deselected.
+void item2Decide(LevelEngine& e, Clip&) {
+  if (e.hit(2) == 1 && e.hit(3) == 1) {
+    e.OBJECT_SPLICE_FUN(2);
+    return;
+  }
+  if (ClipPtr md = e.cell(2)) {
+    md->setVisible(true);
+    md->stopAt(1);
+  }
+}
+
+// Room 3 spot 4 before the switch: item 21 comes back and the target arms again.
+void item21HandBack(LevelEngine& e, Clip& content) {
+  if (ClipPtr md = e.cell(21)) {
+    md->setVisible(true);
+    md->stopAt(1);
+  }
+  content.stopAt("a1");
+}
+
+// Room 4 spot 2, "a3": item 4 still lies there, or the second target follows.
+void z2Clip4State3(LevelEngine& e, Clip& content) {
+  if (e.takenFlag(4) == 1) {
+    content.stopAt("a4");
+    return;
+  }
+  e.EnabledFunc();
+  e.SINGLE_OBJECT_PROC_FUN(content.shared_from_this(), {4});
+}
+
+// Room 2 spot 6: the drawer (`hit1`) is open once item 18 was used.
+void z6Clip2ContentLook(LevelEngine& e, Clip& content) {
+  if (ClipPtr h = content.child("hit1")) h->stopAt(e.hit(24) == 1 ? "a2" : "a1");
+}
+void z6Clip2PictureLook(LevelEngine& e, Clip& spotClip) {
+  if (e.hit(25) == 1) return;
+  if (ClipPtr pic = spotClip.child("m6_2"))
+    if (ClipPtr h = pic->child("hit1")) h->stopAt(e.hit(24) == 1 ? "a2" : "a1");
+}
+
+Level1* level1Of(LevelEngine& e, std::string_view what) {
+  auto* l1 = dynamic_cast<Level1*>(&e);
+  if (!l1) e.platform().log.line("level 1: " + std::string(what) + " needs the Level 1 controller");
+  return l1;
+}
+
+void z6Clip2MoveFun2(LevelEngine& e, Clip& content) {
+  Level1* l1 = level1Of(e, "Z_6_CLIP2_MoveFun2");
+  const puzzles::TileSwapInstance* inst = puzzles::findTileSwap(1, "Z_6_CLIP2");
+  if (!l1 || !inst) return;
+  l1->tileSwap().start(*inst, content.shared_from_this());
+}
+
+// `CutterMc`, "a1": armed only by a room entry made while no close-up is open.
+void cutterArm(LevelEngine& e, Clip& cutter) {
+  if (e.state().GME_TOPCOUNT != 0) return;
+  ClipPtr hm = cutter.child("hitMc");
+  if (!hm) return;
+  ClipPtr self = cutter.shared_from_this();
+  e.HIT_ID = 1;
+  e.HIT_PARENT_CLIP = self;
+  hm->setHandCursor(true);
+  std::weak_ptr<Clip> wc = self, wh = hm;
+  // `CutterHitFun`: item 1 selected, the cutter plays; anything else does nothing.
+  hm->on(EventType::Click, e.lifetime(), "CutterHitFun", [&e, wc, wh](const Event&) {
+    ClipPtr c = wc.lock();
+    ClipPtr md = e.cell(1);
+    if (!c || !md || md->currentFrame() != 2) return;
+    e.DisabledFunc();
+    if (ClipPtr h = wh.lock()) {
+      h->setHandCursor(false);
+      h->off(EventType::Click, Owner(e.lifetime()), "CutterHitFun");
+    }
+    e.OBJECT_SPLICE_FUN(1);
+    c->playFrom("a2");
+    e.clearTarget();
+  });
+}
+
+// --- the spots ----------------------------------------------------------------------------
+
+struct Registered {
+  std::string name;  // `Z_<k>_FUN<r>`
+  SpotScript script;
+  std::string dialLock;  // the dial lock instance whose content actions the open state binds
+};
+
+std::vector<Registered> level1Spots() {
+  std::vector<Registered> out;
+  auto add = [&out](SpotScript s, std::string dial = {}) {
+    std::string name = "Z_" + num(s.spot) + "_FUN" + num(s.room);
+    out.push_back({std::move(name), std::move(s), std::move(dial)});
+  };
+  // Room 1.
+  {
+    SpotScript s = spot(1, 1);
+    s.looks = {{H(2), "a2"}};
+    s.pictureHides = {Pickup::multiple(5, 1, 1)};
+    s.content = {entry(2, "a3", Arm::target(2, UseKind::HideCell)), step(2),
+                 finalState({Pickup::multiple(5, 1, 1)}, {"item2Decide"})};
+    add(s);
+  }
+  add(simpleSpot(1, 2, 20));
+  {
+    SpotScript s = spot(1, 3);
+    s.looks = {{H(22), "a2"}};
+    s.pictureHides = {Pickup::single(18)};
+    s.content = targetThenPickup(17, 22, {Pickup::single(18)});
+    add(s);
+  }
+  for (auto [k, flag, item, pickup] : {std::tuple{4, 30, 23, 24}, std::tuple{5, 16, 11, 12}}) {
+    SpotScript s = spot(1, k);
+    s.looks = {{H(flag), "a2"}};
+    s.pictureHides = {Pickup::single(pickup)};
+    s.content = subViewTarget(item, flag, pickup);
+    add(s);
+  }
+  {
+    // The stacked-item target: both instances of item 5, then item 6.
+    SpotScript s = spot(1, 6);
+    s.looks = {{H(10), "a2"}};
+    s.pictureHides = {Pickup::single(6)};
+    s.pictureShowWhile = {{"hit8", 8}, {"hit9", 9}};
+    s.content = {entry(10, "a3", Arm::target(5, UseKind::Stacked)), gateClosedOnly(),
+                 finalState({Pickup::single(6)})};
+    add(s);
+  }
+  {
+    // The exit door's lock; the door itself is the engine's.
+    SpotScript s = spot(1, 7);
+    s.door = true;
+    ContentState opened;
+    opened.hooks = {"doorLockDone"};
+    s.content = {entry(31, "a3", Arm::target(24)), step(31), opened};
+    add(s);
+  }
+  // Room 2.
+  {
+    SpotScript s = spot(2, 1);
+    s.looks = {{H(14), "a2"}};
+    s.content = targetThenPickup(9, 14, {Pickup::single(10)});
+    add(s);
+  }
+  add(simpleSpot(2, 2, 1));
+  {
+    SpotScript s = spot(2, 3);
+    s.looks = {{H(3), "a2"}};
+    s.pictureHides = {Pickup::single(3)};
+    s.content = {entry(3, "a3", Arm::target(2, UseKind::HideCell)), step(3),
+                 finalState({Pickup::single(3)}, {"item2Decide"})};
+    add(s);
+  }
+  {
+    // The clue of the dial lock in room 4 spot 1.
+    SpotScript s = spot(2, 4);
+    s.looks = {{H(18), "a2"}};
+    s.content = targetThenPickup(13, 18, {});
+    add(s);
+  }
+  {
+    SpotScript s = spot(2, 5);
+    s.looks = {{H(6), "a2"}};
+    s.pictureHides = {Pickup::multiple(5, 2, 2)};
+    add(s, "Z_5_CLIP2");
+  }
+  {
+    // Sub-view: item 18 opens the drawer, then the tile swap, then item 19. The opener goes to
+    // "a2"; the entry actions there and at "a4" send it on to the phase the flags call for.
+    SpotScript s = spot(2, 6);
+    s.looks = {{H(25), "a2"}};
+    s.pictureHides = {Pickup::single(19)};
+    s.closedHooks = {"Z_6_CLIP2_pictureLook"};
+    ContentState a1 = entry(25, "a6", Arm::subView("a2", true));
+    a1.hooks = {"Z_6_CLIP2_contentLook"};
+    ContentState a4;
+    a4.skipIfFlag = 25;
+    a4.skipTo = "a6";
+    a4.gateOpen = true;
+    a4.hooks = {"Z_6_CLIP2_MoveFun2"};
+    s.content = {a1,
+                 entry(24, "a4", Arm::target(18)),
+                 step(24),
+                 a4,
+                 gateClosedOnly(),
+                 finalState({Pickup::single(19)})};
+    add(s);
+  }
+  {
+    SpotScript s = spot(2, 7);
+    s.looks = {{H(21), "a2"}};
+    s.pictureHides = {Pickup::single(16)};
+    s.content = targetThenPickup(15, 21, {Pickup::single(16)});
+    add(s);
+  }
+  {
+    // Two targets in turn: item 6, then item 7.
+    SpotScript s = spot(2, 8);
+    s.looks = {{H(11), "a2"}, {H(12), "a3"}};
+    s.pictureHides = {Pickup::single(8)};
+    ContentState a3 = entry(12, "a5", Arm::target(7));
+    a3.gateOpen = true;
+    s.content = {entry(11, "a3", Arm::target(6)), step(11), a3, step(12),
+                 finalState({Pickup::single(8)})};
+    add(s);
+  }
+  // Room 3.
+  add(simpleSpot(3, 1, 7));
+  {
+    SpotScript s = spot(3, 2);
+    s.looks = {{H(17), "a2"}};
+    s.pictureHides = {Pickup::single(13)};
+    s.content = targetThenPickup(12, 17, {Pickup::single(13)});
+    add(s);
+  }
+  {
+    // The clue of the dial lock in room 2 spot 5.
+    SpotScript s = spot(3, 3);
+    s.looks = {{H(5), "a2"}};
+    s.content = targetThenPickup(4, 5, {});
+    add(s);
+  }
+  {
+    // Item 21 is only tried here until the switch of room 4 spot 3 sets flag 27.
+    SpotScript s = spot(3, 4);
+    s.looks = {{H(28), "a2"}};
+    s.pictureHides = {Pickup::single(22)};
+    ContentState a3;
+    a3.skipIfFlag = 27;
+    a3.skipTo = "a4";
+    a3.gateOpen = true;
+    a3.hooks = {"item21HandBack"};
+    s.content = {entry(27, "a4", Arm::target(21, UseKind::HideCell)),
+                 gateClosedOnly(),
+                 a3,
+                 entry(28, "a6", Arm::target(21)),
+                 step(28),
+                 finalState({Pickup::single(22)})};
+    add(s);
+  }
+  {
+    SpotScript s = spot(3, 5);
+    s.looks = {{H(15), "a2"}};
+    s.pictureHides = {Pickup::single(11)};
+    s.content = targetThenPickup(10, 15, {Pickup::single(11)});
+    add(s);
+  }
+  add(simpleSpot(3, 6, 17));
+  {
+    SpotScript s = spot(3, 7);
+    s.looks = {{H(20), "a2"}};
+    s.content = targetThenPickup(14, 20, {Pickup::single(15)});
+    add(s);
+  }
+  // Room 4.
+  {
+    SpotScript s = spot(4, 1);
+    s.looks = {{H(19), "a2"}};
+    s.pictureHides = {Pickup::single(14)};
+    add(s, "Z_1_CLIP4");
+  }
+  {
+    // Target, pickup, second target, pickup.
+    SpotScript s = spot(4, 2);
+    s.looks = {{H(4), "a2"}, {H(13), "a3"}};
+    s.pictureHides = {Pickup::single(4), Pickup::single(9)};
+    ContentState a4 = entry(13, "a6", Arm::target(8));
+    a4.gateOpen = true;
+    s.content = {
+        entry(4, "a3", Arm::target(3)), step(4), hooked({"Z_2_CLIP4_SUB_FUN_3"}), a4, step(13),
+        finalState({Pickup::single(9)})};
+    add(s);
+  }
+  {
+    // The switch: its click sets flag 27; the room picture never changes.
+    SpotScript s = spot(4, 3);
+    s.content = {entry(27, "a2", Arm::click(27, "a2", false)), ContentState{}};
+    add(s);
+  }
+  {
+    SpotScript s = spot(4, 4);
+    s.looks = {{H(29), "a2"}};
+    s.pictureHides = {Pickup::single(23)};
+    s.content = subViewTarget(22, 29, 23);
+    add(s);
+  }
+  return out;
+}
+
+InRoomTarget cutter() {
+  InRoomTarget t;
+  t.room = 1;
+  t.child = "CutterMc";
+  ContentState a1;
+  a1.skipIfFlag = 1;
+  a1.skipTo = "a3";
+  a1.hooks = {"Cutter_Mc_FUN_1"};
+  ContentState a2 = gateClosedOnly();
+  a2.setFlag = 1;
+  t.content = {a1, a2, finalState({Pickup::single(2)})};
+  return t;
+}
+
+// A dial lock's spot: the template's closed state, and an open state that hands the content's
+// labels to the lock instead of binding content actions of its own.
+ZoomScript dialLockSpot(SpotScript s, std::string field) {
+  return [s = std::move(s), field = std::move(field)](LevelEngine& e) {
+    e.bindSpot(s);
+    ClipPtr m = e.zoomClip(field);
+    if (!m) return;
+    const LabelMap labels = m->labelMap();
+    auto a2 = labels.find("a2");
+    if (a2 == labels.end()) return;
+    std::weak_ptr<Clip> wm = m;
+    const std::string content = "m" + num(s.spot) + "_1";
+    m->setFrameAction(a2->second, e.lifetime(), field + "_FUN_2", [&e, wm, content, field] {
+      ClipPtr spotClip = wm.lock();
+      if (!spotClip) return;
+      spotClip->stopAt("a2");
+      Level1* l1 = level1Of(e, field);
+      const puzzles::DialLockInstance* inst = puzzles::findDialLock(1, field);
+      if (l1 && inst) l1->dialLock().bind(*inst, spotClip->child(content));
+    });
+  };
+}
+
+}  // namespace
+
+void addLevel1Rooms(LevelConfig& c) {
+  for (auto& r : level1Spots()) {
+    if (r.dialLock.empty())
+      c.addSpot(r.name, std::move(r.script));
+    else
+      c.addScript(r.name, dialLockSpot(std::move(r.script), r.dialLock));
+  }
+  c.addInRoom("CutterFun", cutter());
+  c.addHook("item2Decide", item2Decide);
+  c.addHook("item21HandBack", item21HandBack);
+  c.addHook("Z_2_CLIP4_SUB_FUN_3", z2Clip4State3);
+  c.addHook("Z_6_CLIP2_contentLook", z6Clip2ContentLook);
+  c.addHook("Z_6_CLIP2_pictureLook", z6Clip2PictureLook);
+  c.addHook("Z_6_CLIP2_MoveFun2", z6Clip2MoveFun2);
+  c.addHook("Cutter_Mc_FUN_1", cutterArm);
+}
+
+// --- the art these scripts name ---------------------------------------------------------------
+
+namespace {
+
+std::string pickupName(const Pickup& p, int instance) {
+  return "obj" + num(p.item) + "_" + num(p.first == 0 ? 0 : instance);
+}
+
+void declareContent(ArtNeeds& needs, const std::string& path, const ContentScript& script,
+                    const std::string& by) {
+  std::vector<std::string> labels;
+  for (std::size_t i = 1; i <= script.size(); ++i) labels.push_back("a" + num(static_cast<int>(i)));
+  needs.add({path, labels, static_cast<int>(script.size()), by});
+  for (std::size_t i = 0; i < script.size(); ++i) {
+    const ContentState& st = script[i];
+    const std::string at = path + "/a" + num(static_cast<int>(i) + 1) + ":";
+    switch (st.arm.kind) {
+      case Arm::Kind::Target:
+        needs.add({at + "hitMc", {}, 0, by});
+        if (st.arm.use == UseKind::Stacked)
+          for (const char* h : {"hit8", "hit9"}) needs.add({at + h, {"a1", "a2", "a3"}, 3, by});
+        break;
+      case Arm::Kind::SubView:
+      case Arm::Kind::Click:
+        needs.add({at + "clickmc", {}, 0, by});
+        break;
+      case Arm::Kind::None:
+        break;
+    }
+    for (const Pickup& p : st.pickups)
+      for (int inst = p.first; inst <= p.last; ++inst)
+        needs.add({at + pickupName(p, inst), {}, 0, by});
+  }
+}
+
+}  // namespace
+
+void declareLevel1Art(ArtNeeds& needs, const LevelConfig& cfg, const std::string& level,
+                      const std::string& by) {
+  declareEngineArt(needs, cfg, level, by);
+  for (const auto& r : level1Spots()) {
+    const SpotScript& s = r.script;
+    const std::string k = num(s.spot);
+    const std::string spotPath = level + "/a" + num(s.room) + ":Clip" + num(s.room) + "/m" + k;
+    const std::string pic = spotPath + "/a1:m" + k + "_2";
+    const std::string content = spotPath + "/a2:m" + k + "_1";
+    std::vector<std::string> looks{"a1"};
+    for (const Look& l : s.looks) looks.push_back(l.label);
+    if (s.door) looks.push_back("a2");
+    // The switch's room picture never changes: it may have none.
+    if (looks.size() > 1) needs.add({pic, looks, 0, by});
+    for (const Pickup& p : s.pictureHides)
+      for (int inst = p.first; inst <= p.last; ++inst)
+        needs.add({pic + "/" + pickupName(p, inst), {}, 0, by});
+    for (const auto& [child, flag] : s.pictureShowWhile) needs.add({pic + "/" + child, {}, 0, by});
+    if (!s.content.empty()) declareContent(needs, content, s.content, by);
+    for (const Pickup& p : s.simple) needs.add({content + "/" + pickupName(p, p.first), {}, 0, by});
+    if (s.door) needs.add({pic + "/a2:door", {"a1", "a2", "a3", "a4"}, 4, by});
+    if (!r.dialLock.empty()) {
+      const puzzles::DialLockInstance* inst = puzzles::findDialLock(1, r.dialLock);
+      if (!inst) continue;
+      needs.add({content, {"a1", "a2", "a3", "a4"}, 4, by});
+      needs.add({content + "/a1:clickmc", {}, 0, by});
+      for (int i = 1; i <= inst->dials; ++i)
+        needs.add({content + "/a2:c" + num(i), {}, inst->wrap, by});
+      const puzzles::PuzzleAction& rw = inst->reward;
+      needs.add({content + "/a4:obj" + num(rw.a) + "_" + num(rw.b), {}, 0, by});
+    }
+  }
+  // Room 2 spot 6: the drawer in the room picture and the close-up, and the tiles.
+  const std::string z6 = level + "/a2:Clip2/m6";
+  needs.add({z6 + "/a1:m6_2/a1:hit1", {"a1", "a2"}, 2, by});
+  needs.add({z6 + "/a2:m6_1/a1:hit1", {"a1", "a2"}, 2, by});
+  if (const puzzles::TileSwapInstance* t = puzzles::findTileSwap(1, "Z_6_CLIP2"))
+    for (int i = 1; i <= t->tiles(); ++i)
+      needs.add(
+          {z6 + "/a2:m6_1/" + std::string(t->setupLabel) + ":m" + num(i), {}, t->tiles(), by});
+  // The cutter in room 1.
+  InRoomTarget ct = cutter();
+  declareContent(needs, level + "/a1:Clip1/" + ct.child, ct.content, by);
+  needs.add({level + "/a1:Clip1/" + ct.child + "/a1:hitMc", {}, 0, by});
+  // The inspection windows and the worked looks of items 16 and 20.
+  for (std::size_t w = 1; w <= cfg.windows.size(); ++w) {
+    const std::string win = "a" + num(static_cast<int>(w));
+    declareContent(needs, level + "/a1:InWind/" + win + ":in_" + num(static_cast<int>(w)),
+                   cfg.windows[w - 1], by);
+  }
+  for (int item : cfg.inWin) {
+    const std::string md = "md" + num(item);
+    needs.add({level + "/a1:PAN_MC/CONT_MC/" + md + "/#1:hit1", {}, 2, by});
+    needs.add({level + "/a1:PAN_MC/CONT_MC/" + md + "/#2:hit1", {}, 2, by});
+    needs.add({level + "/a1:called/#" + num(item) + ":" + md + "/hit1", {}, 2, by});
+  }
+  // The count of item 5.
+  needs.add({level + "/a1:PAN_MC/CONT_MC/md5/stxt", {}, 0, by});
+}
+
+}  // namespace gv
