@@ -685,7 +685,8 @@ void LevelEngine::bindInRoom(const InRoomTarget& t) {
   ClipPtr c = childOf(roomClip(t.room), t.child);
   zoomClips_[t.child] = c;
   if (!c) return;
-  bindContent(c, t.content, t.child + "_FUN_", t.room, 0);
+  // Spot 0 marks an in-room target whose first target waits for the room to be uncovered.
+  bindContent(c, t.content, t.child + "_FUN_", t.room, t.onlyWithoutOpenSpot ? 0 : -2);
   platform().stage.enqueueEntry(*c);
 }
 
