@@ -465,8 +465,11 @@
     ownEntry = false;
     if (mod._gv_key(handle, KEY.back)) firstGestureAgain();
     else {
+      // Let the system have the key: step back past the page. With nothing before the page the
+      // step does nothing; then take Back again from the next gesture on.
       leaving = true;
       history.back();
+      setTimeout(() => { leaving = false; }, 1000);
     }
   });
   function firstGestureAgain() {
