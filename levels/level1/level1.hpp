@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/level_engine.hpp"
 #include "levels/engine_puzzle_host.hpp"
@@ -29,6 +30,16 @@ class Level1 final : public LevelEngine {
   puzzles::TileSwap tiles_{host_};
   puzzles::DialLock dials_{host_};
 };
+
+// One zoom spot of Level 1 filled into the template, under its binding's name `Z_<k>_FUN<r>`.
+// A dial lock's spot names the lock instance whose content actions its open state binds.
+struct Level1Spot {
+  std::string name;
+  SpotScript script;
+  std::string dialLock;
+};
+std::vector<Level1Spot> level1Spots();
+InRoomTarget level1Cutter();  // `CutterMc`, bound by `CutterFun`
 
 // Registers the zoom scripts of rooms 1 to 4, `CutterFun` and the operations they hook into.
 void addLevel1Rooms(LevelConfig& c);

@@ -56,11 +56,6 @@ ContentState finalState(std::vector<Pickup> pickups, std::vector<std::string> ho
   s.hooks = std::move(hooks);
   return s;
 }
-ContentState hooked(std::vector<std::string> hooks) {
-  ContentState s;
-  s.hooks = std::move(hooks);
-  return s;
-}
 
 // A target, its step, its pickup: "a1" to "a3".
 ContentScript targetThenPickup(int item, int flag, std::vector<Pickup> pickups) {
@@ -109,14 +104,9 @@ void item21HandBack(LevelEngine& e, Clip& content) {
   content.stopAt("a1");
 }
 
-// Room 4 spot 2, "a3": item 4 still lies there, or the second target follows.
+// Room 4 spot 2, "a3": once item 4 is taken the second target follows at once.
 void z2Clip4State3(LevelEngine& e, Clip& content) {
-  if (e.takenFlag(4) == 1) {
-    content.stopAt("a4");
-    return;
-  }
-  e.EnabledFunc();
-  e.SINGLE_OBJECT_PROC_FUN(content.shared_from_this(), {4});
+  if (e.takenFlag(4) == 1) content.stopAt("a4");
 }
 
 // Room 2 spot 6: the drawer (`hit1`) is open once item 18 was used.
@@ -170,14 +160,10 @@ void cutterArm(LevelEngine& e, Clip& cutter) {
 
 // --- the spots ----------------------------------------------------------------------------
 
-struct Registered {
-  std::string name;  // `Z_<k>_FUN<r>`
-  SpotScript script;
-  std::string dialLock;  // the dial lock instance whose content actions the open state binds
-};
+}  // namespace
 
-std::vector<Registered> level1Spots() {
-  std::vector<Registered> out;
+std::vector<Level1Spot> level1Spots() {
+  std::vector<Level1Spot> out;
   auto add = [&out](SpotScript s, std::string dial = {}) {
     std::string name = "Z_" + num(s.spot) + "_FUN" + num(s.room);
     out.push_back({std::move(name), std::move(s), std::move(dial)});
@@ -356,9 +342,12 @@ std::vector<Registered> level1Spots() {
     s.pictureHides = {Pickup::single(4), Pickup::single(9)};
     ContentState a4 = entry(13, "a6", Arm::target(8));
     a4.gateOpen = true;
-    s.content = {
-        entry(4, "a3", Arm::target(3)), step(4), hooked({"Z_2_CLIP4_SUB_FUN_3"}), a4, step(13),
-        finalState({Pickup::single(9)})};
+    s.content = {entry(4, "a3", Arm::target(3)),
+                 step(4),
+                 finalState({Pickup::single(4)}, {"Z_2_CLIP4_SUB_FUN_3"}),
+                 a4,
+                 step(13),
+                 finalState({Pickup::single(9)})};
     add(s);
   }
   {
@@ -377,7 +366,7 @@ std::vector<Registered> level1Spots() {
   return out;
 }
 
-InRoomTarget cutter() {
+InRoomTarget level1Cutter() {
   InRoomTarget t;
   t.room = 1;
   t.child = "CutterMc";
@@ -390,6 +379,8 @@ InRoomTarget cutter() {
   t.content = {a1, a2, finalState({Pickup::single(2)})};
   return t;
 }
+
+namespace {
 
 // A dial lock's spot: the template's closed state, and an open state that hands the content's
 // labels to the lock instead of binding content actions of its own.
@@ -423,7 +414,7 @@ void addLevel1Rooms(LevelConfig& c) {
     else
       c.addScript(r.name, dialLockSpot(std::move(r.script), r.dialLock));
   }
-  c.addInRoom("CutterFun", cutter());
+  c.addInRoom("CutterFun", level1Cutter());
   c.addHook("item2Decide", item2Decide);
   c.addHook("item21HandBack", item21HandBack);
   c.addHook("Z_2_CLIP4_SUB_FUN_3", z2Clip4State3);
@@ -511,7 +502,7 @@ void declareLevel1Art(ArtNeeds& needs, const LevelConfig& cfg, const std::string
       needs.add(
           {z6 + "/a2:m6_1/" + std::string(t->setupLabel) + ":m" + num(i), {}, t->tiles(), by});
   // The cutter in room 1.
-  InRoomTarget ct = cutter();
+  InRoomTarget ct = level1Cutter();
   declareContent(needs, level + "/a1:Clip1/" + ct.child, ct.content, by);
   needs.add({level + "/a1:Clip1/" + ct.child + "/a1:hitMc", {}, 0, by});
   // The inspection windows and the worked looks of items 16 and 20.
