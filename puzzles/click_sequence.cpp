@@ -96,7 +96,7 @@ void ClickSequence::click(const ClickSequenceInstance& inst, const ClipPtr& c) {
   host_.setGate(false);
   detail::addGlow(*c, inst.glow);
   const int gen = s.generation;
-  host_.scheduler().setTimeout(kFlashMs, guard_.owner(), std::string(inst.resetName),
+  host_.scheduler().setTimeout(kBlinkMs, guard_.owner(), std::string(inst.resetName),
                                [this, &inst, gen] {
                                  if (!guard_.live()) return;
                                  // A newer setup owns the Clips; the gate still opens.
@@ -118,7 +118,7 @@ void ClickSequence::click(const ClickSequenceInstance& inst, const ClipPtr& c) {
   }
   host_.setGate(false);
   std::weak_ptr<Clip> weak = s.content;
-  host_.scheduler().setTimeout(kFlashMs, guard_.owner(), std::string(inst.clickName),
+  host_.scheduler().setTimeout(kBlinkMs, guard_.owner(), std::string(inst.clickName),
                                [this, &inst, weak] {
                                  if (guard_.live())
                                    detail::playFromIfShown(weak, inst.successLabel);

@@ -33,7 +33,7 @@ struct ClickSequenceInstance {
 const std::vector<ClickSequenceInstance>& clickSequenceInstances();
 const ClickSequenceInstance* findClickSequence(std::string_view id);
 
-inline constexpr double kFlashMs = 300;
+inline constexpr double kBlinkMs = 300;
 
 class ClickSequence {
  public:

@@ -250,6 +250,11 @@ const TileSwap::State* TileSwap::state(const TileSwapInstance& inst) const {
   return it == states_.end() ? nullptr : &it->second;
 }
 
+Point TileSwap::homeOf(const State& s, int i) const {
+  if (i < 1 || i > static_cast<int>(s.home.size())) return {};
+  return s.home[static_cast<std::size_t>(i - 1)];
+}
+
 ClipPtr TileSwap::tile(const State& s, int i) const {
   if (i < 1 || i > static_cast<int>(s.tiles.size())) return nullptr;
   return s.tiles[static_cast<std::size_t>(i - 1)].lock();
@@ -349,8 +354,8 @@ void TileSwap::startSwap(const TileSwapInstance& inst, State& s) {
   s.second->props.fm = s.second->currentFrame();
   detail::addGlow(*s.second, inst.glow);
   host_.setGate(false);
-  const Point a = s.home[static_cast<std::size_t>(s.temp->props.num - 1)];
-  const Point b = s.home[static_cast<std::size_t>(s.second->props.num - 1)];
+  const Point a = homeOf(s, s.temp->props.num);
+  const Point b = homeOf(s, s.second->props.num);
   TweenTo toB{b.x, b.y}, toA{a.x, a.y};
   if (inst.variant == TileVariant::Shrinking) {
     toB.scaleX = toA.scaleX = 0.2;
@@ -418,7 +423,7 @@ void TileSwap::endFun(const TileSwapInstance& inst) {
       c->setScaleX(1);
       c->setScaleY(1);
     }
-    const Point home = s.home[static_cast<std::size_t>(c->props.num - 1)];
+    const Point home = homeOf(s, c->props.num);
     c->setPosition(home.x, home.y);
     detail::removeGlow(*c, inst.glow);
   }
@@ -442,7 +447,8 @@ void TileSwap::checkFun(const TileSwapInstance& inst) {
   if (inst.precondition != 0 && !host_.hit(inst.precondition)) return;
   for (int i = 1; i <= inst.tiles(); ++i) {
     ClipPtr t = tile(s, i);
-    if (!t || t->currentFrame() != inst.target[static_cast<std::size_t>(i - 1)]) return;
+    const auto at = static_cast<std::size_t>(i - 1);
+    if (!t || at >= inst.target.size() || t->currentFrame() != inst.target[at]) return;
   }
   host_.setGate(false);
   if (inst.successFlag != 0) host_.setHit(inst.successFlag);

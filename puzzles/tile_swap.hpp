@@ -68,7 +68,7 @@ class TileSwap {
   // Setup (`<field>_MoveFun1` and its twins).
   void start(const TileSwapInstance& inst, const ClipPtr& content);
 
-  // The pick state, as the spec's fields keep it (for diagnostics and tests).
+  // The pick state under the level's field names (for diagnostics and tests).
   struct State {
     std::weak_ptr<Clip> content;
     std::vector<std::weak_ptr<Clip>> tiles;  // tile i at i - 1
@@ -89,6 +89,7 @@ class TileSwap {
   void endFun(const TileSwapInstance& inst);
   void checkFun(const TileSwapInstance& inst);
   ClipPtr tile(const State& s, int i) const;
+  Point homeOf(const State& s, int i) const;
   void forEachTile(const State& s, const std::function<void(Clip&)>& fn) const;
 
   PuzzleHost& host_;

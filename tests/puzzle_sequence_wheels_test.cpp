@@ -38,10 +38,10 @@ class SequenceBench : public PuzzleBench {
     });
   }
   ClipPtr clip(int i) const { return content->child("c" + std::to_string(i)); }
-  // A click, then the 300 ms flash.
+  // A click, then the 300 ms blink.
   void click(int i) {
     tap(clip(i));
-    advance(puzzles::kFlashMs);
+    advance(puzzles::kBlinkMs);
   }
 };
 
@@ -54,7 +54,7 @@ std::vector<const ClickSequenceInstance*> allSequences() {
 }
 
 // The order table's first N entries, clicked with the flag set, solve; the success label plays
-// 300 ms after the last click; every click flashes for 300 ms behind a closed gate.
+// 300 ms after the last click; every click blinks for 300 ms behind a closed gate.
 TEST_P(ClickSequenceEach, RightOrderSolves) {
   const ClickSequenceInstance& inst = *GetParam();
   ASSERT_LE(static_cast<std::size_t>(inst.length), inst.order.size());
@@ -72,7 +72,7 @@ TEST_P(ClickSequenceEach, RightOrderSolves) {
     EXPECT_EQ(b.clip(c)->currentFrame(), 2);
     EXPECT_TRUE(hasGlow(*b.clip(c), inst.glow));
     EXPECT_FALSE(b.gate());
-    b.advance(puzzles::kFlashMs - 1);
+    b.advance(puzzles::kBlinkMs - 1);
     EXPECT_FALSE(b.gate());
     if (n + 1 < inst.length) {
       b.advance(1);
@@ -82,14 +82,14 @@ TEST_P(ClickSequenceEach, RightOrderSolves) {
       EXPECT_TRUE(b.successAt.empty()) << "solved after " << n + 1 << " clicks";
     }
   }
-  const double last = b.now() - (puzzles::kFlashMs - 1);
+  const double last = b.now() - (puzzles::kBlinkMs - 1);
   for (int i = 1; i <= inst.clips; ++i) {
     EXPECT_FALSE(b.clip(i)->hasAnyListener());
     EXPECT_FALSE(b.clip(i)->handCursor());
   }
   b.advance(1);
   ASSERT_EQ(b.successAt.size(), 1u);
-  EXPECT_DOUBLE_EQ(b.successAt[0] - last, puzzles::kFlashMs);
+  EXPECT_DOUBLE_EQ(b.successAt[0] - last, puzzles::kBlinkMs);
 }
 
 // A wrong click at any place uses up that place: the rest of the right order does not solve.

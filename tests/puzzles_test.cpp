@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <random>
-#include <unordered_map>
 
 #include "puzzle_bench.hpp"
 #include "puzzles/tile_swap.hpp"
@@ -21,38 +20,6 @@ using Arrangement = std::vector<int>;  // frame of tile i at i - 1
 struct Move {
   int first, second;  // the two picks, 1-based
 };
-
-std::uint64_t key(const Arrangement& a) {
-  std::uint64_t k = 0;
-  for (int f : a) k = k * 16 + static_cast<std::uint64_t>(f);
-  return k;
-}
-
-// The picks the variant accepts in an arrangement, and where each leads.
-std::vector<Move> legalMoves(const TileSwapInstance& inst, const Arrangement& a) {
-  std::vector<Move> out;
-  for (int i = 1; i <= inst.tiles(); ++i) {
-    for (int j : inst.next[static_cast<std::size_t>(i - 1)]) {
-      const int fi = a[static_cast<std::size_t>(i - 1)], fj = a[static_cast<std::size_t>(j - 1)];
-      switch (inst.variant) {
-        case TileVariant::Plain:
-        case TileVariant::Shrinking:
-          if (i < j && fi != fj) out.push_back({i, j});
-          break;
-        case TileVariant::Blank:
-          // The first pick may not be blank; a swap of two pictures is found once.
-          if (fi != puzzles::kBlankFrame && fi != fj && (fj == puzzles::kBlankFrame || i < j))
-            out.push_back({i, j});
-          break;
-        case TileVariant::Sliding:
-          if (fi >= 1 && fi <= 4 && (fj == puzzles::kEmptyCell || fj == puzzles::kMarkedCell))
-            out.push_back({i, j});
-          break;
-      }
-    }
-  }
-  return out;
-}
 
 Arrangement apply(const TileSwapInstance& inst, Arrangement a, Move m) {
   auto& x = a[static_cast<std::size_t>(m.first - 1)];
@@ -75,59 +42,151 @@ Move undo(const TileSwapInstance& inst, const Arrangement& after, Move m) {
   return m;
 }
 
+// Arrangements packed four bits a tile (tile i at bits 4(i-1)), so the search allocates nothing
+// per state.
+using Packed = std::uint64_t;
+Packed pack(const Arrangement& a) {
+  Packed k = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) k |= static_cast<Packed>(a[i]) << (4 * i);
+  return k;
+}
+int frameIn(Packed k, int tile) {
+  return static_cast<int>((k >> (4 * (tile - 1))) & 15);
+}
+Packed withFrame(Packed k, int tile, int frame) {
+  const int shift = 4 * (tile - 1);
+  return (k & ~(Packed{15} << shift)) | (static_cast<Packed>(frame) << shift);
+}
+
+// Visited arrangements: open addressing over flat arrays (millions of states for Z_5_CLIP3).
+class Visited {
+ public:
+  struct Node {
+    Packed parent = 0;
+    std::uint8_t first = 0, second = 0, depth = 0;
+  };
+  Visited() : keys_(1 << 16, 0), nodes_(1 << 16) {}
+  const Node* find(Packed k) const {
+    for (std::size_t i = slot(k);; i = (i + 1) & (keys_.size() - 1)) {
+      if (keys_[i] == k) return &nodes_[i];
+      if (keys_[i] == 0) return nullptr;
+    }
+  }
+  // False if already there.
+  bool insert(Packed k, Node n) {
+    if (2 * (count_ + 1) > keys_.size()) grow();
+    for (std::size_t i = slot(k);; i = (i + 1) & (keys_.size() - 1)) {
+      if (keys_[i] == k) return false;
+      if (keys_[i] != 0) continue;
+      keys_[i] = k;
+      nodes_[i] = n;
+      ++count_;
+      return true;
+    }
+  }
+  std::size_t size() const { return count_; }
+
+ private:
+  std::size_t slot(Packed k) const {
+    return static_cast<std::size_t>((k * 0x9E3779B97F4A7C15ULL) >> 20) & (keys_.size() - 1);
+  }
+  void grow() {
+    std::vector<Packed> oldKeys(keys_.size() * 2, 0);
+    std::vector<Node> oldNodes(nodes_.size() * 2);
+    oldKeys.swap(keys_);
+    oldNodes.swap(nodes_);
+    count_ = 0;
+    for (std::size_t i = 0; i < oldKeys.size(); ++i)
+      if (oldKeys[i] != 0) insert(oldKeys[i], oldNodes[i]);
+  }
+  std::vector<Packed> keys_;
+  std::vector<Node> nodes_;
+  std::size_t count_ = 0;
+};
+
+// Calls fn(move, next) for every pick the variant accepts in arrangement k.
+template <class Fn>
+void forEachMove(const TileSwapInstance& inst, Packed k, Fn&& fn) {
+  for (int i = 1; i <= inst.tiles(); ++i) {
+    const int fi = frameIn(k, i);
+    for (int j : inst.next[static_cast<std::size_t>(i - 1)]) {
+      const int fj = frameIn(k, j);
+      bool ok = false;
+      switch (inst.variant) {
+        case TileVariant::Plain:
+        case TileVariant::Shrinking:
+          ok = i < j && fi != fj;
+          break;
+        case TileVariant::Blank:
+          // The first pick may not be blank; a swap of two pictures is found once.
+          ok = fi != puzzles::kBlankFrame && fi != fj && (fj == puzzles::kBlankFrame || i < j);
+          break;
+        case TileVariant::Sliding:
+          ok = fi >= 1 && fi <= 4 && (fj == puzzles::kEmptyCell || fj == puzzles::kMarkedCell);
+          break;
+      }
+      if (!ok) continue;
+      const int toI = inst.variant == TileVariant::Sliding ? puzzles::kEmptyCell : fj;
+      fn(Move{i, j}, withFrame(withFrame(k, i, toI), j, fi));
+    }
+  }
+}
+
+std::vector<Move> legalMoves(const TileSwapInstance& inst, const Arrangement& a) {
+  std::vector<Move> out;
+  forEachMove(inst, pack(a), [&](Move m, Packed) { out.push_back(m); });
+  return out;
+}
+
 // Breadth-first search from both ends (every move can be undone, so the graph is undirected):
 // a shortest list of picks from the start table to the target table.
 std::optional<std::vector<Move>> shortestSolution(const TileSwapInstance& inst) {
-  struct Seen {
-    std::uint64_t parent;
-    Move move;  // parent -> this
-    int depth;
-    Arrangement arrangement;
+  const Packed start = pack(inst.start), goal = pack(inst.target);
+  if (start == goal) return std::vector<Move>{};
+  Visited side[2];
+  side[0].insert(start, {});
+  side[1].insert(goal, {});
+  std::vector<Packed> frontier[2] = {{start}, {goal}};
+  auto unpack = [&](Packed k) {
+    Arrangement a;
+    for (int i = 1; i <= inst.tiles(); ++i) a.push_back(frameIn(k, i));
+    return a;
   };
-  const Arrangement& start = inst.start;
-  const Arrangement& goal = inst.target;
-  if (key(start) == key(goal)) return std::vector<Move>{};
-  std::unordered_map<std::uint64_t, Seen> side[2];
-  std::vector<Arrangement> frontier[2] = {{start}, {goal}};
-  side[0][key(start)] = {0, {0, 0}, 0, start};
-  side[1][key(goal)] = {0, {0, 0}, 0, goal};
-  auto fromStart = [&](std::uint64_t k) {
+  auto fromStart = [&](Packed k) {
     std::vector<Move> out;
-    for (const Seen* e = &side[0].at(k); e->depth > 0; e = &side[0].at(e->parent))
-      out.push_back(e->move);
+    for (const auto* n = side[0].find(k); n->depth > 0; n = side[0].find(n->parent))
+      out.push_back({n->first, n->second});
     std::reverse(out.begin(), out.end());
     return out;
   };
-  auto toGoal = [&](std::uint64_t k) {
+  auto toGoal = [&](Packed k) {
     std::vector<Move> out;
-    for (const Seen* e = &side[1].at(k); e->depth > 0; e = &side[1].at(e->parent))
-      out.push_back(undo(inst, e->arrangement, e->move));
+    for (const auto* n = side[1].find(k); n->depth > 0; k = n->parent, n = side[1].find(k))
+      out.push_back(undo(inst, unpack(k), {n->first, n->second}));
     return out;
   };
   while (!frontier[0].empty() && !frontier[1].empty()) {
     const int s = frontier[0].size() <= frontier[1].size() ? 0 : 1;
-    std::vector<Arrangement> next;
+    std::vector<Packed> next;
     struct Meeting {
-      std::uint64_t here, there;
+      Packed here, there;
       Move move;
-      Arrangement after;
       int length;
     };
     std::optional<Meeting> best;
-    for (const Arrangement& a : frontier[s]) {
-      const std::uint64_t ka = key(a);
-      const int depth = side[s].at(ka).depth;
-      for (Move m : legalMoves(inst, a)) {
-        Arrangement b = apply(inst, a, m);
-        const std::uint64_t kb = key(b);
-        if (auto o = side[1 - s].find(kb); o != side[1 - s].end()) {
-          const int length = depth + 1 + o->second.depth;
-          if (!best || length < best->length) best = Meeting{ka, kb, m, b, length};
+    for (Packed a : frontier[s]) {
+      const int depth = side[s].find(a)->depth;
+      forEachMove(inst, a, [&](Move m, Packed b) {
+        const Visited::Node n{a, static_cast<std::uint8_t>(m.first),
+                              static_cast<std::uint8_t>(m.second),
+                              static_cast<std::uint8_t>(depth + 1)};
+        if (!side[s].insert(b, n)) return;  // a meeting there was seen when the later side came
+        next.push_back(b);
+        if (const auto* o = side[1 - s].find(b)) {
+          const int length = depth + 1 + o->depth;
+          if (!best || length < best->length) best = Meeting{a, b, m, length};
         }
-        if (side[s].count(kb)) continue;
-        side[s][kb] = {ka, m, depth + 1, b};
-        next.push_back(std::move(b));
-      }
+      });
     }
     if (best) {
       std::vector<Move> path;
@@ -137,7 +196,7 @@ std::optional<std::vector<Move>> shortestSolution(const TileSwapInstance& inst) 
         for (Move m : toGoal(best->there)) path.push_back(m);
       } else {
         path = fromStart(best->there);
-        path.push_back(undo(inst, best->after, best->move));
+        path.push_back(undo(inst, unpack(best->there), best->move));
         for (Move m : toGoal(best->here)) path.push_back(m);
       }
       return path;
@@ -145,6 +204,62 @@ std::optional<std::vector<Move>> shortestSolution(const TileSwapInstance& inst) 
     frontier[s] = std::move(next);
   }
   return std::nullopt;
+}
+
+// Some solution, not the shortest, for the swap variants: fix the tile farthest from a root of
+// what is left (removing it keeps the rest connected) by walking a matching picture to it.
+std::vector<Move> anySolution(const TileSwapInstance& inst) {
+  const int n = inst.tiles();
+  Arrangement a = inst.start;
+  std::vector<bool> left(static_cast<std::size_t>(n + 1), true);
+  left[0] = false;
+  std::vector<Move> moves;
+  auto at = [&](int i) -> int& { return a[static_cast<std::size_t>(i - 1)]; };
+  // Distances and parents from `from` over the tiles still left.
+  auto search = [&](int from, std::vector<int>& dist, std::vector<int>& parent) {
+    dist.assign(static_cast<std::size_t>(n + 1), -1);
+    parent.assign(static_cast<std::size_t>(n + 1), 0);
+    std::vector<int> queue{from};
+    dist[static_cast<std::size_t>(from)] = 0;
+    for (std::size_t q = 0; q < queue.size(); ++q) {
+      const int u = queue[q];
+      for (int v : inst.next[static_cast<std::size_t>(u - 1)]) {
+        if (!left[static_cast<std::size_t>(v)] || dist[static_cast<std::size_t>(v)] >= 0) continue;
+        dist[static_cast<std::size_t>(v)] = dist[static_cast<std::size_t>(u)] + 1;
+        parent[static_cast<std::size_t>(v)] = u;
+        queue.push_back(v);
+      }
+    }
+  };
+  for (int root = 1; root <= n; ++root) {
+    std::vector<int> dist, parent;
+    while (left[static_cast<std::size_t>(root)]) {
+      search(root, dist, parent);
+      int v = root;
+      for (int i = 1; i <= n; ++i)
+        if (dist[static_cast<std::size_t>(i)] > dist[static_cast<std::size_t>(v)]) v = i;
+      // The nearest tile left in this part that shows the picture v needs.
+      std::vector<int> dv, pv;
+      search(v, dv, pv);
+      int u = 0;
+      for (int i = 1; i <= n; ++i)
+        if (dv[static_cast<std::size_t>(i)] >= 0 &&
+            at(i) == inst.target[static_cast<std::size_t>(v - 1)] &&
+            (u == 0 || dv[static_cast<std::size_t>(i)] < dv[static_cast<std::size_t>(u)]))
+          u = i;
+      if (u == 0) return {};  // the pictures of this part do not match its targets
+      for (int p = u; p != v; p = pv[static_cast<std::size_t>(p)]) {
+        const int q = pv[static_cast<std::size_t>(p)];
+        if (at(p) != at(q)) {
+          const bool blankFirst = at(p) == puzzles::kBlankFrame;
+          moves.push_back(blankFirst ? Move{q, p} : Move{p, q});
+          std::swap(at(p), at(q));
+        }
+      }
+      left[static_cast<std::size_t>(v)] = false;
+    }
+  }
+  return moves;
 }
 
 // Replays picks on an arrangement, failing on a pick the variant would not take.
@@ -359,11 +474,13 @@ class TileSwapPrecondition : public ::testing::TestWithParam<const TileSwapInsta
 // swap that leaves the tiles on target solves, and in the plain variant a failed pick does too.
 TEST_P(TileSwapPrecondition, BlocksUntilSetThenTheNextCheckSolves) {
   const TileSwapInstance& inst = *GetParam();
-  auto solution = shortestSolution(inst);
-  ASSERT_TRUE(solution);
+  ASSERT_NE(inst.variant, TileVariant::Sliding);
+  const std::vector<Move> solution = anySolution(inst);
+  ASSERT_FALSE(solution.empty());
+  ASSERT_EQ(replay(inst, inst.start, solution), inst.target);
   TileBench b;
   b.openAndStart(inst);
-  for (Move m : *solution) b.pick(m);
+  for (Move m : solution) b.pick(m);
   ASSERT_EQ(b.frames(), inst.target);
   EXPECT_TRUE(b.successAt.empty());
   EXPECT_TRUE(b.host.flagsSet.empty());
@@ -410,6 +527,10 @@ struct FailedPick {
   double waitMs;
   bool glowUntilWait;  // the blank-tile variant removes highlights at once
 };
+
+void PrintTo(const FailedPick& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class TileSwapFailedPick : public ::testing::TestWithParam<FailedPick> {};
 
