@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/art_load.hpp"
 #include "shell/main_class.hpp"
@@ -216,6 +217,21 @@ ClipPtr App::resolve(std::string_view path) const {
   return base;
 }
 
+// As the scenario's `settle` sees it: no one-shot timer or tween pending, and no Clip with a frame
+// action still playing.
+bool App::settled() const {
+  if (scheduler_.oneShotPending() || scheduler_.tweensActive()) return false;
+  if (!stage_.root()) return true;
+  std::vector<const Clip*> walk{stage_.root().get()};
+  while (!walk.empty()) {
+    const Clip* c = walk.back();
+    walk.pop_back();
+    if (c->playing() && c->hasAnyFrameAction()) return false;
+    for (const ClipPtr& k : c->children()) walk.push_back(k.get());
+  }
+  return true;
+}
+
 std::string App::query(Query what, std::string_view arg) const {
   switch (what) {
     case Query::Bounds: {
@@ -231,6 +247,10 @@ std::string App::query(Query what, std::string_view arg) const {
       const std::string label = c->currentLabel();
       return label.empty() ? std::to_string(c->currentFrame()) : jsonText(label);
     }
+    case Query::FrameNumber: {
+      const ClipPtr c = resolve(arg);
+      return c ? std::to_string(c->currentFrame()) : "null";
+    }
     case Query::Field: {
 #ifdef GV_WEB_SHELL
       if (!shell_) return "null";
@@ -242,8 +262,52 @@ std::string App::query(Query what, std::string_view arg) const {
     }
     case Query::Record:
       return recorder_.on() ? jsonText(recorder_.script(nowMs())) : "null";
+    case Query::Level: {
+#ifdef GV_WEB_SHELL
+      const LevelController* level = shell_ ? shell_->liveLevel() : nullptr;
+      if (!level) return "null";
+      Json j{{"inventory", level->inventory()},
+             {"score", level->score()},
+             {"countdown", level->countdown()}};
+      const auto sel = level->selected();
+      j["selected"] = sel ? Json(*sel) : Json(nullptr);
+      // Tables as far as the level has them: flags by number, taken and complete by "a,b".
+      constexpr int kMaxIndex = 100, kMaxInstance = 10, kMaxRoom = 10, kMaxSpot = 20;
+      Json flags = Json::array({nullptr});
+      for (int n = 1; n < kMaxIndex; ++n) {
+        const auto f = level->hitFlag(n);
+        if (!f) break;
+        flags.push_back(*f);
+      }
+      j["flags"] = std::move(flags);
+      Json taken = Json::object(), complete = Json::object();
+      for (int n = 1; n < kMaxIndex; ++n)
+        for (int i = 0; i < kMaxInstance; ++i)
+          if (const auto t = level->taken(n, i))
+            taken[std::to_string(n) + "," + std::to_string(i)] = *t;
+      for (int r = 1; r < kMaxRoom; ++r)
+        for (int k = 1; k < kMaxSpot; ++k)
+          if (const auto c = level->complete(r, k))
+            complete[std::to_string(r) + "," + std::to_string(k)] = *c;
+      j["taken"] = std::move(taken);
+      j["complete"] = std::move(complete);
+      return j.dump();
+#else
+      return "null";
+#endif
+    }
+    case Query::Panel: {
+      // The inventory panel's own frame: the column in which its cells can be tapped.
+      const ClipPtr pan = resolve("@level/PAN_MC");
+      if (!pan || !pan->onStage()) return "null";
+      const Rect r = ownArea(stage_, *pan);
+      if (r.empty()) return "null";
+      return Json{{"x", r.x}, {"y", r.y}, {"w", r.w}, {"h", r.h}}.dump();
+    }
     case Query::Status:
       return Json{{"gameMs", gameMs_},
+                  {"gate", stage_.gate()},
+                  {"settled", settled()},
                   {"frames", frames_},
                   {"primitives", renderer_.primitives()},
                   {"exited", app_.exited()},

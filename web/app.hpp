@@ -23,7 +23,16 @@ namespace gv::web {
 
 // What the page reports; numbers shared with page.js.
 enum class PageNotice { Hidden = 1, Shown = 2, NetworkChanged = 3, AdClosed = 4, AdRewarded = 5 };
-enum class Query { Bounds = 1, Frame = 2, Field = 3, Record = 4, Status = 5 };
+enum class Query {
+  Bounds = 1,
+  Frame = 2,
+  Field = 3,
+  Record = 4,
+  Status = 5,
+  Level = 6,
+  Panel = 7,
+  FrameNumber = 8
+};
 
 class App {
  public:
@@ -56,6 +65,7 @@ class App {
   double nowMs() const { return static_cast<double>(gameMs_); }
   ClipPtr resolve(std::string_view path) const;
   ClipPtr levelClip() const;
+  bool settled() const;
 
   Library lib_;
   ConsoleLog log_;

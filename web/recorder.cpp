@@ -35,6 +35,35 @@ Rect visibleArea(const Stage& stage, const Clip& c) {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
+Rect ownArea(const Stage& stage, const Clip& c) {
+  for (const Clip* p = &c; p; p = p->parent())
+    if (!p->visible()) return {};
+  const Matrix m = c.globalMatrix();
+  const int f = c.currentFrame();
+  bool any = false;
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  auto grow = [&](double x, double y, double w, double h) {
+    for (const Point q : {Point{x, y}, Point{x + w, y}, Point{x, y + h}, Point{x + w, y + h}}) {
+      const Point p = m.apply(q);
+      x0 = any ? std::min(x0, p.x) : p.x;
+      y0 = any ? std::min(y0, p.y) : p.y;
+      x1 = any ? std::max(x1, p.x) : p.x;
+      y1 = any ? std::max(y1, p.y) : p.y;
+      any = true;
+    }
+  };
+  for (const Shape& s : c.symbol().shapes)
+    if (f >= s.from && f <= s.to && s.kind != ShapeKind::Line && s.kind != ShapeKind::Polygon)
+      grow(s.x, s.y, s.w, s.h);
+  for (const TextField& t : c.symbol().texts)
+    if (f >= t.from && f <= t.to) grow(t.x, t.y, t.w, t.h);
+  if (!any) return {};
+  const double cx0 = std::max(x0, 0.0), cy0 = std::max(y0, 0.0);
+  const double cx1 = std::min(x1, stage.width()), cy1 = std::min(y1, stage.height());
+  if (cx1 <= cx0 || cy1 <= cy0) return {};
+  return {cx0, cy0, cx1 - cx0, cy1 - cy0};
+}
+
 void Recorder::waitUntil(double nowMs) {
   const auto now = static_cast<long long>(std::llround(nowMs));
   if (now > lastMs_) text_ += "wait " + std::to_string(now - lastMs_) + "\n";

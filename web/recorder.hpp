@@ -37,5 +37,7 @@ class Recorder {
 
 // The visible part of a Clip on the stage (its bounds cut to the stage), empty if none.
 Rect visibleArea(const Stage& stage, const Clip& c);
+// The same for what the Clip draws itself, without its children.
+Rect ownArea(const Stage& stage, const Clip& c);
 
 }  // namespace gv::web

@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import {
-  NO_LEVELS, NO_ROOMS, bounds, field, frame, hasLevels, launch, levelArtHas, openGame, record,
+  NO_LEVELS, NO_ROOMS, bounds, field, frame, frameNumber, hasLevels, launch, levelArtHas, openGame, record,
   setHidden, startServer, tap, toLevelSelect, toStartPage, until, waitFrame,
 } from './helpers.mjs';
 
@@ -46,7 +46,7 @@ describe('a level in the browser', { skip: !hasLevels() && NO_LEVELS }, () => {
     await page.evaluate(() => window.gloamveil.ready);
     await toLevelSelect(page);
     await toStartPage(page, 1);
-    assert.equal(await frame(page, '@level/loadbtn'), 1, 'Continue is offered (active look)');
+    assert.equal(await frameNumber(page, '@level/loadbtn'), 1, 'Continue is offered (active look)');
     await tap(page, '@level/loadbtn');
     if (rooms) await waitFrame(page, '@level', 'a1');
     else await until(page, 'continued', (p) => field(p, 'GAME_STARTED'), (v) => v === 'true');
@@ -70,7 +70,7 @@ describe('a level in the browser', { skip: !hasLevels() && NO_LEVELS }, () => {
     await page.evaluate(() => window.gloamveil.ready);
     await toLevelSelect(page);
     await toStartPage(page, 1);
-    assert.equal(await frame(page, '@level/loadbtn'), 2, 'Continue is not offered');
+    assert.equal(await frameNumber(page, '@level/loadbtn'), 2, 'Continue is not offered');
     assert.equal(await record(page, STORE_1 + '.unreadable-1'), '{"CFRAME": 2, broken');
     assert.ok(logs.includes(`store: record "${STORE_1}" could not be read; kept aside as ` +
       `${STORE_1}.unreadable-1 and treated as empty`), logs.join('\n'));

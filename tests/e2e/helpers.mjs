@@ -70,6 +70,7 @@ export async function openGame(browser, url, { context, query = '' } = {}) {
 
 export const bounds = (page, path) => page.evaluate((p) => window.gloamveil.bounds(p), path);
 export const frame = (page, path) => page.evaluate((p) => window.gloamveil.frame(p), path);
+export const frameNumber = (page, path) => page.evaluate((p) => window.gloamveil.frameNumber(p), path);
 export const field = (page, name) => page.evaluate((n) => window.gloamveil.field(n), name);
 
 // Waits until fn(page) gives a value that passes check; returns it, or throws with the last one.

@@ -3,14 +3,14 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import {
-  NO_LEVELS, NO_ROOMS, NO_SHELL, PHONE, bounds, dismissAdverts, field, frame, hasLevels, hasShell,
+  NO_LEVELS, NO_ROOMS, NO_SHELL, PHONE, bounds, dismissAdverts, field, frame, frameNumber, hasLevels, hasShell,
   launch, levelArtHas, openGame, startServer, tap, tapElement, toLevelSelect, toStartPage, until,
   waitFrame,
 } from './helpers.mjs';
 
-// Level buttons: frame 1 is the open look, frame 2 the locked one (by number or by its label).
-const OPEN_LOOK = [1, 'open'];
-const LOCKED_LOOK = [2, 'locked'];
+// Level buttons: frame 1 is the open look, frame 2 the locked one.
+const OPEN_LOOK = [1];
+const LOCKED_LOOK = [2];
 
 describe('shell screens', { skip: !hasShell() && NO_SHELL }, () => {
   let server;
@@ -56,7 +56,7 @@ describe('shell screens', { skip: !hasShell() && NO_SHELL }, () => {
     const b = await banner.boundingBox();
     assert.ok(Math.abs(b.x + b.width / 2 - PHONE.viewport.width / 2) < 1, 'banner centred');
     assert.ok(Math.abs(b.y + b.height - PHONE.viewport.height) < 1, 'banner at the bottom');
-    assert.ok(OPEN_LOOK.includes(await frame(page, 'L1')), 'level 1 is open');
+    assert.ok(OPEN_LOOK.includes(await frameNumber(page, 'L1')), 'level 1 is open');
     await tap(page, 'L1');
     await waitFrame(page, '/', 'a5');
     assert.equal(await field(page, 'LEVEL_NUM'), '1');
@@ -163,7 +163,7 @@ describe('shell screens', { skip: !hasShell() && NO_SHELL }, () => {
   test('the unlock prompt unlocks level 2', async () => {
     const { ctx, page } = await openGame(browser, server.url, { query: '?adseconds=1' });
     await toLevelSelect(page);
-    assert.ok(LOCKED_LOOK.includes(await frame(page, 'L2')), 'level 2 starts locked');
+    assert.ok(LOCKED_LOOK.includes(await frameNumber(page, 'L2')), 'level 2 starts locked');
     assert.equal(await field(page, 'LevelAdShow2'), 'false');
     await tap(page, 'L2');
     await until(page, 'unlock prompt', (p) => bounds(p, 'level_ad'), (v) => v !== null);
@@ -173,7 +173,7 @@ describe('shell screens', { skip: !hasShell() && NO_SHELL }, () => {
     await advert.waitFor({ state: 'visible' });
     assert.match(await advert.textContent(), /Demo advert/);
     await until(page, 'LevelAdShow2', (p) => field(p, 'LevelAdShow2'), (v) => v === 'true');
-    await until(page, 'L2 look', (p) => frame(p, 'L2'), (v) => OPEN_LOOK.includes(v));
+    await until(page, 'L2 look', (p) => frameNumber(p, 'L2'), (v) => OPEN_LOOK.includes(v));
     await tapElement(page, '.gv-advert .gv-advert-close:not([disabled])');
     await advert.waitFor({ state: 'detached' });
     assert.equal(await bounds(page, 'level_ad'), null, 'the prompt went away');

@@ -7,7 +7,7 @@
   const STAGE_W = 800;
   const STAGE_H = 480;
   const NOTICE = { hidden: 1, shown: 2, network: 3, adClosed: 4, adRewarded: 5 };
-  const QUERY = { bounds: 1, frame: 2, field: 3, record: 4, status: 5 };
+  const QUERY = { bounds: 1, frame: 2, field: 3, record: 4, status: 5, level: 6, panel: 7, frameNumber: 8 };
   const KEY = { back: 0, menu: 1, search: 2 };
   const params = new URLSearchParams(location.search);
   const recording = params.has('record');
@@ -578,9 +578,14 @@
     ready,
     bounds: (path) => toPage(query(QUERY.bounds, path)),
     frame: (path) => query(QUERY.frame, path),
+    frameNumber: (path) => query(QUERY.frameNumber, path),
     field: (name) => query(QUERY.field, name),
     record: () => query(QUERY.record),
     status: () => query(QUERY.status),
+    // The live level as the scenario checks see it: inventory (newest first), selection, counters.
+    level: () => query(QUERY.level),
+    // The inventory panel's own frame on the page (where its cells can be tapped), or null.
+    panel: () => toPage(query(QUERY.panel)),
     // Web Audio as the page sees it: locked until the first touch, then what has sounded.
     sound: () => ({ state: audio ? audio.state : 'none', unlocked, played: { ...played },
       music: music ? music.name : pendingMusic ? pendingMusic.name + ' (waiting for a touch)' : null }),
