@@ -35,9 +35,10 @@ LevelFactory levelFactory() {
 }
 
 void declareLevelArt(ArtNeeds& needs) {
-  // The start page is what every level's art carries today; the rooms' needs
+  declareLevel1Art(needs, level1Tables(), "a5:StartGameMc/a1:MainGameMc1", "Level 1");
+  // The start page is what the other levels' art carries today; the rooms' needs
   // (declareEngineArt) join when each level's own art replaces the placeholder.
-  for (int n = 1; n <= 3; ++n) {
+  for (int n = 2; n <= 3; ++n) {
     const std::string path =
         "a5:StartGameMc/a" + std::to_string(n) + ":MainGameMc" + std::to_string(n);
     const std::string by = "Level " + std::to_string(n);

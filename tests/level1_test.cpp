@@ -5,10 +5,12 @@
 
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "apps/headless/cli.hpp"
 #include "levels/level1/level1.hpp"
 #include "levels/level_tables.hpp"
 #include "puzzles/dial_lock.hpp"
@@ -160,6 +162,26 @@ TEST_F(Level1Tables, EachSpotCompletesOnWhatItGivesOrOnTheLockItServes) {
           << s.name << " completes on flag " << when.n << " it does not set";
     }
   }
+}
+
+// The shipped walkthrough, as `gloamveil walkthrough 1` plays it: every step reported, the play
+// reaching the final page with its score.
+TEST(Level1Walkthrough, PlaysFromTheStartPageToTheFinalPage) {
+  std::ostringstream out, err;
+  const int rc = harness::runCommandLine({"walkthrough", "1"}, out, err);
+  const std::string text = out.str();
+  EXPECT_EQ(rc, 0) << text << err.str();
+  EXPECT_NE(text.find("\nok "), std::string::npos) << text;
+  std::istringstream lines(text);
+  std::string line, last;
+  int steps = 0;
+  while (std::getline(lines, line)) {
+    if (line.rfind("step ", 0) == 0) ++steps;
+    if (!line.empty()) last = line;
+  }
+  EXPECT_GT(steps, 400);
+  EXPECT_EQ(last.rfind("final score: ", 0), 0u) << last;
+  EXPECT_NE(last, "final score: none (no live level)");
 }
 
 }  // namespace
