@@ -58,7 +58,8 @@ command -v ninja >/dev/null && generator=(-G Ninja)
 emcmake cmake -S . -B "$BUILD" "${generator[@]}" \
   -DCMAKE_BUILD_TYPE=MinSizeRel \
   -DCMAKE_CXX_FLAGS="-fno-exceptions" \
-  -DCMAKE_CXX_FLAGS_MINSIZEREL="-Oz -DNDEBUG" \
+  -DCMAKE_CXX_FLAGS_MINSIZEREL="${GV_WEB_OPT:--Oz} -DNDEBUG" \
+  -DGV_WEB_OPT="${GV_WEB_OPT:--Oz}" \
   -Dnlohmann_json_DIR="$shim/cmake" \
   -DGV_WEB_APP="$mode" >/dev/null
 cmake --build "$BUILD" --target gloamveil_web -j "$(nproc)"

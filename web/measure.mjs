@@ -59,14 +59,17 @@ async function main() {
   const server = await startServer();
   const browser = await launch();
   try {
-    const firsts = [];
-    for (let i = 0; i < 7; i++) {
+    const loads = [];
+    for (let i = 0; i < 11; i++) {
       const { ctx, page } = await openGame(browser, server.url);
-      firsts.push(await page.evaluate(() => window.gloamveil.metrics().firstFrameMs));
+      loads.push(await page.evaluate(() => window.gloamveil.metrics()));
       await ctx.close();
     }
-    console.log(`first frame after navigation: median ${quantile(firsts, 0.5).toFixed(1)} ms, ` +
-      `max ${Math.max(...firsts).toFixed(1)} ms over ${firsts.length} loads`);
+    const med = (k) => quantile(loads.map((m) => m[k]), 0.5).toFixed(1);
+    const firsts = loads.map((m) => m.firstFrameMs);
+    console.log(`first frame after navigation: median ${med('firstFrameMs')} ms, ` +
+      `min ${Math.min(...firsts).toFixed(1)}, max ${Math.max(...firsts).toFixed(1)} ms over ${loads.length} loads ` +
+      `(medians: art fetched ${med('artMs')}, module ready ${med('moduleMs')}, boot ${med('bootMs')} ms)`);
 
     const { ctx, page } = await openGame(browser, server.url);
     const screens = [];

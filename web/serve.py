@@ -47,9 +47,19 @@ def handler_for(root):
             if root not in target.parents and target != root or not target.is_file():
                 self.send_error(404)
                 return
-            data, zipped = packed(str(target), target.stat().st_mtime_ns)
+            stat = target.stat()
+            data, zipped = packed(str(target), stat.st_mtime_ns)
             body = data
+            # A validator lets the browser keep what it compiled from the module between visits.
+            etag = '"%x-%x"' % (stat.st_mtime_ns, stat.st_size)
+            if self.headers.get("If-None-Match") == etag:
+                self.send_response(304)
+                self.send_header("ETag", etag)
+                self.send_header("Cache-Control", "no-cache")
+                self.end_headers()
+                return
             self.send_response(200)
+            self.send_header("ETag", etag)
             self.send_header("Content-Type", TYPES.get(target.suffix, "application/octet-stream"))
             if target.suffix in COMPRESS and "gzip" in self.headers.get("Accept-Encoding", ""):
                 body = zipped

@@ -13,9 +13,13 @@
   const recording = params.has('record');
   // Seconds a rewarded demo video runs before it pays out; a number in the address may shorten it.
   const rewardSeconds = Math.max(0, Number(params.get('adseconds') ?? 5) || 0);
+  const startup = {}; // page-clock milestones of the start, for the figures
   const artText = fetch('art.json').then((r) => {
     if (!r.ok) throw new Error('art.json: HTTP ' + r.status);
     return r.text();
+  }).then((t) => {
+    startup.artMs = performance.now();
+    return t;
   });
 
   const canvas = document.getElementById('stage');
@@ -525,13 +529,18 @@
 
   async function boot() {
     try {
-      const [m, art] = await Promise.all([createGloamveil({}), artText]);
+      const [m, art] = await Promise.all([createGloamveil({}).then((x) => {
+        startup.moduleMs = performance.now();
+        return x;
+      }), artText]);
       mod = m;
+      const t0 = performance.now();
       const n = mod.lengthBytesUTF8(art) + 1;
       const p = mod._malloc(n);
       mod.stringToUTF8(art, p, n);
       handle = mod._gv_boot(p, n - 1, recording ? 1 : 0);
       mod._free(p);
+      startup.bootMs = performance.now() - t0;
       if (!handle) return;
       frame();
     } catch (e) {
@@ -592,7 +601,7 @@
     // Frame CPU time (game step and drawing calls) of the last frames, and the first frame.
     metrics() {
       const n = Math.min(frameCount, FRAME_SAMPLES);
-      return { firstFrameMs, frames: frameCount, frameMs: Array.from(frameTimes.subarray(0, n)) };
+      return { firstFrameMs, ...startup, frames: frameCount, frameMs: Array.from(frameTimes.subarray(0, n)) };
     },
   };
 
