@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/level_engine.hpp"
-#include "levels/engine_puzzle_host.hpp"
+#include "engine/level_puzzle_host.hpp"
 #include "platform/art_check.hpp"
 #include "puzzles/dial_lock.hpp"
 #include "puzzles/tile_swap.hpp"
@@ -26,7 +26,7 @@ class Level1 final : public LevelEngine {
   puzzles::DialLock& dialLock() { return dials_; }
 
  private:
-  EnginePuzzleHost host_{*this};
+  LevelPuzzleHost host_{*this};
   puzzles::TileSwap tiles_{host_};
   puzzles::DialLock dials_{host_};
 };
