@@ -551,16 +551,18 @@ void LevelEngine::BTN_VISIBLE_FUN() {
   wire(down, EventType::Click, "DownBtn_fun", [this](const Event& e) { DownBtn_fun(e); });
 }
 
-void LevelEngine::DownBtn_fun(const Event&) {
-  if (DOWN_CLIP) {
-    ClipPtr sub = DOWN_CLIP;
-    DOWN_CLIP.reset();
-    DOWN_PRESS = false;
-    sub->stopAt("a1");
-    if (cfg_->set.clearTargetOnEntryAndDown) clearTarget();
-    return;
-  }
-  if (!GME_CLIP) return;
+bool LevelEngine::closeSubView() {
+  if (!DOWN_CLIP) return false;
+  ClipPtr sub = DOWN_CLIP;
+  DOWN_CLIP.reset();
+  DOWN_PRESS = false;
+  sub->stopAt("a1");
+  if (cfg_->set.clearTargetOnEntryAndDown) clearTarget();
+  return true;
+}
+
+bool LevelEngine::putBackOpenSpot() {
+  if (!GME_CLIP) return false;
   ClipPtr spot = GME_CLIP;
   if (Clip* p = spot->parent()) p->setChildIndex(*spot, st_.GME_ID);
   spot->stopAt(1);
@@ -568,28 +570,18 @@ void LevelEngine::DownBtn_fun(const Event&) {
   st_.GME_ID = 0;
   GME_CLIP.reset();
   if (cfg_->set.clearTargetOnEntryAndDown) clearTarget();
+  return true;
+}
+
+void LevelEngine::DownBtn_fun(const Event&) {
+  if (closeSubView() || !putBackOpenSpot()) return;
   if (arrows[3]) arrows[3]->setVisible(false);
   NAVIGATION_FUN();
   FRAME_FUN(st_.CFRAME);
 }
 
 void LevelEngine::DOWN_SET_FUN() {
-  if (DOWN_CLIP) {
-    ClipPtr sub = DOWN_CLIP;
-    DOWN_CLIP.reset();
-    DOWN_PRESS = false;
-    sub->stopAt("a1");
-    if (cfg_->set.clearTargetOnEntryAndDown) clearTarget();
-    return;
-  }
-  if (!GME_CLIP) return;
-  ClipPtr spot = GME_CLIP;
-  if (Clip* p = spot->parent()) p->setChildIndex(*spot, st_.GME_ID);
-  spot->stopAt(1);
-  st_.GME_TOPCOUNT = 0;
-  st_.GME_ID = 0;
-  GME_CLIP.reset();
-  if (cfg_->set.clearTargetOnEntryAndDown) clearTarget();
+  if (closeSubView() || !putBackOpenSpot()) return;
   if (cfg_->set.downSetKeepsDown) {
     BTN_VISIBLE_FUN();
     Level_process();

@@ -162,6 +162,9 @@ class LevelEngine : public LevelController {
   void CLOSE_BTN_FUN(const Event& e);
   void IN_WIN_OBJ_FUN();
   void clearTarget();
+  // The two halves of closing: a sub-view first, else the open spot put back at its place.
+  bool closeSubView();
+  bool putBackOpenSpot();
 
   // --- HUD, sound and connectivity ---
   void DisabledFunc();
