@@ -7,7 +7,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  NO_SHELL, ROOT, bounds, dismissAdverts, hasLevels, hasShell, launch, openGame, setHidden,
+  DIST, NO_SHELL, ROOT, bounds, dismissAdverts, hasLevels, hasShell, launch, openGame, setHidden,
   startServer, tap, tapElement, toLevelSelect, toStartPage, until, field,
 } from './helpers.mjs';
 
@@ -78,7 +78,9 @@ describe('recorded sessions', { skip: (!hasShell() && NO_SHELL) || (!existsSync(
     const file = join(dir, 'session.scn');
     writeFileSync(file, end.script + checks.join('\n') + '\n');
     if (process.env.GV_KEEP_SCRIPT) writeFileSync(process.env.GV_KEEP_SCRIPT, end.script + checks.join('\n') + '\n');
-    const run = spawnSync(GLOAMVEIL, ['script', file, '--store', join(dir, 'store')], { encoding: 'utf8' });
+    // The replay runs on exactly the art the page ran on.
+    const run = spawnSync(GLOAMVEIL, ['script', file, '--store', join(dir, 'store')],
+      { encoding: 'utf8', env: { ...process.env, GLOAMVEIL_ART: join(DIST, 'art.json') } });
     assert.equal(run.status, 0, `replay failed:\n${run.stdout}${run.stderr}\n--- script ---\n${end.script}${checks.join('\n')}`);
     assert.match(run.stdout, /^ok /m);
   });
