@@ -237,7 +237,7 @@ void DialLock::shut(const DialLockInstance& inst, const ClipPtr& content) {
   const std::string click = name(inst, "%_CLICK");
   std::weak_ptr<Clip> weakContent = content, weakOpener = opener;
   opener->on(EventType::Click, guard_.owner(), click,
-             [this, &inst, click, weakContent, weakOpener](const Event&) {
+             [this, click, weakContent, weakOpener](const Event&) {
                if (!guard_.live()) return;
                ClipPtr c = weakContent.lock();
                if (ClipPtr o = weakOpener.lock()) {
