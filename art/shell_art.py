@@ -210,12 +210,13 @@ def build():
         symbols["Shell_LevelButton%d" % n] = level_button(n)
 
     symbols["Shell_UnlockPrompt"] = {
-        "shapes": [rect(150, 330, 500, 140, fill=PLUM, stroke=GOLD, width=3, r=18)],
-        "texts": [text("Watch a short video to unlock this level?", 150, 346, 500, 30, size=20,
+        # Between the level buttons and the banner's strip at the bottom, so neither covers it.
+        "shapes": [rect(150, 272, 500, 128, fill=PLUM, stroke=GOLD, width=3, r=18)],
+        "texts": [text("Watch a short video to unlock this level?", 150, 288, 500, 30, size=20,
                        color="#ffffff", bold=True)],
         "children": [
-            child("levelYes", "Shell_YesButton", 250, 400),
-            child("levelNo", "Shell_NoButton", 450, 400),
+            child("levelYes", "Shell_YesButton", 250, 334),
+            child("levelNo", "Shell_NoButton", 450, 334),
         ],
     }
     symbols["Shell_YesButton"] = button("Yes", 100, 48, EMBER, size=22)
