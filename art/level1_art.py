@@ -138,17 +138,18 @@ def star_points(cx, cy, r_out, r_in, n=5, rot=-90):
 
 
 def moon(cx, cy, r, phase, frm=None, to=None, dark="#1c1a30", lit=PALE):
-    """Moon phase 1 (new) .. 7 (full): the lit part grows from the right."""
+    """Moon phase 1 (new) .. 7 (full), lit from the right: the lit part lies between the right
+    limb and the terminator, an ellipse arc that sweeps from the right limb to the left one."""
     frac = (phase - 1) / 6
-    out = [circle(cx, cy, r, fill=dark, stroke="#8f86a8", width=1.5, frm=frm, to=to)]
-    if frac >= 1:
-        out.append(circle(cx, cy, r - 1, fill=lit, frm=frm, to=to))
-    elif frac > 0:
-        out.append(circle(cx, cy, r - 1, fill=lit, frm=frm, to=to))
-        off = 2 * r * frac
-        out.append(ellipse(cx - r + 1 - off, cy - r + 1, 2 * r - 2, 2 * r - 2, fill=dark,
-                           frm=frm, to=to))
-        out.append(circle(cx, cy, r, stroke="#8f86a8", width=1.5, frm=frm, to=to))
+    out = [circle(cx, cy, r, fill=dark, frm=frm, to=to)]
+    if frac > 0:
+        steps = 16
+        ys = [-r + 2 * r * i / steps for i in range(steps + 1)]
+        limb = [(cx + r * math.sqrt(max(0.0, 1 - (y / r) ** 2)), cy + y) for y in ys]
+        term = [(cx + r * (1 - 2 * frac) * math.sqrt(max(0.0, 1 - (y / r) ** 2)), cy + y)
+                for y in reversed(ys)]
+        out.append(poly(limb + term, fill=lit, frm=frm, to=to))
+    out.append(circle(cx, cy, r, stroke="#8f86a8", width=1.5, frm=frm, to=to))
     return out
 
 
@@ -507,11 +508,11 @@ def moon_tile_symbol():
                comment="Frame f is moon f, from new (1) to full (7); the goal is tile i on frame i")
 
 
-def moon_ring(r, tile_r, numbers=True, frm=None, to=None):
+def moon_ring(r, tile_r, numbers=True, frm=None, to=None, ox=0):
     out, texts = [], []
     for i in range(7):
         a = math.radians(-90 + i * 360 / 7)
-        x, y = r * math.cos(a), r * math.sin(a)
+        x, y = ox + r * math.cos(a), r * math.sin(a)
         out += moon(x, y, tile_r, i + 1, frm=frm, to=to)
         if numbers:
             texts.append(label(str(i + 1), x - 10, y + tile_r + 1, 20, 14, size=11, color=PALE,
@@ -567,12 +568,7 @@ def window_symbols(symbols):
                  box(-20, 96, 40, 22, fill=BRASS_D, stroke="#5a4510", width=2, r=6, frm=1, to=1)]
     locket_a2 = [ellipse(-190, -100, 160, 200, fill="#e3b64a", stroke="#8a6d22", width=4, frm=2, to=2),
                  ellipse(-20, -110, 210, 220, fill="#1c1a30", stroke="#8a6d22", width=5, frm=2, to=2)]
-    ring, ring_texts = moon_ring(72, 15, frm=2, to=2)
-    ring = [dict(s) for s in ring]
-    for s in ring:  # centre the ring in the open half
-        s["x"] = s["x"] + 85
-    for t in ring_texts:
-        t["x"] = t["x"] + 85
+    ring, ring_texts = moon_ring(72, 15, frm=2, to=2, ox=85)  # centred in the open half
     locket_a2 += ring
     locket_a2 += moon(-110, 0, 40, 3, frm=2, to=2, dark="#e3b64a", lit="#fff1b8")
     symbols["L1_In1"] = sym(
@@ -948,22 +944,22 @@ def room1(symbols):
                   kid("c9", "L1_CandleSmall", 26, -46, frm=2, to=2),
                   icon(6, 0, 68, 0.3, frm=2, to=2)]),
         sym(USE_END, labels={"a1": 1, "a2": 2, "a3": USE_END},
-            shapes=[box(-10, -90, 20, 170, fill=BRASS_D),
-                    line([(-110, -80), (-110, -30), (110, -30), (110, -80)], BRASS, 10),
-                    ellipse(-150, -100, 80, 30, fill=BRASS, stroke=BRASS_D, width=3),
-                    ellipse(70, -100, 80, 30, fill=BRASS, stroke=BRASS_D, width=3),
+            shapes=[box(-10, -65, 20, 145, fill=BRASS_D),
+                    line([(-110, -55), (-110, -5), (110, -5), (110, -55)], BRASS, 10),
+                    ellipse(-150, -75, 80, 30, fill=BRASS, stroke=BRASS_D, width=3),
+                    ellipse(70, -75, 80, 30, fill=BRASS, stroke=BRASS_D, width=3),
                     box(-90, 80, 180, 90, fill=STONE, stroke=STONE_D, width=3),
                     box(-50, 100, 100, 44, fill=STONE_D, stroke=INK, width=2, frm=1, to=1),
                     box(-60, 96, 120, 52, fill="#1a1622", frm=2)],
             texts=[hint("A brass candelabrum with two candle cups.", frm=1, to=1),
                    hint("The flames leap up; something clicks in the base.", frm=2, to=USE_END - 1),
                    hint("A drawer in the base, and a gear in it.", frm=USE_END, to=USE_END)],
-            children=[kid("hit8", "L1_CandleSlot", -110, -100),
-                      kid("hit9", "L1_CandleSlot", 110, -100),
+            children=[kid("hit8", "L1_CandleSlot", -110, -75),
+                      kid("hit9", "L1_CandleSlot", 110, -75),
                       {"name": "drawer", "symbol": "L1_StoneDrawer", "from": 2, "to": USE_END, "keys": [
                           key(2, 0, 122), key(USE_END, 0, 150, sx=1.2, sy=1.2)]},
                       icon(6, 0, 150, 1.2, frm=USE_END, to=USE_END),
-                      kid("hitMc", hitbox(symbols, "L1_HitCandelabrum", -160, -130, 320, 120), 0, 0, frm=1, to=1)]),
+                      kid("hitMc", hitbox(symbols, "L1_HitCandelabrum", -160, -105, 320, 120), 0, 0, frm=1, to=1)]),
         552, 236)
     symbols["L1_StoneDrawer"] = sym(shapes=[box(-56, -10, 112, 24, fill=STONE_D, stroke=INK, width=2),
                                             circle(0, 2, 4, fill=BRASS)])
