@@ -287,16 +287,24 @@ def build():
         "stage": {"width": 800, "height": 480},
         "fps": 24,
         "symbols": symbols,
-        "sounds": {"Button": {"tones": [880, 1320], "note": 0.04}},
+        "sounds": {
+            "Button": {"tones": [880, 1320], "note": 0.04},
+            # The music every level loops: a slow phrase in A minor, dusk rather than dread.
+            "bgSound": {"tones": [220, 261.63, 329.63, 293.66, 261.63, 246.94, 220, 196,
+                                  220, 261.63, 329.63, 392, 349.23, 329.63, 293.66, 246.94],
+                        "note": 0.42},
+        },
     }
 
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = os.path.join(here, "library", "shell.json")
-    with open(out, "w") as f:
-        json.dump(build(), f, indent=1)
-        f.write("\n")
+    # Build first, then replace the file whole: a failing build must not leave a broken library.
+    text = json.dumps(build(), indent=1) + "\n"
+    with open(out + ".tmp", "w") as f:
+        f.write(text)
+    os.replace(out + ".tmp", out)
     print("wrote", out)
 
 
