@@ -6,6 +6,7 @@
 
 #include "engine/level_engine.hpp"
 #include "levels/level1/level1.hpp"
+#include "levels/level2/level2.hpp"
 #include "levels/level_tables.hpp"
 
 namespace gv {
@@ -30,6 +31,7 @@ LevelFactory levelFactory() {
   return [tables](int level, const ClipPtr& levelClip) -> std::unique_ptr<LevelController> {
     if (level < 1 || level > 3) return nullptr;
     if (level == 1) return Level1::create(tables[0], levelClip);
+    if (level == 2) return Level2::create(tables[1], levelClip);
     return LevelEngine::create(tables[static_cast<std::size_t>(level - 1)], levelClip);
   };
 }
