@@ -7,6 +7,7 @@
 #include "engine/level_engine.hpp"
 #include "levels/level1/level1.hpp"
 #include "levels/level2/level2.hpp"
+#include "levels/level3/level3.hpp"
 #include "levels/level_tables.hpp"
 
 namespace gv {
@@ -32,6 +33,7 @@ LevelFactory levelFactory() {
     if (level < 1 || level > 3) return nullptr;
     if (level == 1) return Level1::create(tables[0], levelClip);
     if (level == 2) return Level2::create(tables[1], levelClip);
+    if (level == 3) return Level3::create(tables[2], levelClip);
     return LevelEngine::create(tables[static_cast<std::size_t>(level - 1)], levelClip);
   };
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/level_engine.hpp"
+#include "levels/level3/level3.hpp"
 #include "levels/level_tables.hpp"
 
 namespace gv {
@@ -83,6 +84,7 @@ LevelConfig level3Tables() {
       names.push_back("Z_" + std::to_string(k) + "_FUN" + std::to_string(r));
     c.roomScripts.push_back(std::move(names));
   }
+  addLevel3Rooms(c);
   return c;
 }
 

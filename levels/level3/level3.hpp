@@ -1,0 +1,54 @@
+// Level 3's controller: the shared engine with Level 3's tables, plus the puzzle mechanisms its
+// zoom scripts start (the dial locks of room 1 spots 1, 2, 10 and room 3 spot 4, the sliding
+// pieces of room 1 spot 7, the blank-tile swap of room 2 spot 10, the wheels of room 3 spot 2).
+// The zoom scripts themselves are data registered in level3_rooms.cpp.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/level_engine.hpp"
+#include "engine/level_puzzle_host.hpp"
+#include "platform/art_check.hpp"
+#include "puzzles/dial_lock.hpp"
+#include "puzzles/tile_swap.hpp"
+#include "puzzles/wheels.hpp"
+
+namespace gv {
+
+class Level3 final : public LevelEngine {
+ public:
+  // Null when the level Clip does not stand under a live shell.
+  static std::unique_ptr<Level3> create(std::shared_ptr<const LevelConfig> config,
+                                        const ClipPtr& levelClip);
+  Level3(std::shared_ptr<const LevelConfig> config, const ClipPtr& levelClip, MainClass& shell);
+
+  puzzles::TileSwap& tileSwap() { return tiles_; }
+  puzzles::DialLock& dialLock() { return dials_; }
+  puzzles::Wheels& wheels() { return wheels_; }
+
+ private:
+  LevelPuzzleHost host_{*this};
+  puzzles::TileSwap tiles_{host_};
+  puzzles::DialLock dials_{host_};
+  puzzles::Wheels wheels_{host_};
+};
+
+// One zoom spot of Level 3 filled into the template, under its binding's name `Z_<k>_FUN<r>`.
+// A dial lock's spot names the lock instance whose content actions its open state binds.
+struct Level3Spot {
+  std::string name;
+  SpotScript script;
+  std::string dialLock;
+};
+std::vector<Level3Spot> level3Spots();
+
+// Registers the zoom scripts of rooms 1 to 3 and the operations they hook into.
+void addLevel3Rooms(LevelConfig& c);
+
+// Every Clip, child, label and frame Level 3's logic names, for the level Clip at levelPath.
+void declareLevel3Art(ArtNeeds& needs, const LevelConfig& cfg, const std::string& levelPath,
+                      const std::string& neededBy);
+
+}  // namespace gv

@@ -1,0 +1,344 @@
+// Level 3's zoom scripts: the 27 spots of rooms 1 to 3, each filled into the engine's template as
+// data, plus the few operations that are Level 3's own (the spot that draws its own pickup, the
+// puzzle set-ups and the dial locks). The art these scripts name is declared from the same data
+// at the end of the file.
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "levels/level3/level3.hpp"
+#include "puzzles/puzzle_art.hpp"
+
+namespace gv {
+
+namespace {
+
+StateRef H(int flag) {
+  return StateRef::hit(flag);
+}
+std::string num(int n) {
+  return std::to_string(n);
+}
+
+// --- content states -----------------------------------------------------------------------
+
+// Entry state: past the spot's step, go on; otherwise wait for the interaction.
+ContentState entry(int skipFlag, std::string skipTo, Arm arm) {
+  ContentState s;
+  s.skipIfFlag = skipFlag;
+  s.skipTo = std::move(skipTo);
+  s.arm = std::move(arm);
+  return s;
+}
+// Step state: the use animation plays on with the gate closed.
+ContentState step(int flag) {
+  ContentState s;
+  s.stop = false;
+  s.gateClose = true;
+  s.setFlag = flag;
+  return s;
+}
+ContentState finalState(std::vector<Pickup> pickups) {
+  ContentState s;
+  s.gateOpen = true;
+  s.pickups = std::move(pickups);
+  return s;
+}
+// A puzzle's resting state: skipped once solved, else the gate opens and the puzzle is set up.
+ContentState puzzleState(int solvedFlag, std::string skipTo, std::string setup) {
+  ContentState s;
+  s.skipIfFlag = solvedFlag;
+  s.skipTo = std::move(skipTo);
+  s.gateOpen = true;
+  s.hooks = {std::move(setup)};
+  return s;
+}
+
+// A target, its step, its rest (with the reward where there is one): "a1" to "a3".
+ContentScript targetThenPickup(int item, int flag, std::vector<Pickup> pickups) {
+  return {entry(flag, "a3", Arm::target(item)), step(flag), finalState(std::move(pickups))};
+}
+
+SpotScript spot(int room, int k) {
+  SpotScript s;
+  s.room = room;
+  s.spot = k;
+  return s;
+}
+// A one-target spot: its room picture turns at the flag and hides the reward once taken.
+SpotScript oneTarget(int room, int k, int item, int flag, int reward) {
+  SpotScript s = spot(room, k);
+  s.looks = {{H(flag), "a2"}};
+  if (reward) s.pictureHides = {Pickup::single(reward)};
+  s.content = targetThenPickup(
+      item, flag, reward ? std::vector{Pickup::single(reward)} : std::vector<Pickup>{});
+  return s;
+}
+// A clue: showing the close-up is enough to set its flag.
+SpotScript clue(int room, int k, int flag) {
+  SpotScript s = spot(room, k);
+  ContentState a1;
+  a1.setFlag = flag;
+  s.content = {a1};
+  return s;
+}
+
+// --- Level 3's own operations ---------------------------------------------------------------
+
+Level3* level3Of(LevelEngine& e, std::string_view what) {
+  auto* l3 = dynamic_cast<Level3*>(&e);
+  if (!l3) e.platform().log.line("level 3: " + std::string(what) + " needs the Level 3 controller");
+  return l3;
+}
+
+// Room 2 spot 6 has no room picture: the spot draws item 22 itself until it is taken.
+void z6Clip2OwnPickup(LevelEngine& e, Clip& spotClip) {
+  if (ClipPtr o = spotClip.child("obj22_0"))
+    if (e.takenFlag(22) == 1) o->setVisible(false);
+}
+
+void startTiles(LevelEngine& e, Clip& content, std::string_view field) {
+  Level3* l3 = level3Of(e, field);
+  const puzzles::TileSwapInstance* inst = puzzles::findTileSwap(3, field);
+  if (!l3 || !inst) return;
+  l3->tileSwap().start(*inst, content.shared_from_this());
+}
+void z7Clip1MoveFun1(LevelEngine& e, Clip& content) {
+  startTiles(e, content, "Z_7_CLIP1");
+}
+void z10Clip2MoveFun1(LevelEngine& e, Clip& content) {
+  startTiles(e, content, "Z_10_CLIP2");
+}
+void z2Clip3Wheels(LevelEngine& e, Clip& content) {
+  Level3* l3 = level3Of(e, "Z_2_CLIP3");
+  const puzzles::WheelsInstance* inst = puzzles::findWheels(3, "Z_2_CLIP3");
+  if (!l3 || !inst) return;
+  l3->wheels().start(*inst, content.shared_from_this());
+}
+
+}  // namespace
+
+// --- the spots ----------------------------------------------------------------------------
+
+std::vector<Level3Spot> level3Spots() {
+  std::vector<Level3Spot> out;
+  auto add = [&out](SpotScript s, std::string dial = {}) {
+    std::string name = "Z_" + num(s.spot) + "_FUN" + num(s.room);
+    out.push_back({std::move(name), std::move(s), std::move(dial)});
+  };
+  auto dialSpot = [&add](int room, int k, int solvedFlag, int reward) {
+    SpotScript s = spot(room, k);
+    s.looks = {{H(solvedFlag), "a2"}};
+    s.pictureHides = {Pickup::single(reward)};
+    add(s, "Z_" + num(k) + "_CLIP" + num(room));
+  };
+  // Room 1.
+  dialSpot(1, 1, 27, 19);
+  dialSpot(1, 2, 5, 2);
+  add(oneTarget(1, 3, 13, 18, 14));
+  add(oneTarget(1, 4, 6, 10, 7));
+  add(clue(1, 5, 1));
+  {
+    // The exit door's lock; the door itself is the engine's.
+    SpotScript s = spot(1, 6);
+    s.door = true;
+    ContentState opened;
+    opened.hooks = {"doorLockDone"};
+    s.content = {entry(35, "a3", Arm::target(23)), step(35), opened};
+    add(s);
+  }
+  {
+    // A click, item 20, then the sliding pieces; item 21.
+    SpotScript s = spot(1, 7);
+    s.looks = {{H(30), "a2"}, {H(31), "a3"}};
+    s.pictureHides = {Pickup::single(21)};
+    ContentState a5;
+    a5.stop = false;
+    a5.gateClose = true;
+    s.content = {entry(29, "a2", Arm::click(29, "a2", false)),
+                 entry(30, "a4", Arm::target(20)),
+                 step(30),
+                 puzzleState(31, "a6", "Z_7_CLIP1_MoveFun1"),
+                 a5,
+                 finalState({Pickup::single(21)})};
+    add(s);
+  }
+  {
+    // Two targets in turn: item 21, then item 22; item 23.
+    SpotScript s = spot(1, 8);
+    s.looks = {{H(32), "a2"}, {H(33), "a3"}};
+    s.pictureHides = {Pickup::single(23)};
+    ContentState a3 = entry(33, "a5", Arm::target(22));
+    a3.gateOpen = true;
+    s.content = {entry(32, "a3", Arm::target(21)), step(32), a3, step(33),
+                 finalState({Pickup::single(23)})};
+    add(s);
+  }
+  add(oneTarget(1, 9, 4, 8, 5));
+  dialSpot(1, 10, 21, 16);
+  // Room 2.
+  add(oneTarget(2, 1, 11, 16, 12));
+  add(oneTarget(2, 2, 9, 13, 10));
+  add(oneTarget(2, 3, 18, 26, 0));
+  add(oneTarget(2, 4, 5, 9, 6));
+  add(oneTarget(2, 5, 15, 20, 0));
+  {
+    // Item 22 lies free from the start.
+    SpotScript s = spot(2, 6);
+    s.closedHooks = {"Z_6_CLIP2_ownPickup"};
+    ContentState a1;
+    a1.pickups = {Pickup::single(22)};
+    s.content = {a1};
+    add(s);
+  }
+  add(clue(2, 7, 2));
+  add(oneTarget(2, 8, 8, 12, 9));
+  add(oneTarget(2, 9, 19, 28, 20));
+  {
+    // A click, item 17, then the blank-tile swap, whose success label sets flag 25; item 18.
+    SpotScript s = spot(2, 10);
+    s.looks = {{H(24), "a2"}, {H(25), "a3"}};
+    s.pictureHides = {Pickup::single(18)};
+    s.content = {entry(23, "a2", Arm::click(23, "a2", false)),
+                 entry(24, "a4", Arm::target(17)),
+                 step(24),
+                 puzzleState(25, "a6", "Z_10_CLIP2_MoveFun1"),
+                 step(25),
+                 finalState({Pickup::single(18)})};
+    add(s);
+  }
+  // Room 3.
+  add(oneTarget(3, 1, 7, 11, 8));
+  {
+    // A click that sets nothing, then the wheels; solving them takes item 10; item 11.
+    SpotScript s = spot(3, 2);
+    s.looks = {{H(15), "a2"}};
+    s.pictureHides = {Pickup::single(11)};
+    s.content = {entry(15, "a4", Arm::click(0, "a2", false)),
+                 puzzleState(15, "a4", "Z_2_CLIP3_wheels"), step(15),
+                 finalState({Pickup::single(11)})};
+    add(s);
+  }
+  add(oneTarget(3, 3, 3, 7, 4));
+  dialSpot(3, 4, 3, 1);
+  add(oneTarget(3, 5, 16, 22, 17));
+  add(oneTarget(3, 6, 12, 17, 13));
+  add(clue(3, 7, 4));
+  return out;
+}
+
+namespace {
+
+// A dial lock's spot: the template's closed state, and an open state that hands the content's
+// labels to the lock instead of binding content actions of its own.
+ZoomScript dialLockSpot(SpotScript s, std::string field) {
+  return [s = std::move(s), field = std::move(field)](LevelEngine& e) {
+    e.bindSpot(s);
+    ClipPtr m = e.zoomClip(field);
+    if (!m) return;
+    const LabelMap labels = m->labelMap();
+    auto a2 = labels.find("a2");
+    if (a2 == labels.end()) return;
+    std::weak_ptr<Clip> wm = m;
+    const std::string content = "m" + num(s.spot) + "_1";
+    m->setFrameAction(a2->second, e.lifetime(), field + "_FUN_2", [&e, wm, content, field] {
+      ClipPtr spotClip = wm.lock();
+      if (!spotClip) return;
+      spotClip->stopAt("a2");
+      Level3* l3 = level3Of(e, field);
+      const puzzles::DialLockInstance* inst = puzzles::findDialLock(3, field);
+      if (l3 && inst) l3->dialLock().bind(*inst, spotClip->child(content));
+    });
+  };
+}
+
+}  // namespace
+
+void addLevel3Rooms(LevelConfig& c) {
+  for (auto& r : level3Spots()) {
+    if (r.dialLock.empty())
+      c.addSpot(r.name, std::move(r.script));
+    else
+      c.addScript(r.name, dialLockSpot(std::move(r.script), r.dialLock));
+  }
+  c.addHook("Z_6_CLIP2_ownPickup", z6Clip2OwnPickup);
+  c.addHook("Z_7_CLIP1_MoveFun1", z7Clip1MoveFun1);
+  c.addHook("Z_10_CLIP2_MoveFun1", z10Clip2MoveFun1);
+  c.addHook("Z_2_CLIP3_wheels", z2Clip3Wheels);
+}
+
+// --- the art these scripts name ---------------------------------------------------------------
+
+namespace {
+
+std::string pickupName(const Pickup& p, int instance) {
+  return "obj" + num(p.item) + "_" + num(p.first == 0 ? 0 : instance);
+}
+
+void declareContent(ArtNeeds& needs, const std::string& path, const ContentScript& script,
+                    const std::string& by) {
+  std::vector<std::string> labels;
+  for (std::size_t i = 1; i <= script.size(); ++i) labels.push_back("a" + num(static_cast<int>(i)));
+  needs.add({path, labels, static_cast<int>(script.size()), by});
+  for (std::size_t i = 0; i < script.size(); ++i) {
+    const ContentState& st = script[i];
+    const std::string at = path + "/a" + num(static_cast<int>(i) + 1) + ":";
+    switch (st.arm.kind) {
+      case Arm::Kind::Target:
+        needs.add({at + "hitMc", {}, 0, by});
+        break;
+      case Arm::Kind::SubView:
+      case Arm::Kind::Click:
+        needs.add({at + "clickmc", {}, 0, by});
+        break;
+      case Arm::Kind::None:
+        break;
+    }
+    for (const Pickup& p : st.pickups)
+      for (int inst = p.first; inst <= p.last; ++inst)
+        needs.add({at + pickupName(p, inst), {}, 0, by});
+  }
+}
+
+}  // namespace
+
+void declareLevel3Art(ArtNeeds& needs, const LevelConfig& cfg, const std::string& level,
+                      const std::string& by) {
+  declareEngineArt(needs, cfg, level, by);
+  puzzles::declarePuzzleArt(needs, 3, level);
+  for (const auto& r : level3Spots()) {
+    const SpotScript& s = r.script;
+    const std::string k = num(s.spot);
+    const std::string spotPath = level + "/a" + num(s.room) + ":Clip" + num(s.room) + "/m" + k;
+    const std::string pic = spotPath + "/a1:m" + k + "_2";
+    const std::string content = spotPath + "/a2:m" + k + "_1";
+    std::vector<std::string> looks{"a1"};
+    for (const Look& l : s.looks) looks.push_back(l.label);
+    if (s.door) looks.push_back("a2");
+    // The clues and the free pickup have no room picture that changes: they may have none.
+    if (looks.size() > 1) needs.add({pic, looks, 0, by});
+    for (const Pickup& p : s.pictureHides)
+      for (int inst = p.first; inst <= p.last; ++inst)
+        needs.add({pic + "/" + pickupName(p, inst), {}, 0, by});
+    if (!s.content.empty()) declareContent(needs, content, s.content, by);
+    if (s.door) needs.add({pic + "/a2:door", {"a1", "a2", "a3", "a4"}, 4, by});
+    if (!r.dialLock.empty()) {
+      const puzzles::DialLockInstance* inst = puzzles::findDialLock(3, r.dialLock);
+      if (!inst) continue;
+      const puzzles::PuzzleAction& rw = inst->reward;
+      needs.add({content + "/a4:obj" + num(rw.a) + "_" + num(rw.b), {}, 0, by});
+    }
+  }
+  // Room 2 spot 6 draws item 22 itself.
+  needs.add({level + "/a2:Clip2/m6/a1:obj22_0", {}, 0, by});
+  // The inspection windows.
+  for (std::size_t w = 1; w <= cfg.windows.size(); ++w) {
+    const std::string win = "a" + num(static_cast<int>(w));
+    declareContent(needs, level + "/a1:InWind/" + win + ":in_" + num(static_cast<int>(w)),
+                   cfg.windows[w - 1], by);
+  }
+}
+
+}  // namespace gv
