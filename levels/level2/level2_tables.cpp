@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/level_engine.hpp"
+#include "levels/level2/level2.hpp"
 #include "levels/level_tables.hpp"
 
 namespace gv {
@@ -61,6 +62,7 @@ LevelConfig level2Tables() {
       names.push_back("Z_" + std::to_string(k) + "_FUN" + std::to_string(r));
     c.roomScripts.push_back(std::move(names));
   }
+  addLevel2Rooms(c);
   return c;
 }
 

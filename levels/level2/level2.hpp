@@ -1,0 +1,65 @@
+// Level 2's controller: the shared engine with Level 2's tables, plus the puzzle mechanisms its
+// zoom scripts start (four tile swaps and two more in pattern D spots, three click sequences,
+// three full-cycle dial locks and the keypad). The zoom scripts themselves are data registered
+// in level2_rooms.cpp.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/level_engine.hpp"
+#include "engine/level_puzzle_host.hpp"
+#include "platform/art_check.hpp"
+#include "puzzles/click_sequence.hpp"
+#include "puzzles/dial_lock.hpp"
+#include "puzzles/tile_swap.hpp"
+
+namespace gv {
+
+class Level2 final : public LevelEngine {
+ public:
+  // Null when the level Clip does not stand under a live shell.
+  static std::unique_ptr<Level2> create(std::shared_ptr<const LevelConfig> config,
+                                        const ClipPtr& levelClip);
+  Level2(std::shared_ptr<const LevelConfig> config, const ClipPtr& levelClip, MainClass& shell);
+
+  puzzles::TileSwap& tileSwap() { return tiles_; }
+  puzzles::ClickSequence& clickSequence() { return sequences_; }
+  puzzles::DialLock& dialLock() { return dials_; }
+
+ private:
+  LevelPuzzleHost host_{*this};
+  puzzles::TileSwap tiles_{host_};
+  puzzles::ClickSequence sequences_{host_};
+  puzzles::DialLock dials_{host_};
+};
+
+// One zoom spot of Level 2 filled into the template, under its binding's name `Z_<k>_FUN<r>`.
+// `offers` is the item whose room picture `obj<M>_0` the spot's third closed picture "a3" hides
+// once taken; a dial lock's spot names the lock instance whose actions its open state binds.
+struct Level2Spot {
+  std::string name;
+  SpotScript script;
+  int doneFlag = 0;
+  int offers = 0;
+  std::string dialLock;
+};
+std::vector<Level2Spot> level2Spots();
+
+// An in-room target that unlocks a locked spot of its room (pattern G).
+struct Level2Unlock {
+  std::string name;  // `Z_<k>_FUN<r>`
+  InRoomTarget target;
+  int item = 0, flag = 0, unlockFlag = 0, lockedSpot = 0;
+};
+std::vector<Level2Unlock> level2Unlocks();
+
+// Registers the zoom scripts of rooms 1 to 3 and the operations they hook into.
+void addLevel2Rooms(LevelConfig& c);
+
+// Every Clip, child, label and frame Level 2's logic names, for the level Clip at levelPath.
+void declareLevel2Art(ArtNeeds& needs, const LevelConfig& cfg, const std::string& levelPath,
+                      const std::string& neededBy);
+
+}  // namespace gv

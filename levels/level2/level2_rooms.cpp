@@ -1,0 +1,409 @@
+// Level 2's zoom scripts: the 33 spots of rooms 1 to 3 and the in-room targets `m13` of room 2
+// and `m11` of room 3, each filled into the engine's template as data by its pattern (one target;
+// a target and a second animation; a sub-view with a puzzle; a sub-view with a target, then
+// tiles; a clue; a free pickup; an in-room target that unlocks a locked spot), plus the few
+// operations that start the puzzles. The art these scripts name is declared from the same data
+// at the end of the file.
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "levels/level2/level2.hpp"
+#include "puzzles/puzzle_art.hpp"
+
+namespace gv {
+
+namespace {
+
+StateRef H(int flag) {
+  return StateRef::hit(flag);
+}
+std::string num(int n) {
+  return std::to_string(n);
+}
+std::string fieldOf(int room, int k) {
+  return "Z_" + num(k) + "_CLIP" + num(room);
+}
+
+// --- content states -----------------------------------------------------------------------
+
+// A resting state that skips to a later label once its flag is set, else arms its interaction.
+ContentState entry(int skipFlag, std::string skipTo, Arm arm = {}) {
+  ContentState s;
+  s.skipIfFlag = skipFlag;
+  s.skipTo = std::move(skipTo);
+  s.arm = std::move(arm);
+  return s;
+}
+// An animation step: plays on with the gate closed.
+ContentState step(int flag = 0, bool endSubView = false) {
+  ContentState s;
+  s.stop = false;
+  s.gateClose = true;
+  s.setFlag = flag;
+  s.endSubView = endSubView;
+  return s;
+}
+ContentState rest(std::vector<Pickup> pickups = {}, bool gateOpen = true) {
+  ContentState s;
+  s.gateOpen = gateOpen;
+  s.pickups = std::move(pickups);
+  return s;
+}
+std::vector<Pickup> offer(int item) {
+  if (item == 0) return {};
+  return {Pickup::single(item)};
+}
+ContentState withHooks(ContentState s, std::vector<std::string> hooks) {
+  s.hooks = std::move(hooks);
+  return s;
+}
+
+// Pattern A: "a1" target, "a2" step, "a3" rest with the pickup.
+ContentScript patternA(int item, int done, int flag2, int offers) {
+  return {entry(done, "a3", Arm::perTarget(item, done, "a2", flag2)), step(), rest(offer(offers))};
+}
+// Pattern B: as A, then "a3" plays the second animation "a4" (its flag) on every visit to "a5".
+ContentScript patternB(int item, int done, int second) {
+  ContentState a3;
+  a3.hooks = {"playOnFromA4"};
+  return {entry(done, "a3", Arm::perTarget(item, done, "a2")), step(), a3, step(second), rest()};
+}
+// Pattern C: "a1" sub-view opener, "a2" the puzzle (its setup operation), "a3" success step,
+// "a4" rest with the pickup.
+ContentScript patternC(int done, std::string setup, bool tiles, int offers,
+                       std::vector<std::string> a3Hooks = {}) {
+  ContentState a2 = entry(done, "a4");
+  a2.gateOpen = tiles;
+  a2.hooks = {std::move(setup)};
+  return {entry(done, "a4", Arm::subView()), a2,
+          withHooks(step(done, true), std::move(a3Hooks)), rest(offer(offers))};
+}
+// Pattern D: "a1" opener, "a2" target, "a3" step, "a4" tiles, "a5" success step, "a6" rest.
+ContentScript patternD(int item, int useFlag, int done, std::string setup, int offers) {
+  ContentState a3 = step(0, true);
+  ContentState a4 = entry(done, "a6");
+  a4.gateOpen = true;
+  a4.hooks = {std::move(setup)};
+  return {entry(useFlag, "a4", Arm::subView()),
+          entry(useFlag, "a4", Arm::perTarget(item, useFlag, "a3")),
+          a3,
+          a4,
+          step(done),
+          rest(offer(offers))};
+}
+
+SpotScript spot(int room, int k, int done, ContentScript content = {}) {
+  SpotScript s;
+  s.room = room;
+  s.spot = k;
+  s.looksOnSpot = true;
+  if (done) s.looks = {{H(done), "a3"}};
+  s.content = std::move(content);
+  return s;
+}
+
+// --- Level 2's own operations ---------------------------------------------------------------
+
+Level2* level2Of(LevelEngine& e, std::string_view what) {
+  auto* l2 = dynamic_cast<Level2*>(&e);
+  if (!l2) e.platform().log.line("level 2: " + std::string(what) + " needs the Level 2 controller");
+  return l2;
+}
+
+void startTiles(LevelEngine& e, Clip& content, std::string_view field) {
+  Level2* l2 = level2Of(e, field);
+  const puzzles::TileSwapInstance* inst = puzzles::findTileSwap(2, field);
+  if (l2 && inst) l2->tileSwap().start(*inst, content.shared_from_this());
+}
+
+void startSequence(LevelEngine& e, Clip& content, std::string_view id) {
+  Level2* l2 = level2Of(e, id);
+  const puzzles::ClickSequenceInstance* inst = puzzles::findClickSequence(id);
+  if (l2 && inst) l2->clickSequence().start(*inst, content.shared_from_this());
+}
+
+std::string tileSetup(std::string_view field) {
+  const puzzles::TileSwapInstance* inst = puzzles::findTileSwap(2, field);
+  return inst ? std::string(inst->setupName) : std::string(field) + "_MoveFun1";
+}
+std::string sequenceSetup(std::string_view id) {
+  return std::string(id) + "_ORDER_FUN";
+}
+std::string removeHook(int item) {
+  return "OBJECT_SPLICE_FUN_" + num(item);
+}
+
+const std::vector<std::string_view>& tileFields() {
+  static const std::vector<std::string_view> f = {"Z_5_CLIP1",  "Z_1_CLIP2", "Z_5_CLIP2",
+                                                   "Z_10_CLIP2", "Z_5_CLIP3", "Z_8_CLIP3"};
+  return f;
+}
+const std::vector<std::string_view>& sequenceIds() {
+  static const std::vector<std::string_view> ids = {"Z6", "Z8", "Z11"};
+  return ids;
+}
+
+}  // namespace
+
+std::vector<Level2Spot> level2Spots() {
+  std::vector<Level2Spot> out;
+  auto add = [&out](SpotScript s, int done, int offers, std::string dial = {}) {
+    std::string name = "Z_" + num(s.spot) + "_FUN" + num(s.room);
+    out.push_back({std::move(name), std::move(s), done, offers, std::move(dial)});
+  };
+  auto a = [&add](int room, int k, int item, int done, int offers, int flag2 = 0) {
+    add(spot(room, k, done, patternA(item, done, flag2, offers)), done, offers);
+  };
+  auto b = [&add](int room, int k, int item, int done, int second) {
+    add(spot(room, k, done, patternB(item, done, second)), done, 0);
+  };
+  auto dial = [&add](int room, int k) {
+    const std::string field = fieldOf(room, k);
+    const puzzles::DialLockInstance* inst = puzzles::findDialLock(2, field);
+    const int done = inst ? inst->solvedFlag : 0;
+    const int offers = inst ? inst->reward.a : 0;
+    add(spot(room, k, done), done, offers, field);
+  };
+  auto tiles = [&add](int room, int k, int done, int offers, std::vector<std::string> a3 = {}) {
+    const std::string setup = tileSetup(fieldOf(room, k));
+    add(spot(room, k, done, patternC(done, setup, true, offers, std::move(a3))), done, offers);
+  };
+  auto tilesD = [&add](int room, int k, int item, int useFlag, int done, int offers) {
+    const std::string setup = tileSetup(fieldOf(room, k));
+    add(spot(room, k, done, patternD(item, useFlag, done, setup, offers)), done, offers);
+  };
+  auto clue = [&add](int room, int k, int flag) {
+    SpotScript s = spot(room, k, 0);
+    ContentState a1;
+    a1.setFlag = flag;
+    s.content = {a1};
+    add(s, 0, 0);
+  };
+
+  // Room 1.
+  dial(1, 1);
+  a(1, 2, 16, 2, 0, 4);
+  a(1, 3, 14, 5, 2);
+  b(1, 4, 12, 6, 8);
+  tilesD(1, 5, 19, 9, 10, 3);
+  {
+    // A single sequence Clip clicked five times; its step sets the done flag.
+    ContentState a1 = entry(11, "a3");
+    a1.hooks = {sequenceSetup("Z6")};
+    add(spot(1, 6, 11, {a1, step(11), rest(offer(4))}), 11, 4);
+  }
+  a(1, 7, 21, 12, 5);
+  add(spot(1, 8, 13, patternC(13, sequenceSetup("Z8"), false, 6)), 13, 6);
+  dial(1, 9);
+  a(1, 10, 17, 15, 8);
+  {
+    // The exit door's lock: a sequence behind a sub-view; its rest closes the spot by itself
+    // 300 ms later and leaves the gate shut for the door.
+    SpotScript s = spot(1, 11, 0);
+    s.looksOnSpot = false;
+    s.door = true;
+    ContentState a2 = entry(16, "a4");
+    a2.hooks = {sequenceSetup("Z11")};
+    ContentState a4 = rest({}, false);
+    a4.hooks = {"doorLockDone"};
+    s.content = {entry(16, "a4", Arm::subView()), a2,
+                 withHooks(step(16, true), {removeHook(15)}), a4};
+    add(s, 0, 0);
+  }
+  // Room 2.
+  tilesD(2, 1, 8, 19, 20, 9);
+  a(2, 2, 23, 21, 10);
+  a(2, 3, 20, 22, 11);
+  a(2, 4, 2, 23, 0);
+  tiles(2, 5, 24, 12);
+  dial(2, 6);  // the keypad
+  a(2, 7, 22, 26, 0);
+  a(2, 8, 5, 27, 14);
+  dial(2, 9);
+  tiles(2, 10, 29, 16, {removeHook(6)});
+  a(2, 11, 18, 30, 17);
+  clue(2, 12, 31);
+  // Room 3.
+  a(3, 1, 4, 34, 18);
+  a(3, 2, 9, 35, 19);
+  a(3, 3, 13, 36, 20);
+  clue(3, 4, 37);
+  tiles(3, 5, 38, 21, {removeHook(25)});
+  a(3, 6, 10, 39, 22);
+  a(3, 7, 3, 40, 23);
+  tiles(3, 8, 41, 24);
+  b(3, 9, 7, 42, 44);
+  {
+    // The free pickup behind the locked spot.
+    SpotScript s = spot(3, 10, 0);
+    s.content = {rest(offer(25), false)};
+    add(s, 0, 25);
+  }
+  return out;
+}
+
+std::vector<Level2Unlock> level2Unlocks() {
+  auto make = [](int room, int k, int item, int flag, int unlockFlag, int locked) {
+    Level2Unlock u;
+    u.name = "Z_" + num(k) + "_FUN" + num(room);
+    u.item = item;
+    u.flag = flag;
+    u.unlockFlag = unlockFlag;
+    u.lockedSpot = locked;
+    u.target.room = room;
+    u.target.child = "m" + num(k);
+    u.target.onlyWithoutOpenSpot = false;
+    Arm arm = Arm::perTarget(item, flag, "a2");
+    arm.handler = fieldOf(room, k) + "_HIT";
+    ContentState a3;
+    a3.stop = false;
+    a3.gateOpen = true;
+    ContentState a4;
+    a4.hooks = {fieldOf(room, k) + "_FUN_4"};
+    u.target.content = {entry(flag, "a4", arm), step(), a3, a4};
+    return u;
+  };
+  return {make(2, 13, 24, 32, 33, 12), make(3, 11, 1, 45, 46, 10)};
+}
+
+namespace {
+
+// The spot's third closed picture: it rests there, without the item once that is taken.
+void bindThirdPicture(LevelEngine& e, const Level2Spot& r) {
+  const std::string field = fieldOf(r.script.room, r.script.spot);
+  ClipPtr m = e.zoomClip(field);
+  if (!m) return;
+  const LabelMap labels = m->labelMap();
+  auto a3 = labels.find("a3");
+  if (a3 == labels.end()) return;
+  std::weak_ptr<Clip> wm = m;
+  const int item = r.offers;
+  m->setFrameAction(a3->second, e.lifetime(), field + "_FUN_3", [&e, wm, item] {
+    ClipPtr s = wm.lock();
+    if (!s) return;
+    s->stop();
+    if (item == 0 || e.takenFlag(item) != 1) return;
+    if (ClipPtr o = s->child("obj" + num(item) + "_0")) o->setVisible(false);
+  });
+}
+
+// A dial lock's open state hands the content's labels to the lock.
+void bindDialLock(LevelEngine& e, const Level2Spot& r) {
+  const std::string field = r.dialLock;
+  ClipPtr m = e.zoomClip(field);
+  if (!m) return;
+  const LabelMap labels = m->labelMap();
+  auto a2 = labels.find("a2");
+  if (a2 == labels.end()) return;
+  std::weak_ptr<Clip> wm = m;
+  const std::string content = "m" + num(r.script.spot) + "_1";
+  m->setFrameAction(a2->second, e.lifetime(), field + "_FUN_2", [&e, wm, content, field] {
+    ClipPtr spotClip = wm.lock();
+    if (!spotClip) return;
+    spotClip->stopAt("a2");
+    Level2* l2 = level2Of(e, field);
+    const puzzles::DialLockInstance* inst = puzzles::findDialLock(2, field);
+    if (l2 && inst) l2->dialLock().bind(*inst, spotClip->child(content));
+  });
+}
+
+// Pattern G's rest: the locked spot shows its unlocked look, and the first time only it
+// becomes clickable at once.
+void unlockRest(LevelEngine& e, const Level2Unlock& u) {
+  const int room = u.target.room;
+  if (ClipPtr locked = e.zoomClip(fieldOf(room, u.lockedSpot))) locked->stopAt(3);
+  if (e.hit(u.unlockFlag) != 0) return;
+  e.setHit(u.unlockFlag);
+  e.unlockZoomSpot(room, u.lockedSpot);
+}
+
+}  // namespace
+
+void addLevel2Rooms(LevelConfig& c) {
+  for (auto& r : level2Spots()) {
+    c.addScript(r.name, [r](LevelEngine& e) {
+      e.bindSpot(r.script);
+      bindThirdPicture(e, r);
+      if (!r.dialLock.empty()) bindDialLock(e, r);
+    });
+  }
+  for (auto& u : level2Unlocks()) {
+    c.addInRoom(u.name, u.target);
+    const std::string rest = u.target.content.size() == 4 && !u.target.content[3].hooks.empty()
+                                 ? u.target.content[3].hooks.front()
+                                 : u.name + "_FUN_4";
+    c.addHook(rest, [u](LevelEngine& e, Clip&) { unlockRest(e, u); });
+  }
+  c.addHook("playOnFromA4", [](LevelEngine&, Clip& content) { content.playFrom("a4"); });
+  for (std::string_view field : tileFields())
+    c.addHook(tileSetup(field), [field](LevelEngine& e, Clip& content) {
+      startTiles(e, content, field);
+    });
+  for (std::string_view id : sequenceIds())
+    c.addHook(sequenceSetup(id),
+              [id](LevelEngine& e, Clip& content) { startSequence(e, content, id); });
+  for (int item : {6, 15, 25})
+    c.addHook(removeHook(item), [item](LevelEngine& e, Clip&) { e.OBJECT_SPLICE_FUN(item); });
+}
+
+// --- the art these scripts name ---------------------------------------------------------------
+
+namespace {
+
+void declareContent(ArtNeeds& needs, const std::string& path, const ContentScript& script,
+                    const std::string& by) {
+  std::vector<std::string> labels;
+  for (std::size_t i = 1; i <= script.size(); ++i) labels.push_back("a" + num(static_cast<int>(i)));
+  needs.add({path, labels, static_cast<int>(script.size()), by});
+  for (std::size_t i = 0; i < script.size(); ++i) {
+    const ContentState& st = script[i];
+    const std::string at = path + "/a" + num(static_cast<int>(i) + 1) + ":";
+    switch (st.arm.kind) {
+      case Arm::Kind::Target:
+        needs.add({at + "hitMc", {}, 0, by});
+        break;
+      case Arm::Kind::SubView:
+      case Arm::Kind::Click:
+        needs.add({at + "clickmc", {}, 0, by});
+        break;
+      case Arm::Kind::None:
+        break;
+    }
+    for (const Pickup& p : st.pickups) needs.add({at + "obj" + num(p.item) + "_0", {}, 0, by});
+  }
+}
+
+}  // namespace
+
+void declareLevel2Art(ArtNeeds& needs, const LevelConfig& cfg, const std::string& level,
+                      const std::string& by) {
+  declareEngineArt(needs, cfg, level, by);
+  puzzles::declarePuzzleArt(needs, 2, level);
+  for (const auto& r : level2Spots()) {
+    const SpotScript& s = r.script;
+    const std::string k = num(s.spot);
+    const std::string spotPath = level + "/a" + num(s.room) + ":Clip" + num(s.room) + "/m" + k;
+    const bool locked = (s.room == 2 && s.spot == 12) || (s.room == 3 && s.spot == 10);
+    if (r.doneFlag != 0 || locked) needs.add({spotPath, {"a1", "a2", "a3"}, 3, by});
+    if (r.offers != 0) needs.add({spotPath + "/a3:obj" + num(r.offers) + "_0", {}, 0, by});
+    if (!s.content.empty()) declareContent(needs, spotPath + "/a2:m" + k + "_1", s.content, by);
+    if (s.door) {
+      const std::string pic = spotPath + "/a1:m" + k + "_2";
+      needs.add({pic, {"a1", "a2"}, 2, by});
+      needs.add({pic + "/a2:door", {"a1", "a2", "a3", "a4"}, 4, by});
+    }
+  }
+  for (const auto& u : level2Unlocks()) {
+    const std::string r = num(u.target.room);
+    declareContent(needs, level + "/a" + r + ":Clip" + r + "/" + u.target.child, u.target.content,
+                   by);
+  }
+  for (std::size_t w = 1; w <= cfg.windows.size(); ++w) {
+    const std::string i = num(static_cast<int>(w));
+    declareContent(needs, level + "/a1:InWind/a" + i + ":in_" + i, cfg.windows[w - 1], by);
+  }
+}
+
+}  // namespace gv
