@@ -144,14 +144,15 @@ def icon_shapes(n):
               circle(0, -24, 8, fill=RED, stroke="#5a1a16", width=2),
               box(-12, 14, 24, 10, fill=IRON_D, r=2)]
     elif n == 18:  # ink ribbon spool
-        s += [circle(0, 0, 20, fill=INK, stroke=SILVER, width=3), circle(0, 0, 7, fill=SILVER),
-              line([(14, 14), (28, 26)], INK, 5)]
+        s += [box(-14, -12, 28, 24, fill="#1a1a1a"), line([(-14, -12), (14, -12)], RED, 3),
+              circle(-14, 0, 13, fill=INK, stroke=SILVER, width=3), circle(14, 0, 13, fill=INK, stroke=SILVER, width=3),
+              circle(-14, 0, 4, fill=SILVER), circle(14, 0, 4, fill=SILVER)]
     elif n == 20:  # star token
         s += [poly(star_points(0, 0, 24, 11), fill=GOLD, stroke=BRASS_D, width=2),
               circle(0, 0, 5, fill=BRASS_D)]
     elif n == 22:  # spring
-        s += [line([(-24, 0)] + [(-20 + 5 * i, -12 if i % 2 else 12) for i in range(9)] + [(24, 0)],
-                   SILVER, 4)]
+        s += [ellipse(-24 + 7 * i, -14, 10, 28, stroke=SILVER, width=3) for i in range(7)]
+        s += [line([(-28, 0), (-22, 0)], SILVER, 3), line([(24, 0), (30, 0)], SILVER, 3)]
     elif n == 23:  # tower key, with a star bow
         s += [poly(star_points(-16, 0, 14, 7, 6), fill=GOLD, stroke=BRASS_D, width=2),
               circle(-16, 0, 4, fill=INK),
@@ -284,14 +285,15 @@ def landscape_piece(pos, cx, cy, size, frm=None, to=None):
     x0 = col * size
     for i in range(9):
         px = x0 + size * i / 8
-        py = full * 0.62 + ridge(px * 228 / full) * size / 76 - row * size
+        py = full * 0.42 + ridge(px * 228 / full) * size / 76 - row * size
         pts.append((cx - h + size * i / 8, cy - h + min(size, max(0, py))))
     poly_pts = pts + [(cx + h, cy + h), (cx - h, cy + h)]
     out.append(poly(poly_pts, fill="#1f4a3a", frm=frm, to=to))
     if pos == 3:  # the moon
         out.append(circle(cx + size * 0.1, cy - size * 0.05, size * 0.26, fill=PALE, frm=frm, to=to))
-    if pos in (1, 2, 4):
-        for sx_, sy_ in ((0.2, 0.25), (-0.25, -0.1), (0.05, -0.3)):
+    if pos in (1, 2, 4, 6):
+        for sx_, sy_ in (((0.2, 0.25), (-0.25, -0.1)), ((0.05, -0.3), (0.3, 0.1), (-0.3, 0.2)),
+                         ((0.0, -0.2),), ((-0.1, -0.35), (0.3, -0.25)))[(1, 2, 4, 6).index(pos)]:
             out.append(circle(cx + size * sx_, cy + size * sy_, max(1.5, size * 0.03), fill="#ffffff",
                               frm=frm, to=to))
     if pos == 8:  # a little tower on the hill
@@ -308,8 +310,8 @@ def landscape_tile_symbol():
         pos = Z10_FIN.index(f) + 1
         shapes += landscape_piece(pos, 0, 0, TILE, frm=f, to=f)
         if f != 9:
-            texts.append(label(str(pos), -TILE / 2 + 3, TILE / 2 - 16, 16, 14, size=10,
-                               color="#ffffffaa", align="left", frm=f, to=f))
+            texts.append(label(str(pos), -TILE / 2 + 3, TILE / 2 - 20, 20, 18, size=15,
+                               color=GOLD, bold=True, align="left", frm=f, to=f))
     return sym(9, shapes=shapes, texts=texts,
                comment="Frame f is the landscape piece whose goal place is where Z10_FIN shows f; 9 blank")
 
@@ -382,7 +384,7 @@ def hitbox(symbols, name, x, y, w, h, round_=False):
 
 
 def target_spot(R, k, title, px, py, s, closed, opened, need, reward, hit_rect, texts, reward_at=(0, 40),
-                fly_to=None, extra_frames=None):
+                fly_to=None, dy=0):
     """A one-target spot: "a1" waits for item `need` on hitMc, "a2" the use animation (the item
     flies in, the object changes), "a3" the changed object with its reward (none for a clue)."""
     sy = R.symbols
@@ -391,16 +393,17 @@ def target_spot(R, k, title, px, py, s, closed, opened, need, reward, hit_rect, 
     picture, (closed_sym, open_sym) = room_picture(sy, base, [closed, opened], s, rewards)
     hx, hy, hw, hh = hit_rect
     tx, ty = fly_to or (hx + hw / 2, hy + hh / 2)
+    ty += dy  # the close-up draws the object dy lower, clear of the caption
     t1, t2, t3 = texts
     mid = 8
-    kids = [kid("look", closed_sym, 0, 0, frm=1, to=mid),
-            kid("look", open_sym, 0, 0, frm=mid + 1, to=E),
+    kids = [kid("look", closed_sym, 0, dy, frm=1, to=mid),
+            kid("look", open_sym, 0, dy, frm=mid + 1, to=E),
             fly(need, (330, 150), (tx, ty), 2, mid - 1),
             {"name": "flash", "symbol": P + "Sparkle", "from": mid, "to": E - 1,
              "keys": [key(mid, tx, ty, sx=0.3), key(E - 1, tx, ty, sx=2.5)]},
-            kid("hitMc", hitbox(sy, base + "Hit", hx, hy, hw, hh), 0, 0, frm=1, to=1)]
+            kid("hitMc", hitbox(sy, base + "Hit", hx, hy, hw, hh), 0, dy, frm=1, to=1)]
     if reward:
-        kids.append(icon(reward, reward_at[0], reward_at[1], 1.6, frm=E, to=E))
+        kids.append(icon(reward, reward_at[0], reward_at[1] + dy, 1.6, frm=E, to=E))
     content = sym(E, labels={"a1": 1, "a2": 2, "a3": E}, children=kids,
                   texts=[hint(t1, 1, 1), hint(t2, 2, E - 1), hint(t3, E, E)])
     R.spot(k, title, picture, content, px, py)
@@ -619,13 +622,13 @@ def sliding_box(R):
         label("GOAL", -226, 118, 60, 16, size=13, color=GOLD, bold=True, align="left")]
     goal = {3: 4, 7: 1, 11: 2, 15: 3}
     for t, (x, y) in pos.items():
-        gx, gy = x * 0.4 + 20, 160 + (y + 30) * 0.4
+        gx, gy = x * 0.4 + 60, 160 + (y + 30) * 0.4
         goal_s.append(box(gx - 12, gy - 12, 24, 24, fill="#3a2a1a", stroke="#5a4a3a", width=1, r=3))
         if t in goal:
             goal_s.append(circle(gx, gy, 10, fill=PIECE_COLOURS[goal[t] - 1]))
             goal_t.append(label(str(goal[t]), gx - 10, gy - 8, 20, 16, size=12, color=INK, bold=True))
-    goal_t.append(label("pieces from the top nooks to the bottom ones", 110, 124, 116, 70, size=11,
-                        color=PALE, align="left"))
+    goal_t.append(label("each piece to the", -226, 148, 150, 16, size=12, color=PALE, align="left"))
+    goal_t.append(label("nook its colour marks", -226, 166, 150, 16, size=12, color=PALE, align="left"))
     drawer = [box(-120, 90, 240, 60, fill="#140c08", stroke=WOOD_D, width=3)]
     shapes = ranged(body, 1, a6) + ranged(cloth, a1, a1) + ranged(lid, a2, a3 + 4) + ranged(tray, a4, a6) \
         + ranged(goal_s, a4, a4) + ranged(drawer, a5 + 4, a6)
@@ -658,7 +661,7 @@ def sliding_box(R):
     small_box = [box(-300, -150, 600, 300, fill=WOOD, stroke=WOOD_D, width=6, r=12)]
     picture, _ = room_picture(sy, base, [(small_box + cloth,), (small_box + lid,),
                                          (small_box + tray[:1] + drawer,)], 0.15, {3: (21, 0, 110)})
-    R.spot(7, "Puzzle box", picture, content, 402, 416)
+    R.spot(7, "Puzzle box", picture, content, 402, 398)
 
 
 def star_machine(R):
@@ -701,7 +704,7 @@ def star_machine(R):
     geared = [dict(s) for s in body] + [poly(gear_points(-90, -40, 52, 40, 10), fill=GOLD, stroke=BRASS_D, width=2)]
     picture, _ = room_picture(sy, base, [(body,), (geared,), (geared + spring_in + drawer_open,)], 0.2,
                               {3: (23, 0, 110)})
-    R.spot(8, "Star machine", picture, content, 572, 414)
+    R.spot(8, "Star machine", picture, content, 650, 404)
 
 
 # --- room 2: the workshop ------------------------------------------------------------------
@@ -730,7 +733,7 @@ def room2(symbols):
     target_spot(R, 2, "Winch chest", 190, 398, 0.22, (chest + lid_shut,), (chest + lid_up,), 9, 10,
                 (130, 20, 80, 80),
                 ("A heavy chest. Its winch has no crank.", "Round and round... the lid rises.",
-                 "A rolled-up star chart inside."), reward_at=(0, -20), fly_to=(170, 60))
+                 "A rolled-up star chart inside."), reward_at=(0, -20), fly_to=(170, 60), dy=20)
     # Spot 3: a typewriter with no ribbon; with the ink ribbon it types the cabinet's code.
     tw = [poly([(-200, 60), (200, 60), (170, -40), (-170, -40)], fill="#2a2f3a", stroke=INK, width=4),
           box(-170, -110, 340, 70, fill="#3a404a", stroke=INK, width=4, r=20),
@@ -741,7 +744,7 @@ def room2(symbols):
     target_spot(R, 3, "Typewriter", 330, 290, 0.22, (tw + keys_ + paper,), (tw + keys_ + card_s, card_t), 18, None,
                 (-140, -90, 280, 60),
                 ("A typewriter with a blank sheet in it. Its ribbon is missing.",
-                 "Clack-clack-clack... ding!", "It typed by itself: CABINET 4 6 2."), fly_to=(0, -60))
+                 "Clack-clack-clack... ding!", "It typed by itself: CABINET 4 6 2."), fly_to=(0, -60), dy=50)
     # Spot 4: a wall vent, screwed shut; behind the grille, a clock hand.
     vent = [box(-180, -120, 360, 240, fill="#14121a", stroke=IRON_D, width=6)]
     grille = [box(-170, -110, 340, 220, fill=IRON, stroke=IRON_D, width=4)] + \
@@ -761,7 +764,7 @@ def room2(symbols):
     target_spot(R, 5, "Slide projector", 480, 300, 0.2, (screen + proj,), (screen + beam + card_s + proj, card_t), 15,
                 None, (-80, 30, 100, 44),
                 ("A slide projector aimed at a screen. The slide slot is empty.", "Click. The lamp warms up...",
-                 "On the screen: LOCKBOX 4 6 2."), fly_to=(-30, 52))
+                 "On the screen: LOCKBOX 4 6 2."), fly_to=(-30, 52), dy=20)
     # Spot 6: the workbench with a spring on it (free pickup, no room picture of its own).
     bench = [box(-240, -20, 480, 40, fill=WOOD_L, stroke=WOOD_D, width=4), box(-220, 20, 30, 140, fill=WOOD_D),
              box(190, 20, 30, 140, fill=WOOD_D), box(-150, -70, 90, 50, fill=IRON, stroke=IRON_D, width=3),
@@ -800,7 +803,7 @@ def room2(symbols):
              box(80, -20, 30, 16, fill=IRON_D), circle(118, -12, 8, fill="#1a1d24")]
     awake = [dict(s) for s in robot] + [circle(-28, -108, 8, fill="#ffe070"), circle(28, -108, 8, fill="#ffe070"),
                                         box(-40, -20, 80, 50, fill="#1a1d24", stroke=IRON_D, width=2)]
-    target_spot(R, 9, "Toy robot", 366, 414, 0.2, (robot,), (awake,), 19, 20, (80, -40, 60, 56),
+    target_spot(R, 9, "Toy robot", 214, 296, 0.2, (robot,), (awake,), 19, 20, (80, -40, 60, 56),
                 ("A tin robot with a winding hole in its side.", "Wound up! It clanks and whirrs...",
                  "A hatch in its chest pops open: a star token."), reward_at=(0, 6), fly_to=(118, -12))
     # Spot 10: the picture box: lift its cloth, fit the handle, slide the landscape pieces.
@@ -808,7 +811,13 @@ def room2(symbols):
     shapes, texts = room_back("#2e3a3a", "#223030", "#4a3a2c", "#33281e", "Workshop")
     shapes += [box(262, 316, 136, 12, fill=WOOD_L, stroke=WOOD_D, width=2),  # the typewriter's table
                box(270, 328, 10, 70, fill=WOOD_D), box(380, 328, 10, 70, fill=WOOD_D),
-               box(420, 60, 12, 10, fill="#00000000")]
+               # shelves for the robot and the picture box
+               box(176, 326, 80, 8, fill=WOOD_L, stroke=WOOD_D, width=1),
+               poly([(186, 334), (198, 334), (186, 346)], fill=WOOD_D),
+               poly([(246, 334), (234, 334), (246, 346)], fill=WOOD_D),
+               box(528, 324, 100, 8, fill=WOOD_L, stroke=WOOD_D, width=1),
+               poly([(538, 332), (550, 332), (538, 344)], fill=WOOD_D),
+               poly([(618, 332), (606, 332), (618, 344)], fill=WOOD_D)]
     symbols[P + "Room2"] = sym(shapes=shapes, texts=texts, children=R.kids)
 
 
@@ -828,13 +837,18 @@ def picture_box(R):
     for p in range(1, 10):
         gx, gy = 250 + ((p - 1) % 3) * 36 - 36, -40 + ((p - 1) // 3) * 36 - 36
         goal += landscape_piece(p, gx, gy, 36)
+        if p != 9:
+            goal.append(label(str(p), gx - 17, gy + 5, 12, 12, size=10, color=GOLD, bold=True, align="left"))
     goal_t = [label("GOAL", 196, -120, 108, 18, size=14, color=GOLD, bold=True),
-              label("the dark square goes bottom right", 196, 20, 108, 40, size=11, color=PALE)]
+              label("each piece's number", 180, 22, 140, 16, size=12, color=PALE),
+              label("is its place", 180, 38, 140, 16, size=12, color=PALE)]
     solved = []
     for p in range(1, 10):
         solved += landscape_piece(p, ((p - 1) % 3 - 1) * TILE, ((p - 1) // 3 - 1) * TILE, TILE)
+    goal_s, goal_tx = split(goal)
+    goal_t += goal_tx
     shapes = ranged(body, a1, a6) + ranged(cloth, a1, a1) + ranged(front, a2, a3 + 3) + grid \
-        + ranged(goal, a4, a4) + ranged(solved, a5, a6)
+        + ranged(goal_s, a4, a4) + ranged(solved, a5, a6)
     texts = [hint("A tall box under a cloth.", a1, a1),
              label("tap the cloth", -80, 120, 160, 18, size=14, color=MIST, frm=a1, to=a1),
              hint("A picture box. The catch on its side lacks a handle.", a2, a2),
@@ -860,7 +874,7 @@ def picture_box(R):
                   shapes=shapes, texts=texts, children=kids)
     picture, _ = room_picture(sy, base, [(body + cloth,), (body + front,), (body + solved,)], 0.2,
                               {3: (18, 0, 150)})
-    R.spot(10, "Picture box", picture, content, 520, 410)
+    R.spot(10, "Picture box", picture, content, 578, 292)
 
 
 # --- room 3: the observatory ---------------------------------------------------------------
@@ -891,7 +905,7 @@ def room3(symbols):
                                      box(-60, 60, 120, 50, fill="#140c08")]
     target_spot(R, 3, "Lantern", 316, 206, 0.24, (lant,), (lit,), 3, 4, (-44, -79, 88, 88),
                 ("A lantern whose lens is missing.", "The lens clicks into its ring; light!",
-                 "A drawer opened in its base: an oil can."), reward_at=(0, 84))
+                 "A drawer opened in its base: an oil can."), reward_at=(0, 84), dy=30)
     # Spot 4: the star safe, two dials (5 from the study's painting, 7 from the chalkboard).
     dial_lock_spot(R, 4, "Star safe", 604, 150, 0.2, "STAR SAFE", (5, 7), 9, 1,
                    "The star safe: two dials, numbers 1 to 8.", casing="#3a4a6a")
