@@ -77,8 +77,8 @@ ContentScript patternC(int done, std::string setup, bool tiles, int offers,
   ContentState a2 = entry(done, "a4");
   a2.gateOpen = tiles;
   a2.hooks = {std::move(setup)};
-  return {entry(done, "a4", Arm::subView()), a2,
-          withHooks(step(done, true), std::move(a3Hooks)), rest(offer(offers))};
+  return {entry(done, "a4", Arm::subView()), a2, withHooks(step(done, true), std::move(a3Hooks)),
+          rest(offer(offers))};
 }
 // Pattern D: "a1" opener, "a2" target, "a3" step, "a4" tiles, "a5" success step, "a6" rest.
 ContentScript patternD(int item, int useFlag, int done, std::string setup, int offers) {
@@ -137,7 +137,7 @@ std::string removeHook(int item) {
 
 const std::vector<std::string_view>& tileFields() {
   static const std::vector<std::string_view> f = {"Z_5_CLIP1",  "Z_1_CLIP2", "Z_5_CLIP2",
-                                                   "Z_10_CLIP2", "Z_5_CLIP3", "Z_8_CLIP3"};
+                                                  "Z_10_CLIP2", "Z_5_CLIP3", "Z_8_CLIP3"};
   return f;
 }
 const std::vector<std::string_view>& sequenceIds() {
@@ -208,8 +208,8 @@ std::vector<Level2Spot> level2Spots() {
     a2.hooks = {sequenceSetup("Z11")};
     ContentState a4 = rest({}, false);
     a4.hooks = {"doorLockDone"};
-    s.content = {entry(16, "a4", Arm::subView()), a2,
-                 withHooks(step(16, true), {removeHook(15)}), a4};
+    s.content = {entry(16, "a4", Arm::subView()), a2, withHooks(step(16, true), {removeHook(15)}),
+                 a4};
     add(s, 0, 0);
   }
   // Room 2.
@@ -338,9 +338,8 @@ void addLevel2Rooms(LevelConfig& c) {
   }
   c.addHook("playOnFromA4", [](LevelEngine&, Clip& content) { content.playFrom("a4"); });
   for (std::string_view field : tileFields())
-    c.addHook(tileSetup(field), [field](LevelEngine& e, Clip& content) {
-      startTiles(e, content, field);
-    });
+    c.addHook(tileSetup(field),
+              [field](LevelEngine& e, Clip& content) { startTiles(e, content, field); });
   for (std::string_view id : sequenceIds())
     c.addHook(sequenceSetup(id),
               [id](LevelEngine& e, Clip& content) { startSequence(e, content, id); });
