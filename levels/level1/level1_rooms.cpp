@@ -20,9 +20,6 @@ StateRef T(int item, int inst = 1) {
 StateRef H(int flag) {
   return StateRef::hit(flag);
 }
-std::string num(int n) {
-  return std::to_string(n);
-}
 
 // --- content states -----------------------------------------------------------------------
 
@@ -119,14 +116,8 @@ void z6Clip2PictureLook(LevelEngine& e, Clip& spotClip) {
     if (ClipPtr h = pic->child("hit1")) h->stopAt(e.hit(24) == 1 ? "a2" : "a1");
 }
 
-Level1* level1Of(LevelEngine& e, std::string_view what) {
-  auto* l1 = dynamic_cast<Level1*>(&e);
-  if (!l1) e.platform().log.line("level 1: " + std::string(what) + " needs the Level 1 controller");
-  return l1;
-}
-
 void z6Clip2MoveFun2(LevelEngine& e, Clip& content) {
-  Level1* l1 = level1Of(e, "Z_6_CLIP2_MoveFun2");
+  PuzzleLevel* l1 = puzzleLevelOf(e, "Z_6_CLIP2_MoveFun2");
   const puzzles::TileSwapInstance* inst = puzzles::findTileSwap(1, "Z_6_CLIP2");
   if (!l1 || !inst) return;
   l1->tileSwap().start(*inst, content.shared_from_this());
@@ -380,39 +371,15 @@ InRoomTarget level1Cutter() {
   return t;
 }
 
-namespace {
-
-// A dial lock's spot: the template's closed state, and an open state that hands the content's
-// labels to the lock instead of binding content actions of its own.
-ZoomScript dialLockSpot(SpotScript s, std::string field) {
-  return [s = std::move(s), field = std::move(field)](LevelEngine& e) {
-    e.bindSpot(s);
-    ClipPtr m = e.zoomClip(field);
-    if (!m) return;
-    const LabelMap labels = m->labelMap();
-    auto a2 = labels.find("a2");
-    if (a2 == labels.end()) return;
-    std::weak_ptr<Clip> wm = m;
-    const std::string content = "m" + num(s.spot) + "_1";
-    m->setFrameAction(a2->second, e.lifetime(), field + "_FUN_2", [&e, wm, content, field] {
-      ClipPtr spotClip = wm.lock();
-      if (!spotClip) return;
-      spotClip->stopAt("a2");
-      Level1* l1 = level1Of(e, field);
-      const puzzles::DialLockInstance* inst = puzzles::findDialLock(1, field);
-      if (l1 && inst) l1->dialLock().bind(*inst, spotClip->child(content));
-    });
-  };
-}
-
-}  // namespace
-
 void addLevel1Rooms(LevelConfig& c) {
   for (auto& r : level1Spots()) {
     if (r.dialLock.empty())
       c.addSpot(r.name, std::move(r.script));
     else
-      c.addScript(r.name, dialLockSpot(std::move(r.script), r.dialLock));
+      c.addScript(r.name, [s = std::move(r.script), field = r.dialLock](LevelEngine& e) {
+        e.bindSpot(s);
+        bindDialLockOpenState(e, 1, s.spot, field);
+      });
   }
   c.addInRoom("CutterFun", level1Cutter());
   c.addHook("item2Decide", item2Decide);
@@ -425,41 +392,6 @@ void addLevel1Rooms(LevelConfig& c) {
 }
 
 // --- the art these scripts name ---------------------------------------------------------------
-
-namespace {
-
-std::string pickupName(const Pickup& p, int instance) {
-  return "obj" + num(p.item) + "_" + num(p.first == 0 ? 0 : instance);
-}
-
-void declareContent(ArtNeeds& needs, const std::string& path, const ContentScript& script,
-                    const std::string& by) {
-  std::vector<std::string> labels;
-  for (std::size_t i = 1; i <= script.size(); ++i) labels.push_back("a" + num(static_cast<int>(i)));
-  needs.add({path, labels, static_cast<int>(script.size()), by});
-  for (std::size_t i = 0; i < script.size(); ++i) {
-    const ContentState& st = script[i];
-    const std::string at = path + "/a" + num(static_cast<int>(i) + 1) + ":";
-    switch (st.arm.kind) {
-      case Arm::Kind::Target:
-        needs.add({at + "hitMc", {}, 0, by});
-        if (st.arm.use == UseKind::Stacked)
-          for (const char* h : {"hit8", "hit9"}) needs.add({at + h, {"a1", "a2", "a3"}, 3, by});
-        break;
-      case Arm::Kind::SubView:
-      case Arm::Kind::Click:
-        needs.add({at + "clickmc", {}, 0, by});
-        break;
-      case Arm::Kind::None:
-        break;
-    }
-    for (const Pickup& p : st.pickups)
-      for (int inst = p.first; inst <= p.last; ++inst)
-        needs.add({at + pickupName(p, inst), {}, 0, by});
-  }
-}
-
-}  // namespace
 
 void declareLevel1Art(ArtNeeds& needs, const LevelConfig& cfg, const std::string& level,
                       const std::string& by) {
@@ -506,11 +438,7 @@ void declareLevel1Art(ArtNeeds& needs, const LevelConfig& cfg, const std::string
   declareContent(needs, level + "/a1:Clip1/" + ct.child, ct.content, by);
   needs.add({level + "/a1:Clip1/" + ct.child + "/a1:hitMc", {}, 0, by});
   // The inspection windows and the worked looks of items 16 and 20.
-  for (std::size_t w = 1; w <= cfg.windows.size(); ++w) {
-    const std::string win = "a" + num(static_cast<int>(w));
-    declareContent(needs, level + "/a1:InWind/" + win + ":in_" + num(static_cast<int>(w)),
-                   cfg.windows[w - 1], by);
-  }
+  declareWindows(needs, cfg, level, by);
   for (int item : cfg.inWin) {
     const std::string md = "md" + num(item);
     needs.add({level + "/a1:PAN_MC/CONT_MC/" + md + "/#1:hit1", {}, 2, by});

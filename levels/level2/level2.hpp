@@ -9,30 +9,19 @@
 #include <vector>
 
 #include "engine/level_engine.hpp"
-#include "engine/level_puzzle_host.hpp"
+#include "levels/puzzle_level.hpp"
 #include "platform/art_check.hpp"
-#include "puzzles/click_sequence.hpp"
-#include "puzzles/dial_lock.hpp"
-#include "puzzles/tile_swap.hpp"
 
 namespace gv {
 
-class Level2 final : public LevelEngine {
+class Level2 final : public PuzzleLevel {
  public:
+  using PuzzleLevel::PuzzleLevel;
   // Null when the level Clip does not stand under a live shell.
   static std::unique_ptr<Level2> create(std::shared_ptr<const LevelConfig> config,
-                                        const ClipPtr& levelClip);
-  Level2(std::shared_ptr<const LevelConfig> config, const ClipPtr& levelClip, MainClass& shell);
-
-  puzzles::TileSwap& tileSwap() { return tiles_; }
-  puzzles::ClickSequence& clickSequence() { return sequences_; }
-  puzzles::DialLock& dialLock() { return dials_; }
-
- private:
-  LevelPuzzleHost host_{*this};
-  puzzles::TileSwap tiles_{host_};
-  puzzles::ClickSequence sequences_{host_};
-  puzzles::DialLock dials_{host_};
+                                        const ClipPtr& levelClip) {
+    return make<Level2>(std::move(config), levelClip);
+  }
 };
 
 // One zoom spot of Level 2 filled into the template, under its binding's name `Z_<k>_FUN<r>`.

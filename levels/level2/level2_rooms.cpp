@@ -19,9 +19,6 @@ namespace {
 StateRef H(int flag) {
   return StateRef::hit(flag);
 }
-std::string num(int n) {
-  return std::to_string(n);
-}
 std::string fieldOf(int room, int k) {
   return "Z_" + num(k) + "_CLIP" + num(room);
 }
@@ -106,20 +103,14 @@ SpotScript spot(int room, int k, int done, ContentScript content = {}) {
 
 // --- Level 2's own operations ---------------------------------------------------------------
 
-Level2* level2Of(LevelEngine& e, std::string_view what) {
-  auto* l2 = dynamic_cast<Level2*>(&e);
-  if (!l2) e.platform().log.line("level 2: " + std::string(what) + " needs the Level 2 controller");
-  return l2;
-}
-
 void startTiles(LevelEngine& e, Clip& content, std::string_view field) {
-  Level2* l2 = level2Of(e, field);
+  PuzzleLevel* l2 = puzzleLevelOf(e, field);
   const puzzles::TileSwapInstance* inst = puzzles::findTileSwap(2, field);
   if (l2 && inst) l2->tileSwap().start(*inst, content.shared_from_this());
 }
 
 void startSequence(LevelEngine& e, Clip& content, std::string_view id) {
-  Level2* l2 = level2Of(e, id);
+  PuzzleLevel* l2 = puzzleLevelOf(e, id);
   const puzzles::ClickSequenceInstance* inst = puzzles::findClickSequence(id);
   if (l2 && inst) l2->clickSequence().start(*inst, content.shared_from_this());
 }
@@ -289,26 +280,6 @@ void bindThirdPicture(LevelEngine& e, const Level2Spot& r) {
   });
 }
 
-// A dial lock's open state hands the content's labels to the lock.
-void bindDialLock(LevelEngine& e, const Level2Spot& r) {
-  const std::string field = r.dialLock;
-  ClipPtr m = e.zoomClip(field);
-  if (!m) return;
-  const LabelMap labels = m->labelMap();
-  auto a2 = labels.find("a2");
-  if (a2 == labels.end()) return;
-  std::weak_ptr<Clip> wm = m;
-  const std::string content = "m" + num(r.script.spot) + "_1";
-  m->setFrameAction(a2->second, e.lifetime(), field + "_FUN_2", [&e, wm, content, field] {
-    ClipPtr spotClip = wm.lock();
-    if (!spotClip) return;
-    spotClip->stopAt("a2");
-    Level2* l2 = level2Of(e, field);
-    const puzzles::DialLockInstance* inst = puzzles::findDialLock(2, field);
-    if (l2 && inst) l2->dialLock().bind(*inst, spotClip->child(content));
-  });
-}
-
 // Pattern G's rest: the locked spot shows its unlocked look, and the first time only it
 // becomes clickable at once.
 void unlockRest(LevelEngine& e, const Level2Unlock& u) {
@@ -326,7 +297,7 @@ void addLevel2Rooms(LevelConfig& c) {
     c.addScript(r.name, [r](LevelEngine& e) {
       e.bindSpot(r.script);
       bindThirdPicture(e, r);
-      if (!r.dialLock.empty()) bindDialLock(e, r);
+      if (!r.dialLock.empty()) bindDialLockOpenState(e, 2, r.script.spot, r.dialLock);
     });
   }
   for (auto& u : level2Unlocks()) {
@@ -348,33 +319,6 @@ void addLevel2Rooms(LevelConfig& c) {
 }
 
 // --- the art these scripts name ---------------------------------------------------------------
-
-namespace {
-
-void declareContent(ArtNeeds& needs, const std::string& path, const ContentScript& script,
-                    const std::string& by) {
-  std::vector<std::string> labels;
-  for (std::size_t i = 1; i <= script.size(); ++i) labels.push_back("a" + num(static_cast<int>(i)));
-  needs.add({path, labels, static_cast<int>(script.size()), by});
-  for (std::size_t i = 0; i < script.size(); ++i) {
-    const ContentState& st = script[i];
-    const std::string at = path + "/a" + num(static_cast<int>(i) + 1) + ":";
-    switch (st.arm.kind) {
-      case Arm::Kind::Target:
-        needs.add({at + "hitMc", {}, 0, by});
-        break;
-      case Arm::Kind::SubView:
-      case Arm::Kind::Click:
-        needs.add({at + "clickmc", {}, 0, by});
-        break;
-      case Arm::Kind::None:
-        break;
-    }
-    for (const Pickup& p : st.pickups) needs.add({at + "obj" + num(p.item) + "_0", {}, 0, by});
-  }
-}
-
-}  // namespace
 
 void declareLevel2Art(ArtNeeds& needs, const LevelConfig& cfg, const std::string& level,
                       const std::string& by) {
@@ -399,10 +343,7 @@ void declareLevel2Art(ArtNeeds& needs, const LevelConfig& cfg, const std::string
     declareContent(needs, level + "/a" + r + ":Clip" + r + "/" + u.target.child, u.target.content,
                    by);
   }
-  for (std::size_t w = 1; w <= cfg.windows.size(); ++w) {
-    const std::string i = num(static_cast<int>(w));
-    declareContent(needs, level + "/a1:InWind/a" + i + ":in_" + i, cfg.windows[w - 1], by);
-  }
+  declareWindows(needs, cfg, level, by);
 }
 
 }  // namespace gv

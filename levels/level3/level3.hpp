@@ -9,30 +9,19 @@
 #include <vector>
 
 #include "engine/level_engine.hpp"
-#include "engine/level_puzzle_host.hpp"
+#include "levels/puzzle_level.hpp"
 #include "platform/art_check.hpp"
-#include "puzzles/dial_lock.hpp"
-#include "puzzles/tile_swap.hpp"
-#include "puzzles/wheels.hpp"
 
 namespace gv {
 
-class Level3 final : public LevelEngine {
+class Level3 final : public PuzzleLevel {
  public:
+  using PuzzleLevel::PuzzleLevel;
   // Null when the level Clip does not stand under a live shell.
   static std::unique_ptr<Level3> create(std::shared_ptr<const LevelConfig> config,
-                                        const ClipPtr& levelClip);
-  Level3(std::shared_ptr<const LevelConfig> config, const ClipPtr& levelClip, MainClass& shell);
-
-  puzzles::TileSwap& tileSwap() { return tiles_; }
-  puzzles::DialLock& dialLock() { return dials_; }
-  puzzles::Wheels& wheels() { return wheels_; }
-
- private:
-  LevelPuzzleHost host_{*this};
-  puzzles::TileSwap tiles_{host_};
-  puzzles::DialLock dials_{host_};
-  puzzles::Wheels wheels_{host_};
+                                        const ClipPtr& levelClip) {
+    return make<Level3>(std::move(config), levelClip);
+  }
 };
 
 // One zoom spot of Level 3 filled into the template, under its binding's name `Z_<k>_FUN<r>`.

@@ -18,9 +18,6 @@ namespace {
 StateRef H(int flag) {
   return StateRef::hit(flag);
 }
-std::string num(int n) {
-  return std::to_string(n);
-}
 
 // --- content states -----------------------------------------------------------------------
 
@@ -87,12 +84,6 @@ SpotScript clue(int room, int k, int flag) {
 
 // --- Level 3's own operations ---------------------------------------------------------------
 
-Level3* level3Of(LevelEngine& e, std::string_view what) {
-  auto* l3 = dynamic_cast<Level3*>(&e);
-  if (!l3) e.platform().log.line("level 3: " + std::string(what) + " needs the Level 3 controller");
-  return l3;
-}
-
 // Room 2 spot 6 has no room picture: the spot draws item 22 itself until it is taken.
 void z6Clip2OwnPickup(LevelEngine& e, Clip& spotClip) {
   if (ClipPtr o = spotClip.child("obj22_0"))
@@ -100,7 +91,7 @@ void z6Clip2OwnPickup(LevelEngine& e, Clip& spotClip) {
 }
 
 void startTiles(LevelEngine& e, Clip& content, std::string_view field) {
-  Level3* l3 = level3Of(e, field);
+  PuzzleLevel* l3 = puzzleLevelOf(e, field);
   const puzzles::TileSwapInstance* inst = puzzles::findTileSwap(3, field);
   if (!l3 || !inst) return;
   l3->tileSwap().start(*inst, content.shared_from_this());
@@ -112,7 +103,7 @@ void z10Clip2MoveFun1(LevelEngine& e, Clip& content) {
   startTiles(e, content, "Z_10_CLIP2");
 }
 void z2Clip3Wheels(LevelEngine& e, Clip& content) {
-  Level3* l3 = level3Of(e, "Z_2_CLIP3");
+  PuzzleLevel* l3 = puzzleLevelOf(e, "Z_2_CLIP3");
   const puzzles::WheelsInstance* inst = puzzles::findWheels(3, "Z_2_CLIP3");
   if (!l3 || !inst) return;
   l3->wheels().start(*inst, content.shared_from_this());
@@ -229,39 +220,15 @@ std::vector<Level3Spot> level3Spots() {
   return out;
 }
 
-namespace {
-
-// A dial lock's spot: the template's closed state, and an open state that hands the content's
-// labels to the lock instead of binding content actions of its own.
-ZoomScript dialLockSpot(SpotScript s, std::string field) {
-  return [s = std::move(s), field = std::move(field)](LevelEngine& e) {
-    e.bindSpot(s);
-    ClipPtr m = e.zoomClip(field);
-    if (!m) return;
-    const LabelMap labels = m->labelMap();
-    auto a2 = labels.find("a2");
-    if (a2 == labels.end()) return;
-    std::weak_ptr<Clip> wm = m;
-    const std::string content = "m" + num(s.spot) + "_1";
-    m->setFrameAction(a2->second, e.lifetime(), field + "_FUN_2", [&e, wm, content, field] {
-      ClipPtr spotClip = wm.lock();
-      if (!spotClip) return;
-      spotClip->stopAt("a2");
-      Level3* l3 = level3Of(e, field);
-      const puzzles::DialLockInstance* inst = puzzles::findDialLock(3, field);
-      if (l3 && inst) l3->dialLock().bind(*inst, spotClip->child(content));
-    });
-  };
-}
-
-}  // namespace
-
 void addLevel3Rooms(LevelConfig& c) {
   for (auto& r : level3Spots()) {
     if (r.dialLock.empty())
       c.addSpot(r.name, std::move(r.script));
     else
-      c.addScript(r.name, dialLockSpot(std::move(r.script), r.dialLock));
+      c.addScript(r.name, [s = std::move(r.script), field = r.dialLock](LevelEngine& e) {
+        e.bindSpot(s);
+        bindDialLockOpenState(e, 3, s.spot, field);
+      });
   }
   c.addHook("Z_6_CLIP2_ownPickup", z6Clip2OwnPickup);
   c.addHook("Z_7_CLIP1_MoveFun1", z7Clip1MoveFun1);
@@ -270,39 +237,6 @@ void addLevel3Rooms(LevelConfig& c) {
 }
 
 // --- the art these scripts name ---------------------------------------------------------------
-
-namespace {
-
-std::string pickupName(const Pickup& p, int instance) {
-  return "obj" + num(p.item) + "_" + num(p.first == 0 ? 0 : instance);
-}
-
-void declareContent(ArtNeeds& needs, const std::string& path, const ContentScript& script,
-                    const std::string& by) {
-  std::vector<std::string> labels;
-  for (std::size_t i = 1; i <= script.size(); ++i) labels.push_back("a" + num(static_cast<int>(i)));
-  needs.add({path, labels, static_cast<int>(script.size()), by});
-  for (std::size_t i = 0; i < script.size(); ++i) {
-    const ContentState& st = script[i];
-    const std::string at = path + "/a" + num(static_cast<int>(i) + 1) + ":";
-    switch (st.arm.kind) {
-      case Arm::Kind::Target:
-        needs.add({at + "hitMc", {}, 0, by});
-        break;
-      case Arm::Kind::SubView:
-      case Arm::Kind::Click:
-        needs.add({at + "clickmc", {}, 0, by});
-        break;
-      case Arm::Kind::None:
-        break;
-    }
-    for (const Pickup& p : st.pickups)
-      for (int inst = p.first; inst <= p.last; ++inst)
-        needs.add({at + pickupName(p, inst), {}, 0, by});
-  }
-}
-
-}  // namespace
 
 void declareLevel3Art(ArtNeeds& needs, const LevelConfig& cfg, const std::string& level,
                       const std::string& by) {
@@ -334,11 +268,7 @@ void declareLevel3Art(ArtNeeds& needs, const LevelConfig& cfg, const std::string
   // Room 2 spot 6 draws item 22 itself.
   needs.add({level + "/a2:Clip2/m6/a1:obj22_0", {}, 0, by});
   // The inspection windows.
-  for (std::size_t w = 1; w <= cfg.windows.size(); ++w) {
-    const std::string win = "a" + num(static_cast<int>(w));
-    declareContent(needs, level + "/a1:InWind/" + win + ":in_" + num(static_cast<int>(w)),
-                   cfg.windows[w - 1], by);
-  }
+  declareWindows(needs, cfg, level, by);
 }
 
 }  // namespace gv

@@ -1,0 +1,76 @@
+// Shared level-side pieces: the puzzle-carrying controller, dial-lock spots and spot art needs.
+#include "levels/puzzle_level.hpp"
+
+namespace gv {
+
+PuzzleLevel* puzzleLevelOf(LevelEngine& e, std::string_view what) {
+  auto* l = dynamic_cast<PuzzleLevel*>(&e);
+  if (!l)
+    e.platform().log.line("level " + std::to_string(e.levelNumber()) + ": " + std::string(what) +
+                          " needs a controller with puzzles");
+  return l;
+}
+
+std::string num(int n) {
+  return std::to_string(n);
+}
+
+void bindDialLockOpenState(LevelEngine& e, int level, int spot, const std::string& field) {
+  ClipPtr m = e.zoomClip(field);
+  if (!m) return;
+  const LabelMap labels = m->labelMap();
+  auto a2 = labels.find("a2");
+  if (a2 == labels.end()) return;
+  std::weak_ptr<Clip> wm = m;
+  const std::string content = "m" + num(spot) + "_1";
+  m->setFrameAction(a2->second, e.lifetime(), field + "_FUN_2", [&e, wm, content, field, level] {
+    ClipPtr spotClip = wm.lock();
+    if (!spotClip) return;
+    spotClip->stopAt("a2");
+    PuzzleLevel* l = puzzleLevelOf(e, field);
+    const puzzles::DialLockInstance* inst = puzzles::findDialLock(level, field);
+    if (l && inst) l->dialLock().bind(*inst, spotClip->child(content));
+  });
+}
+
+std::string pickupName(const Pickup& p, int instance) {
+  return "obj" + num(p.item) + "_" + num(p.first == 0 ? 0 : instance);
+}
+
+void declareContent(ArtNeeds& needs, const std::string& path, const ContentScript& script,
+                    const std::string& by) {
+  std::vector<std::string> labels;
+  for (std::size_t i = 1; i <= script.size(); ++i) labels.push_back("a" + num(static_cast<int>(i)));
+  needs.add({path, labels, static_cast<int>(script.size()), by});
+  for (std::size_t i = 0; i < script.size(); ++i) {
+    const ContentState& st = script[i];
+    const std::string at = path + "/a" + num(static_cast<int>(i) + 1) + ":";
+    switch (st.arm.kind) {
+      case Arm::Kind::Target:
+        needs.add({at + "hitMc", {}, 0, by});
+        // The stacked target shows each placed instance in its own cup.
+        if (st.arm.use == UseKind::Stacked)
+          for (const char* h : {"hit8", "hit9"}) needs.add({at + h, {"a1", "a2", "a3"}, 3, by});
+        break;
+      case Arm::Kind::SubView:
+      case Arm::Kind::Click:
+        needs.add({at + "clickmc", {}, 0, by});
+        break;
+      case Arm::Kind::None:
+        break;
+    }
+    for (const Pickup& p : st.pickups)
+      for (int inst = p.first; inst <= p.last; ++inst)
+        needs.add({at + pickupName(p, inst), {}, 0, by});
+  }
+}
+
+void declareWindows(ArtNeeds& needs, const LevelConfig& cfg, const std::string& level,
+                    const std::string& by) {
+  for (std::size_t w = 1; w <= cfg.windows.size(); ++w) {
+    const std::string i = num(static_cast<int>(w));
+    declareContent(needs, level + "/a1:InWind/a" + i + ":in_" + i, cfg.windows[w - 1], by);
+  }
+}
+
+}  // namespace gv

@@ -1,0 +1,66 @@
+// What the three levels share beyond the engine: a controller that carries every puzzle mechanism
+// on the engine's puzzle host, the dial-lock spot's open state, and the art a spot script names.
+// Each level's own scripts and tables stay in levels/level<n>/.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/level_engine.hpp"
+#include "engine/level_puzzle_host.hpp"
+#include "platform/art_check.hpp"
+#include "puzzles/click_sequence.hpp"
+#include "puzzles/dial_lock.hpp"
+#include "puzzles/tile_swap.hpp"
+#include "puzzles/wheels.hpp"
+
+namespace gv {
+
+class PuzzleLevel : public LevelEngine {
+ public:
+  PuzzleLevel(std::shared_ptr<const LevelConfig> config, const ClipPtr& levelClip, MainClass& shell)
+      : LevelEngine(std::move(config), levelClip, shell) {}
+
+  // Null when the level Clip does not stand under a live shell.
+  template <class L>
+  static std::unique_ptr<L> make(std::shared_ptr<const LevelConfig> config,
+                                 const ClipPtr& levelClip) {
+    if (!config || !levelClip) return nullptr;
+    MainClass* shell = MainClass::fromLevelClip(*levelClip);
+    if (!shell) return nullptr;
+    return std::make_unique<L>(std::move(config), levelClip, *shell);
+  }
+
+  puzzles::TileSwap& tileSwap() { return tiles_; }
+  puzzles::ClickSequence& clickSequence() { return sequences_; }
+  puzzles::DialLock& dialLock() { return dials_; }
+  puzzles::Wheels& wheels() { return wheels_; }
+
+ private:
+  LevelPuzzleHost host_{*this};
+  puzzles::TileSwap tiles_{host_};
+  puzzles::ClickSequence sequences_{host_};
+  puzzles::DialLock dials_{host_};
+  puzzles::Wheels wheels_{host_};
+};
+
+// The controller behind a script's engine; logs what needed it when the engine carries none.
+PuzzleLevel* puzzleLevelOf(LevelEngine& e, std::string_view what);
+
+std::string num(int n);
+
+// A dial lock's spot: after the template's binding, the open state "a2" hands the content's
+// labels to the lock instance `field` of the level instead of binding content actions.
+void bindDialLockOpenState(LevelEngine& e, int level, int spot, const std::string& field);
+
+// --- the art a spot script names ---
+std::string pickupName(const Pickup& p, int instance);
+// A content Clip's labels and, per state, its target, opener and pickups.
+void declareContent(ArtNeeds& needs, const std::string& path, const ContentScript& script,
+                    const std::string& by);
+// The inspection window's contents `in_<w>` on its frames "a<w>".
+void declareWindows(ArtNeeds& needs, const LevelConfig& cfg, const std::string& level,
+                    const std::string& by);
+
+}  // namespace gv
