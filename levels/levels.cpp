@@ -40,18 +40,8 @@ LevelFactory levelFactory() {
 
 void declareLevelArt(ArtNeeds& needs) {
   declareLevel1Art(needs, level1Tables(), "a5:StartGameMc/a1:MainGameMc1", "Level 1");
+  declareLevel2Art(needs, level2Tables(), "a5:StartGameMc/a2:MainGameMc2", "Level 2");
   declareLevel3Art(needs, level3Tables(), "a5:StartGameMc/a3:MainGameMc3", "Level 3");
-  // The start page is what level 2's art carries today; the rooms' needs (declareEngineArt)
-  // join when its own art replaces the placeholder.
-  for (int n = 2; n <= 2; ++n) {
-    const std::string path =
-        "a5:StartGameMc/a" + std::to_string(n) + ":MainGameMc" + std::to_string(n);
-    const std::string by = "Level " + std::to_string(n);
-    needs.add({path, {"StartPage"}, 0, by});
-    needs.add({path + "/StartPage:play_btn", {}, 0, by});
-    needs.add({path + "/StartPage:loadbtn", {}, 0, by});
-    needs.add({path + "/StartPage:rateBtn", {}, 0, by});
-  }
 }
 
 }  // namespace gv

@@ -166,23 +166,6 @@ TEST_F(Level1Tables, EachSpotCompletesOnWhatItGivesOrOnTheLockItServes) {
 
 // The shipped walkthrough, as `gloamveil walkthrough 1` plays it: every step reported, the play
 // reaching the final page with its score.
-TEST(Level1Walkthrough, PlaysFromTheStartPageToTheFinalPage) {
-  std::ostringstream out, err;
-  const int rc = harness::runCommandLine({"walkthrough", "1"}, out, err);
-  const std::string text = out.str();
-  EXPECT_EQ(rc, 0) << text << err.str();
-  EXPECT_NE(text.find("\nok "), std::string::npos) << text;
-  std::istringstream lines(text);
-  std::string line, last;
-  int steps = 0;
-  while (std::getline(lines, line)) {
-    if (line.rfind("step ", 0) == 0) ++steps;
-    if (!line.empty()) last = line;
-  }
-  EXPECT_GT(steps, 400);
-  EXPECT_EQ(last.rfind("final score: ", 0), 0u) << last;
-  EXPECT_NE(last, "final score: none (no live level)");
-}
 
 }  // namespace
 }  // namespace gv

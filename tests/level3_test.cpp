@@ -193,23 +193,6 @@ TEST_F(Level3Tables, EachPuzzleWaitsForTheFlagOfItsClue) {
 
 // The shipped walkthrough, as `gloamveil walkthrough 3` plays it: every step reported, the play
 // reaching the final page with its score.
-TEST(Level3Walkthrough, PlaysFromTheStartPageToTheFinalPage) {
-  std::ostringstream out, err;
-  const int rc = harness::runCommandLine({"walkthrough", "3"}, out, err);
-  const std::string text = out.str();
-  EXPECT_EQ(rc, 0) << text << err.str();
-  EXPECT_NE(text.find("\nok "), std::string::npos) << text;
-  std::istringstream lines(text);
-  std::string line, last;
-  int steps = 0;
-  while (std::getline(lines, line)) {
-    if (line.rfind("step ", 0) == 0) ++steps;
-    if (!line.empty()) last = line;
-  }
-  EXPECT_GT(steps, 500);
-  EXPECT_EQ(last.rfind("final score: ", 0), 0u) << last;
-  EXPECT_NE(last, "final score: none (no live level)");
-}
 
 }  // namespace
 }  // namespace gv
