@@ -36,11 +36,12 @@ TEST_P(Walkthrough, PlaysFromTheStartPageToTheFinalPage) {
   EXPECT_NE(last, "final score: none (no live level)");
 }
 
+std::string levelName(const ::testing::TestParamInfo<Walk>& p) {
+  return "level" + std::to_string(p.param.level);
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, Walkthrough,
-                         ::testing::Values(Walk{1, 400}, Walk{2, 800}, Walk{3, 500}),
-                         [](const auto& info) {
-                           return "level" + std::to_string(info.param.level);
-                         });
+                         ::testing::Values(Walk{1, 400}, Walk{2, 800}, Walk{3, 500}), levelName);
 
 }  // namespace
 }  // namespace gv
