@@ -661,7 +661,7 @@ def lock_content(R, k, title, name_txt, code, piece, spacing, casing, reward, hi
         [frame, plate] + name_plate,
         opener=(-w / 2, -110, w, 240))
     # the invitation on "a1" only
-    content["texts"].append(big("tap to try the lock", -120, 96, 240, 18, 14, frm=1, to=1))
+    content["texts"].append(big("tap to try the lock", -120, 96, 240, 18, 14, color=PALE, frm=1, to=1))
     R.spot(k, title, shut, inside, content, px, py, s, offers=reward, reward_at=(0, 20))
 
 
@@ -718,7 +718,7 @@ def room1(symbols):
                        ["A tide clock, stopped. A gear is missing from its works.",
                         "Tick... the hands turn, the little door opens.", "A crowbar in the clock case."],
                        reward_at=(-30, 75)),
-           395, 112, 0.2, offers=2, reward_at=(-30, 75))
+           478, 112, 0.2, offers=2, reward_at=(-30, 75))
     # Spot 4: the magic lantern; a bulb lights it and it throws the anchor mosaic's picture.
     lantern = [box(-100, -60, 160, 130, fill="#3a3a48", stroke=IRON_D, width=4, r=8),
                box(60, -30, 60, 70, fill=IRON, stroke=IRON_D, width=3),
@@ -791,7 +791,7 @@ def room1(symbols):
            use_content(sy, R.name(10), before, after, 17, 8, (140, 0, 60, 60),
                        ["A music box. The crank is missing.", "Tinkle, tinkle... a drawer slides out.",
                         "A screwdriver in the drawer."], reward_at=(0, 120)),
-           490, 405, 0.2, offers=8, reward_at=(0, 110))
+           520, 372, 0.2, offers=8, reward_at=(0, 110))
     # Spot 11: the wall of chimes, the exit door's lock.
     door_spot(R)
     shapes, texts = l1.room_back("#2c4a5a", "#1e3644", "#5a3a24", "#3d2616", "Keeper's parlour")
@@ -846,7 +846,7 @@ def chest5(R):
         [a1, a1, a2, a2, a3, a4 - 1, a4, a4, a5, a6 - 1, a6, a6])
     content = sym(a6, labels={"a1": a1, "a2": a2, "a3": a3, "a4": a4, "a5": a5, "a6": a6},
                   shapes=shapes, texts=texts, children=kids)
-    R.spot(5, "Sea chest", before, after, content, 240, 405, 0.2, offers=3, reward_at=(0, -50))
+    R.spot(5, "Sea chest", before, after, content, 225, 385, 0.2, offers=3, reward_at=(0, -50))
 
 
 def seq_board(R):
@@ -1029,7 +1029,7 @@ def room2(symbols):
     # Spot 10: the puzzle box, eleven places and a blank (solved as the sketchbook shows).
     sy[P + "TokenTile"] = token_tile()
     tiles_box(R, 10, "Puzzle box", P + "TokenTile", [BOX_CELLS[i] for i in range(1, 12)], 64, 16,
-              ["A puzzle box with a sliding lid.", "Move tokens into empty places to match the solution.",
+              ["A puzzle box with a sliding lid.", "Swap a token with a neighbouring place to set the box as solved.",
                "Click, click... the box opens.", "A bell clapper inside."],
               frame_w=420, frame_h=260, casing="#5e2440", px=565, py=405, s=0.16,
               face=[poly(star_points(0, 0, 50, 20), fill=GOLD)])
@@ -1356,17 +1356,18 @@ def common_symbols(symbols):
 
 
 def coast_backdrop(frm, to):
+    ox = 190  # the lighthouse stands right of the titles
     out = [box(0, 0, 800, 480, fill="#1a2a48", frm=frm, to=to),
            box(0, 300, 800, 180, fill=SEA_D, frm=frm, to=to),
-           poly([(400, 110), (520, 0), (800, 0), (800, 40)], fill="#fff3a822", frm=frm, to=to),
-           poly([(400, 110), (0, 10), (0, 60)], fill="#fff3a81a", frm=frm, to=to),
-           poly([(300, 380), (340, 300), (470, 290), (520, 380)], fill="#2a2430", frm=frm, to=to),
-           poly([(372, 300), (382, 130), (418, 130), (428, 300)], fill=WHITE, frm=frm, to=to),
-           poly([(376, 240), (424, 240), (426, 262), (374, 262)], fill=RED, frm=frm, to=to),
-           poly([(379, 180), (421, 180), (422, 200), (378, 200)], fill=RED, frm=frm, to=to),
-           box(380, 96, 40, 34, fill="#ffe066", frm=frm, to=to),
-           poly([(372, 96), (400, 70), (428, 96)], fill=RED, frm=frm, to=to),
-           circle(660, 80, 30, fill=PALE, frm=frm, to=to), circle(672, 74, 27, fill="#1a2a48", frm=frm, to=to),
+           poly([(400 + ox, 110), (620, 0), (800, 0), (800, 40)], fill="#fff3a822", frm=frm, to=to),
+           poly([(400 + ox, 110), (0, 10), (0, 60)], fill="#fff3a81a", frm=frm, to=to),
+           poly([(300 + ox, 380), (340 + ox, 300), (470 + ox, 290), (520 + ox, 380)], fill="#2a2430", frm=frm, to=to),
+           poly([(372 + ox, 300), (382 + ox, 130), (418 + ox, 130), (428 + ox, 300)], fill=WHITE, frm=frm, to=to),
+           poly([(376 + ox, 240), (424 + ox, 240), (426 + ox, 262), (374 + ox, 262)], fill=RED, frm=frm, to=to),
+           poly([(379 + ox, 180), (421 + ox, 180), (422 + ox, 200), (378 + ox, 200)], fill=RED, frm=frm, to=to),
+           box(380 + ox, 96, 40, 34, fill="#ffe066", frm=frm, to=to),
+           poly([(372 + ox, 96), (400 + ox, 70), (428 + ox, 96)], fill=RED, frm=frm, to=to),
+           circle(150, 60, 26, fill=PALE, frm=frm, to=to), circle(160, 54, 23, fill="#1a2a48", frm=frm, to=to),
            box(0, 380, 800, 100, fill=INK + "dd", frm=frm, to=to)]
     out += [line([(x, 330 + (x % 7) * 6), (x + 40, 330 + (x % 7) * 6)], "#3f7f9a", 2, frm=frm, to=to)
             for x in range(20, 780, 70)]
