@@ -107,49 +107,58 @@ class ErrorLocator : public nlohmann::json_sax<json> {
   std::string why_, where_;
 };
 
-// Parses strictly: a key given twice in one object would silently drop the first definition
-// (a whole symbol, a label), so it is an error here.
-std::optional<json> parseJson(std::string_view text, const std::string& file, Errors& errs) {
-  struct Open {
-    std::set<std::string> keys;
-    std::string current;
+// A key given twice in one object would silently drop the first definition (a whole symbol, a
+// label), so it is an error here. The text is known to be valid JSON when this runs: one pass
+// over it with views into the text, no document of its own (a parser callback doubled the load
+// time of the game's art, which the page pays before its first frame).
+std::vector<std::string> duplicateKeys(std::string_view text) {
+  struct Frame {
+    bool object = false;
+    bool expectKey = false;
+    std::vector<std::string_view> keys;
+    std::string_view current;
   };
-  std::vector<Open> open;
-  std::vector<std::string> duplicates;
-  json::parser_callback_t cb = [&](int, json::parse_event_t event, json& parsed) {
-    switch (event) {
-      case json::parse_event_t::object_start:
-        open.emplace_back();
-        break;
-      case json::parse_event_t::object_end:
-        if (!open.empty()) open.pop_back();
-        break;
-      case json::parse_event_t::key:
-        if (!open.empty() && parsed.is_string()) {
-          std::string k = parsed.get<std::string>();
-          if (!open.back().keys.insert(k).second) {
-            std::string where;
-            for (std::size_t i = 0; i + 1 < open.size(); ++i) {
-              where += (where.empty() ? "" : "/") + open[i].current;
-            }
-            duplicates.push_back("duplicate key " + inQuotes(k) +
-                                 (where.empty() ? std::string(" at top level") : " in " + where));
-          }
-          open.back().current = std::move(k);
-        }
-        break;
-      default:
-        break;
+  std::vector<Frame> stack;
+  std::vector<std::string> found;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char ch = text[i];
+    if (ch == '"') {
+      const std::size_t start = ++i;
+      while (i < text.size() && text[i] != '"') i += text[i] == '\\' ? 2 : 1;
+      const std::string_view str = text.substr(start, std::min(i, text.size()) - start);
+      if (stack.empty() || !stack.back().object || !stack.back().expectKey) continue;
+      Frame& top = stack.back();
+      top.expectKey = false;
+      top.current = str;
+      if (std::find(top.keys.begin(), top.keys.end(), str) == top.keys.end()) {
+        top.keys.push_back(str);
+        continue;
+      }
+      std::string where;
+      for (std::size_t f = 0; f + 1 < stack.size(); ++f)
+        if (stack[f].object) where += (where.empty() ? "" : "/") + std::string(stack[f].current);
+      found.push_back("duplicate key " + inQuotes(str) +
+                      (where.empty() ? std::string(" at top level") : " in " + where));
+    } else if (ch == '{' || ch == '[') {
+      stack.push_back({ch == '{', ch == '{', {}, {}});
+    } else if (ch == '}' || ch == ']') {
+      if (!stack.empty()) stack.pop_back();
+    } else if (ch == ',' && !stack.empty() && stack.back().object) {
+      stack.back().expectKey = true;
     }
-    return true;
-  };
-  json doc = json::parse(text.begin(), text.end(), cb, false);
+  }
+  return found;
+}
+
+std::optional<json> parseJson(std::string_view text, const std::string& file, Errors& errs) {
+  json doc = json::parse(text.begin(), text.end(), nullptr, false);
   if (doc.is_discarded()) {
     ErrorLocator locator;
     json::sax_parse(text.begin(), text.end(), &locator);
     errs.add(file + ": " + locator.describe());
     return std::nullopt;
   }
+  const std::vector<std::string> duplicates = duplicateKeys(text);
   for (const std::string& d : duplicates) errs.add(file + ": " + d);
   if (!duplicates.empty()) return std::nullopt;
   return doc;
@@ -725,7 +734,26 @@ class CycleFinder {
 };
 
 // where names the file or folder for faults that belong to no one file.
-Result<Library> assemble(std::vector<Fragment> frags, const std::string& where, Errors& errs) {
+// Checks what only the whole library can show: every child's symbol exists, no symbol holds
+// itself. A first part may leave child symbols to the part that completes it.
+void checkWhole(const Library& lib, std::map<std::string, std::string>& symbolFile, bool partial,
+                Errors& errs) {
+  if (!partial)
+    for (const auto& [name, sym] : lib.symbols) {
+      for (std::size_t i = 0; i < sym.children.size(); ++i) {
+        const ChildSpan& c = sym.children[i];
+        if (!c.symbol.empty() && lib.find(c.symbol) == nullptr) {
+          errs.add(symbolFile[name] + ": symbol " + inQuotes(name) + ": children[" +
+                   std::to_string(i) + "] " + inQuotes(c.name) + ": unknown symbol " +
+                   inQuotes(c.symbol));
+        }
+      }
+    }
+  CycleFinder(lib, symbolFile, errs).run();
+}
+
+Result<Library> assemble(std::vector<Fragment> frags, const std::string& where, Errors& errs,
+                         bool partial = false) {
   Library lib;
   std::map<std::string, std::string> symbolFile, soundFile;
   SetBy<std::string> root;
@@ -778,17 +806,7 @@ Result<Library> assemble(std::vector<Fragment> frags, const std::string& where, 
       errs.add(root.file + ": root symbol " + inQuotes(lib.root) + " does not exist");
     }
   }
-  for (const auto& [name, sym] : lib.symbols) {
-    for (std::size_t i = 0; i < sym.children.size(); ++i) {
-      const ChildSpan& c = sym.children[i];
-      if (!c.symbol.empty() && lib.find(c.symbol) == nullptr) {
-        errs.add(symbolFile[name] + ": symbol " + inQuotes(name) + ": children[" +
-                 std::to_string(i) + "] " + inQuotes(c.name) + ": unknown symbol " +
-                 inQuotes(c.symbol));
-      }
-    }
-  }
-  CycleFinder(lib, symbolFile, errs).run();
+  checkWhole(lib, symbolFile, partial, errs);
   if (!errs.empty()) return Result<Library>::fail(errs.text());
   return lib;
 }
@@ -809,6 +827,51 @@ Result<Library> parseLibrary(std::string_view json, std::string_view fileName) {
   std::vector<Fragment> frags;
   frags.push_back(readFragment(json, std::string(fileName), errs));
   return assemble(std::move(frags), std::string(fileName), errs);
+}
+
+Result<Library> parseLibraryPart(std::string_view json, std::string_view fileName) {
+  Errors errs;
+  std::vector<Fragment> frags;
+  frags.push_back(readFragment(json, std::string(fileName), errs));
+  return assemble(std::move(frags), std::string(fileName), errs, true);
+}
+
+std::optional<std::string> completeLibrary(Library& lib, std::string_view json,
+                                           std::string_view fileName) {
+  Errors errs;
+  const std::string file(fileName);
+  Fragment frag = readFragment(json, file, errs);
+  if (frag.root && *frag.root != lib.root)
+    errs.add(file + ": root " + inQuotes(*frag.root) + " differs from " + inQuotes(lib.root));
+  if (frag.fps && *frag.fps != lib.fps) errs.add(file + ": fps differs from the first part");
+  if (frag.stage && (frag.stage->first != lib.width || frag.stage->second != lib.height))
+    errs.add(file + ": stage differs from the first part");
+  std::map<std::string, std::string> symbolFile;
+  for (const auto& [name, sym] : lib.symbols) symbolFile.emplace(name, "the first part");
+  Library more;
+  for (Symbol& sym : frag.symbols) {
+    if (!symbolFile.emplace(sym.name, file).second) {
+      errs.add("symbol " + inQuotes(sym.name) + " defined in the first part and in " + file);
+      continue;
+    }
+    std::string name = sym.name;
+    more.symbols.emplace(std::move(name), std::move(sym));
+  }
+  for (SoundAsset& snd : frag.sounds) {
+    if (lib.sounds.count(snd.name)) {
+      errs.add("sound " + inQuotes(snd.name) + " defined in the first part and in " + file);
+      continue;
+    }
+    std::string name = snd.name;
+    more.sounds.emplace(std::move(name), std::move(snd));
+  }
+  if (!errs.empty()) return errs.text();
+  // Map nodes move whole: Clips already made keep their symbols where they are.
+  lib.symbols.merge(more.symbols);
+  lib.sounds.merge(more.sounds);
+  checkWhole(lib, symbolFile, false, errs);
+  if (!errs.empty()) return errs.text();
+  return std::nullopt;
 }
 
 Result<Library> loadLibrary(const std::string& pathOrDir) {

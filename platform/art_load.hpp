@@ -2,6 +2,7 @@
 // accepts is consistent: frame ranges inside timelines, known symbols, no symbol inside itself.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,5 +17,12 @@ Result<Library> loadLibrary(const std::string& pathOrDir);
 
 // One complete library from text; fileName only labels the errors. Sound files are not looked up.
 Result<Library> parseLibrary(std::string_view json, std::string_view fileName);
+
+// A library in two steps, so that a page can draw its first screen before the rest is read:
+// the first part may name child symbols it does not define; completeLibrary adds the second
+// part and checks the whole, as parseLibrary would. Nothing of the first part moves.
+Result<Library> parseLibraryPart(std::string_view json, std::string_view fileName);
+std::optional<std::string> completeLibrary(Library& lib, std::string_view json,
+                                           std::string_view fileName);
 
 }  // namespace gv

@@ -31,11 +31,21 @@ std::string jsonText(std::string_view s) {
 
 }  // namespace
 
-std::unique_ptr<App> App::create(std::string_view artJson, Options options, std::string& error) {
-  auto lib = parseLibrary(artJson, "art.json");
+std::unique_ptr<App> App::create(std::string_view firstArt, Options options, std::string& error) {
+  auto lib = parseLibraryPart(firstArt, "art-first.json");
   if (!lib) {
     error = lib.error();
     return nullptr;
+  }
+  auto app = std::make_unique<App>(std::move(lib.value()), options);
+  app->start();
+  return app;
+}
+
+bool App::complete(std::string_view restArt, std::string& error) {
+  if (auto err = completeLibrary(lib_, restArt, "art-rest.json")) {
+    error = *err;
+    return false;
   }
 #ifdef GV_WEB_SHELL
   ArtNeeds needs;
@@ -43,16 +53,14 @@ std::unique_ptr<App> App::create(std::string_view artJson, Options options, std:
 #ifdef GV_WEB_LEVELS
   declareLevelArt(needs);
 #endif
-  const auto problems = checkArt(lib.value(), needs);
+  const auto problems = checkArt(lib_, needs);
   if (!problems.empty()) {
     error = "the art lacks what the game needs:";
     for (const auto& p : problems) error += "\n" + p;
-    return nullptr;
+    return false;
   }
 #endif
-  auto app = std::make_unique<App>(std::move(lib.value()), options);
-  app->start();
-  return app;
+  return true;
 }
 
 App::App(Library lib, Options options)

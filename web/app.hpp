@@ -40,7 +40,12 @@ class App {
     bool record = false;
   };
   // Null, with the reasons in error, when the art does not load or fails the check.
-  static std::unique_ptr<App> create(std::string_view artJson, Options options, std::string& error);
+  // The app starts on the first part of the art (the shell's screens), so that its first frame
+  // is drawn early; `complete` adds the rest and checks the whole against what the game names,
+  // before anything can leave the loader. A failed check stops the game.
+  static std::unique_ptr<App> create(std::string_view firstArt, Options options,
+                                     std::string& error);
+  bool complete(std::string_view restArt, std::string& error);
   ~App();
 
   // Stage coordinates; delivered at the next frame, in order.

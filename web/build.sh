@@ -68,7 +68,11 @@ rm -rf "$OUT"
 mkdir -p "$OUT"
 cp "$BUILD/web/gloamveil.js" "$BUILD/web/gloamveil.wasm" "$OUT/"
 cp web/page/index.html web/page/page.js web/page/manifest.webmanifest web/page/icon-*.png "$OUT/"
+# The whole library (for the tests and for replaying a recorded session headless), and the two
+# parts the page reads: the screens it starts on first, the levels once that is drawn.
 python3 web/merge_art.py "$art" "$OUT/art.json"
+python3 web/merge_art.py --part first "$art" "$OUT/art-first.json"
+python3 web/merge_art.py --part rest "$art" "$OUT/art-rest.json"
 # What this build holds, for the browser tests.
 printf '{"app": "%s", "art": "%s"}\n' "$mode" "$art" >"$OUT/build.json"
 echo "web build: $OUT ($(du -sh "$OUT" | cut -f1))"

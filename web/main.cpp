@@ -40,6 +40,15 @@ EMSCRIPTEN_KEEPALIVE Handle* gv_boot(const char* art, int length, int flags) {
   return std::make_unique<Handle>(Handle{std::move(app), {}}).release();
 }
 
+// The rest of the art, after the first frame; 0 (and the fatal screen) when it fails.
+EMSCRIPTEN_KEEPALIVE int gv_complete(Handle* h, const char* art, int length) {
+  if (!h) return 0;
+  std::string error;
+  if (h->app->complete(std::string_view(art, static_cast<std::size_t>(length)), error)) return 1;
+  js_fatal(error.data(), static_cast<int>(error.size()));
+  return 0;
+}
+
 EMSCRIPTEN_KEEPALIVE void gv_frame(Handle* h, double pageMs, double sx, double sy) {
   if (h) h->app->frame(pageMs, sx, sy);
 }

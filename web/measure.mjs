@@ -17,7 +17,7 @@ const quantile = (xs, q) => {
 };
 
 export function transferSizes() {
-  const groups = { wasm: ['gloamveil.wasm'], js: ['gloamveil.js', 'page.js'], art: ['art.json'],
+  const groups = { wasm: ['gloamveil.wasm'], js: ['gloamveil.js', 'page.js'], art: ['art-first.json', 'art-rest.json'],
     page: ['index.html', 'manifest.webmanifest'] };
   const rows = {};
   let raw = 0;

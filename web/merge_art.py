@@ -53,13 +53,30 @@ def merge(paths):
     return out
 
 
+def sets_root(path):
+    doc = load(path)
+    return isinstance(doc, dict) and "root" in doc
+
+
 def main():
-    if len(sys.argv) != 3:
-        print("usage: merge_art.py ART_FOLDER_OR_FILE OUT.json", file=sys.stderr)
+    # --part first: only the files that set the root (the screens the app starts on);
+    # --part rest: the others. The page reads the first part, draws, then completes it.
+    args = sys.argv[1:]
+    part = None
+    if len(args) == 4 and args[0] == "--part" and args[1] in ("first", "rest"):
+        part, args = args[1], args[2:]
+    if len(args) != 2:
+        print("usage: merge_art.py [--part first|rest] ART_FOLDER_OR_FILE OUT.json", file=sys.stderr)
         return 2
-    src = Path(sys.argv[1])
+    src = Path(args[0])
     paths = sorted(src.glob("*.json")) if src.is_dir() else [src]
-    if not paths:
+    try:
+        if part is not None:
+            paths = [p for p in paths if sets_root(p) == (part == "first")]
+    except ArtError as e:
+        print(f"art: {e}", file=sys.stderr)
+        return 1
+    if not paths and part != "rest":
         print(f"{src}: no *.json files in folder", file=sys.stderr)
         return 1
     try:
@@ -67,7 +84,7 @@ def main():
     except ArtError as e:
         print(f"art: {e}", file=sys.stderr)
         return 1
-    Path(sys.argv[2]).write_text(json.dumps(merged, separators=(",", ":")), encoding="utf-8")
+    Path(args[1]).write_text(json.dumps(merged, separators=(",", ":")), encoding="utf-8")
     return 0
 
 

@@ -14,13 +14,16 @@
   // Seconds a rewarded demo video runs before it pays out; a number in the address may shorten it.
   const rewardSeconds = Math.max(0, Number(params.get('adseconds') ?? 5) || 0);
   const startup = {}; // page-clock milestones of the start, for the figures
-  const artText = fetch('art.json').then((r) => {
-    if (!r.ok) throw new Error('art.json: HTTP ' + r.status);
+  const fetchText = (name) => fetch(name).then((r) => {
+    if (!r.ok) throw new Error(name + ': HTTP ' + r.status);
     return r.text();
-  }).then((t) => {
+  });
+  // The screens the app starts on come first; the levels follow once the first frame is drawn.
+  const artText = fetchText('art-first.json').then((t) => {
     startup.artMs = performance.now();
     return t;
   });
+  const restText = fetchText('art-rest.json');
 
   const canvas = document.getElementById('stage');
   const ctx = canvas.getContext('2d', { alpha: false });
@@ -523,8 +526,24 @@
     if (frameCount === 1) {
       firstFrameMs = performance.now();
       resolveReady();
+      restText.then(completeArt, (e) => gvPage.fatal(String(e && e.stack || e)));
     }
     requestAnimationFrame(frame);
+  }
+
+  function passText(fn, text) {
+    const n = mod.lengthBytesUTF8(text) + 1;
+    const p = mod._malloc(n);
+    mod.stringToUTF8(text, p, n);
+    const r = fn(handle, p, n - 1);
+    mod._free(p);
+    return r;
+  }
+
+  function completeArt(text) {
+    const t0 = performance.now();
+    passText(mod._gv_complete, text);
+    startup.completeMs = performance.now() - t0;
   }
 
   async function boot() {
