@@ -65,6 +65,27 @@ void declareContent(ArtNeeds& needs, const std::string& path, const ContentScrip
   }
 }
 
+std::string declareSpotArt(ArtNeeds& needs, const std::string& level, const SpotScript& s,
+                           const std::string& by) {
+  const std::string k = num(s.spot);
+  const std::string spotPath = level + "/a" + num(s.room) + ":Clip" + num(s.room) + "/m" + k;
+  const std::string pic = spotPath + "/a1:m" + k + "_2";
+  const std::string content = spotPath + "/a2:m" + k + "_1";
+  std::vector<std::string> looks{"a1"};
+  for (const Look& l : s.looks) looks.push_back(l.label);
+  if (s.door) looks.push_back("a2");
+  // A room picture that never changes (a switch, a clue, a free pickup) may be left out.
+  if (looks.size() > 1) needs.add({pic, looks, 0, by});
+  for (const Pickup& p : s.pictureHides)
+    for (int inst = p.first; inst <= p.last; ++inst)
+      needs.add({pic + "/" + pickupName(p, inst), {}, 0, by});
+  for (const auto& [child, flag] : s.pictureShowWhile) needs.add({pic + "/" + child, {}, 0, by});
+  if (!s.content.empty()) declareContent(needs, content, s.content, by);
+  for (const Pickup& p : s.simple) needs.add({content + "/" + pickupName(p, p.first), {}, 0, by});
+  if (s.door) needs.add({pic + "/a2:door", {"a1", "a2", "a3", "a4"}, 4, by});
+  return content;
+}
+
 void declareWindows(ArtNeeds& needs, const LevelConfig& cfg, const std::string& level,
                     const std::string& by) {
   for (std::size_t w = 1; w <= cfg.windows.size(); ++w) {

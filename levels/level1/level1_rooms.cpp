@@ -397,23 +397,7 @@ void declareLevel1Art(ArtNeeds& needs, const LevelConfig& cfg, const std::string
                       const std::string& by) {
   declareEngineArt(needs, cfg, level, by);
   for (const auto& r : level1Spots()) {
-    const SpotScript& s = r.script;
-    const std::string k = num(s.spot);
-    const std::string spotPath = level + "/a" + num(s.room) + ":Clip" + num(s.room) + "/m" + k;
-    const std::string pic = spotPath + "/a1:m" + k + "_2";
-    const std::string content = spotPath + "/a2:m" + k + "_1";
-    std::vector<std::string> looks{"a1"};
-    for (const Look& l : s.looks) looks.push_back(l.label);
-    if (s.door) looks.push_back("a2");
-    // The switch's room picture never changes: it may have none.
-    if (looks.size() > 1) needs.add({pic, looks, 0, by});
-    for (const Pickup& p : s.pictureHides)
-      for (int inst = p.first; inst <= p.last; ++inst)
-        needs.add({pic + "/" + pickupName(p, inst), {}, 0, by});
-    for (const auto& [child, flag] : s.pictureShowWhile) needs.add({pic + "/" + child, {}, 0, by});
-    if (!s.content.empty()) declareContent(needs, content, s.content, by);
-    for (const Pickup& p : s.simple) needs.add({content + "/" + pickupName(p, p.first), {}, 0, by});
-    if (s.door) needs.add({pic + "/a2:door", {"a1", "a2", "a3", "a4"}, 4, by});
+    const std::string content = declareSpotArt(needs, level, r.script, by);
     if (!r.dialLock.empty()) {
       const puzzles::DialLockInstance* inst = puzzles::findDialLock(1, r.dialLock);
       if (!inst) continue;

@@ -243,21 +243,7 @@ void declareLevel3Art(ArtNeeds& needs, const LevelConfig& cfg, const std::string
   declareEngineArt(needs, cfg, level, by);
   puzzles::declarePuzzleArt(needs, 3, level);
   for (const auto& r : level3Spots()) {
-    const SpotScript& s = r.script;
-    const std::string k = num(s.spot);
-    const std::string spotPath = level + "/a" + num(s.room) + ":Clip" + num(s.room) + "/m" + k;
-    const std::string pic = spotPath + "/a1:m" + k + "_2";
-    const std::string content = spotPath + "/a2:m" + k + "_1";
-    std::vector<std::string> looks{"a1"};
-    for (const Look& l : s.looks) looks.push_back(l.label);
-    if (s.door) looks.push_back("a2");
-    // The clues and the free pickup have no room picture that changes: they may have none.
-    if (looks.size() > 1) needs.add({pic, looks, 0, by});
-    for (const Pickup& p : s.pictureHides)
-      for (int inst = p.first; inst <= p.last; ++inst)
-        needs.add({pic + "/" + pickupName(p, inst), {}, 0, by});
-    if (!s.content.empty()) declareContent(needs, content, s.content, by);
-    if (s.door) needs.add({pic + "/a2:door", {"a1", "a2", "a3", "a4"}, 4, by});
+    const std::string content = declareSpotArt(needs, level, r.script, by);
     if (!r.dialLock.empty()) {
       const puzzles::DialLockInstance* inst = puzzles::findDialLock(3, r.dialLock);
       if (!inst) continue;
