@@ -8,68 +8,28 @@
 #include <utility>
 #include <vector>
 
+#include "levels/content_states.hpp"
 #include "levels/level1/level1.hpp"
 
 namespace gv {
 
 namespace {
 
-StateRef T(int item, int inst = 1) {
-  return StateRef::taken(item, inst);
-}
-StateRef H(int flag) {
-  return StateRef::hit(flag);
-}
-
 // --- content states -----------------------------------------------------------------------
 
-// Entry state: past the spot's step, go on; otherwise wait for the interaction.
-ContentState entry(int skipFlag, std::string skipTo, Arm arm) {
-  ContentState s;
-  s.skipIfFlag = skipFlag;
-  s.skipTo = std::move(skipTo);
-  s.arm = std::move(arm);
-  return s;
-}
-// Step state: the use animation plays on with the gate closed.
-ContentState step(int flag, bool endSubView = false) {
-  ContentState s;
-  s.stop = false;
-  s.gateClose = true;
-  s.setFlag = flag;
-  s.endSubView = endSubView;
-  return s;
-}
 ContentState gateClosedOnly() {
   ContentState s;
   s.stop = false;
   s.gateClose = true;
   return s;
 }
-ContentState finalState(std::vector<Pickup> pickups, std::vector<std::string> hooks = {}) {
-  ContentState s;
-  s.gateOpen = true;
-  s.pickups = std::move(pickups);
-  s.hooks = std::move(hooks);
-  return s;
-}
 
-// A target, its step, its pickup: "a1" to "a3".
-ContentScript targetThenPickup(int item, int flag, std::vector<Pickup> pickups) {
-  return {entry(flag, "a3", Arm::target(item)), step(flag), finalState(std::move(pickups))};
-}
 // A sub-view opened by `clickmc` (deselecting the pressed cell), its target, then a pickup.
 ContentScript subViewTarget(int item, int flag, int pickup) {
   return {entry(flag, "a4", Arm::subView("a2", true)), entry(flag, "a4", Arm::target(item)),
           step(flag, true), finalState({Pickup::single(pickup)})};
 }
 
-SpotScript spot(int room, int k) {
-  SpotScript s;
-  s.room = room;
-  s.spot = k;
-  return s;
-}
 SpotScript simpleSpot(int room, int k, int item) {
   SpotScript s = spot(room, k);
   s.looks = {{T(item), "a2"}};

@@ -3,18 +3,13 @@
 #include <string>
 
 #include "engine/level_engine.hpp"
+#include "levels/content_states.hpp"
 #include "levels/level1/level1.hpp"
 #include "levels/level_tables.hpp"
 
 namespace gv {
 
 namespace {
-StateRef T(int item, int inst = 1) {
-  return StateRef::taken(item, inst);
-}
-StateRef H(int flag) {
-  return StateRef::hit(flag);
-}
 
 // The worked looks of items 16 and 20, on their cells and on the flying copy.
 void objectTakenOuter(LevelEngine& e, Clip&) {

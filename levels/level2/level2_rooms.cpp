@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "levels/content_states.hpp"
 #include "levels/level2/level2.hpp"
 #include "puzzles/puzzle_art.hpp"
 
@@ -16,32 +17,12 @@ namespace gv {
 
 namespace {
 
-StateRef H(int flag) {
-  return StateRef::hit(flag);
-}
 std::string fieldOf(int room, int k) {
   return "Z_" + num(k) + "_CLIP" + num(room);
 }
 
 // --- content states -----------------------------------------------------------------------
 
-// A resting state that skips to a later label once its flag is set, else arms its interaction.
-ContentState entry(int skipFlag, std::string skipTo, Arm arm = {}) {
-  ContentState s;
-  s.skipIfFlag = skipFlag;
-  s.skipTo = std::move(skipTo);
-  s.arm = std::move(arm);
-  return s;
-}
-// An animation step: plays on with the gate closed.
-ContentState step(int flag = 0, bool endSubView = false) {
-  ContentState s;
-  s.stop = false;
-  s.gateClose = true;
-  s.setFlag = flag;
-  s.endSubView = endSubView;
-  return s;
-}
 ContentState rest(std::vector<Pickup> pickups = {}, bool gateOpen = true) {
   ContentState s;
   s.gateOpen = gateOpen;

@@ -3,19 +3,11 @@
 #include <string>
 
 #include "engine/level_engine.hpp"
+#include "levels/content_states.hpp"
 #include "levels/level2/level2.hpp"
 #include "levels/level_tables.hpp"
 
 namespace gv {
-
-namespace {
-StateRef T(int item) {
-  return StateRef::taken(item, 1);
-}
-StateRef H(int flag) {
-  return StateRef::hit(flag);
-}
-}  // namespace
 
 LevelConfig level2Tables() {
   LevelConfig c;

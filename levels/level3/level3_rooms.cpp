@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "levels/content_states.hpp"
 #include "levels/level3/level3.hpp"
 #include "puzzles/puzzle_art.hpp"
 
@@ -15,34 +16,8 @@ namespace gv {
 
 namespace {
 
-StateRef H(int flag) {
-  return StateRef::hit(flag);
-}
-
 // --- content states -----------------------------------------------------------------------
 
-// Entry state: past the spot's step, go on; otherwise wait for the interaction.
-ContentState entry(int skipFlag, std::string skipTo, Arm arm) {
-  ContentState s;
-  s.skipIfFlag = skipFlag;
-  s.skipTo = std::move(skipTo);
-  s.arm = std::move(arm);
-  return s;
-}
-// Step state: the use animation plays on with the gate closed.
-ContentState step(int flag) {
-  ContentState s;
-  s.stop = false;
-  s.gateClose = true;
-  s.setFlag = flag;
-  return s;
-}
-ContentState finalState(std::vector<Pickup> pickups) {
-  ContentState s;
-  s.gateOpen = true;
-  s.pickups = std::move(pickups);
-  return s;
-}
 // A puzzle's resting state: skipped once solved, else the gate opens and the puzzle is set up.
 ContentState puzzleState(int solvedFlag, std::string skipTo, std::string setup) {
   ContentState s;
@@ -53,17 +28,6 @@ ContentState puzzleState(int solvedFlag, std::string skipTo, std::string setup) 
   return s;
 }
 
-// A target, its step, its rest (with the reward where there is one): "a1" to "a3".
-ContentScript targetThenPickup(int item, int flag, std::vector<Pickup> pickups) {
-  return {entry(flag, "a3", Arm::target(item)), step(flag), finalState(std::move(pickups))};
-}
-
-SpotScript spot(int room, int k) {
-  SpotScript s;
-  s.room = room;
-  s.spot = k;
-  return s;
-}
 // A one-target spot: its room picture turns at the flag and hides the reward once taken.
 SpotScript oneTarget(int room, int k, int item, int flag, int reward) {
   SpotScript s = spot(room, k);

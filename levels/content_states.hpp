@@ -1,0 +1,57 @@
+// Builders of the zoom-script template's data that every level's scripts use: state entries,
+// the usual content states and the plain spot. A level keeps only the patterns that are its own.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/level_config.hpp"
+
+namespace gv {
+
+inline StateRef T(int item, int inst = 1) {
+  return StateRef::taken(item, inst);
+}
+inline StateRef H(int flag) {
+  return StateRef::hit(flag);
+}
+
+// Entry state: past the spot's step, go on; otherwise wait for the interaction.
+inline ContentState entry(int skipFlag, std::string skipTo, Arm arm = {}) {
+  ContentState s;
+  s.skipIfFlag = skipFlag;
+  s.skipTo = std::move(skipTo);
+  s.arm = std::move(arm);
+  return s;
+}
+// Step state: the use animation plays on with the gate closed.
+inline ContentState step(int flag = 0, bool endSubView = false) {
+  ContentState s;
+  s.stop = false;
+  s.gateClose = true;
+  s.setFlag = flag;
+  s.endSubView = endSubView;
+  return s;
+}
+// Final state: the gate opens and the content offers its pickups.
+inline ContentState finalState(std::vector<Pickup> pickups, std::vector<std::string> hooks = {}) {
+  ContentState s;
+  s.gateOpen = true;
+  s.pickups = std::move(pickups);
+  s.hooks = std::move(hooks);
+  return s;
+}
+// A target, its step, its pickup: "a1" to "a3".
+inline ContentScript targetThenPickup(int item, int flag, std::vector<Pickup> pickups) {
+  return {entry(flag, "a3", Arm::target(item)), step(flag), finalState(std::move(pickups))};
+}
+
+inline SpotScript spot(int room, int k) {
+  SpotScript s;
+  s.room = room;
+  s.spot = k;
+  return s;
+}
+
+}  // namespace gv
