@@ -22,6 +22,17 @@ void LevelEngine::soundFun() {
   platform().sound.playMusic("bgSound");
 }
 
+// Home and its Yes/No panel, on the rooms' HUD and on the final page alike.
+void LevelEngine::wireHome() {
+  wire(child("HOME_BTN"), EventType::Click, "HOME_CLICK_FUN",
+       [this](const Event& e) { HOME_CLICK_FUN(e); });
+  ClipPtr home = child("HomeMc");
+  wire(childOf(home, "hmeYesBtn"), EventType::Click, "HOME_YES_FUN",
+       [this](const Event& e) { HOME_YES_FUN(e); });
+  wire(childOf(home, "hmeNoBtn"), EventType::Click, "HOME_NO_FUN",
+       [this](const Event& e) { HOME_NO_FUN(e); });
+}
+
 void LevelEngine::HINT_HOME_FUN() {
   wire(child("MUTE_BTN"), EventType::Click, "MUTE_CLICK_FUN",
        [this](const Event& e) { MUTE_CLICK_FUN(e); });
@@ -33,13 +44,7 @@ void LevelEngine::HINT_HOME_FUN() {
   wire(childOf(mute, "cls"), EventType::Click, "cls_FUN", [this](const Event& e) { cls_FUN(e); });
   wire(childOf(mute, "rateBtn"), EventType::Click, "rateBtnFun",
        [this](const Event& e) { shell_.rateBtnFun(e); });
-  wire(child("HOME_BTN"), EventType::Click, "HOME_CLICK_FUN",
-       [this](const Event& e) { HOME_CLICK_FUN(e); });
-  ClipPtr home = child("HomeMc");
-  wire(childOf(home, "hmeYesBtn"), EventType::Click, "HOME_YES_FUN",
-       [this](const Event& e) { HOME_YES_FUN(e); });
-  wire(childOf(home, "hmeNoBtn"), EventType::Click, "HOME_NO_FUN",
-       [this](const Event& e) { HOME_NO_FUN(e); });
+  wireHome();
   wire(child("HINT_BTN"), EventType::Click, "HINT_CLICK_FUN",
        [this](const Event& e) { HINT_CLICK_FUN(e); });
   INTERNETCHECKFUN();

@@ -371,13 +371,7 @@ void LevelEngine::FINAL_PAGE_FUN() {
   stopAllSounds();
   wire(child("again_btn"), EventType::Click, "AGAINBTN_FUN",
        [this](const Event& e) { AGAINBTN_FUN(e); });
-  wire(child("HOME_BTN"), EventType::Click, "HOME_CLICK_FUN",
-       [this](const Event& e) { HOME_CLICK_FUN(e); });
-  ClipPtr home = child("HomeMc");
-  wire(childOf(home, "hmeYesBtn"), EventType::Click, "HOME_YES_FUN",
-       [this](const Event& e) { HOME_YES_FUN(e); });
-  wire(childOf(home, "hmeNoBtn"), EventType::Click, "HOME_NO_FUN",
-       [this](const Event& e) { HOME_NO_FUN(e); });
+  wireHome();
   wire(child("rateBtn"), EventType::Click, "rateBtnFun",
        [this](const Event& e) { shell_.rateBtnFun(e); });
   wire(child("NextLevel"), EventType::Click, "NextLevelFun",

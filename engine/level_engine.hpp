@@ -167,6 +167,7 @@ class LevelEngine : public LevelController {
   bool putBackOpenSpot();
 
   // --- HUD, sound and connectivity ---
+  void wireHome();
   void DisabledFunc();
   void EnabledFunc();
   void playSound1(std::string_view name);
