@@ -20,9 +20,11 @@ Library busyLibrary() {
     group.children.push_back(span("leaf" + std::to_string(i), "Leaf", 1, 1, i * 8.0, 10));
   Symbol root = symbol("BusyRoot", 2, {"a1", "a2"});
   root.autoplay = false;
-  for (int g = 0; g < 20; ++g)
+  for (int g = 0; g < 20; ++g) {
+    const int column = g % 4, row = g / 4;  // a 4-wide grid of groups
     root.children.push_back(
-        span("g" + std::to_string(g), "Group", 1, 2, (g % 4) * 200.0, (g / 4) * 96.0));
+        span("g" + std::to_string(g), "Group", 1, 2, column * 200.0, row * 96.0));
+  }
   for (Symbol* s : {&leaf, &group, &root}) lib.symbols[s->name] = *s;
   return lib;
 }

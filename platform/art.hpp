@@ -46,7 +46,7 @@ struct Shape {
   ShapeKind kind = ShapeKind::Rect;
   int from = 1, to = 1;
   double x = 0, y = 0, w = 0, h = 0, radius = 0;  // Rect, RoundRect, Ellipse (bounding box)
-  std::vector<Point> points;                       // Line (2 or more), Polygon (3 or more)
+  std::vector<Point> points;                      // Line (2 or more), Polygon (3 or more)
   std::optional<Color> fill;
   std::optional<Color> stroke;
   double strokeWidth = 1;
@@ -89,8 +89,8 @@ struct Symbol {
 // A sound: either a file shipped beside the art or a short synthesised tone sequence.
 struct SoundAsset {
   std::string name;
-  std::string file;               // relative to the art folder, may be empty
-  std::vector<double> toneHz;     // synthesised notes, played one after another
+  std::string file;            // relative to the art folder, may be empty
+  std::vector<double> toneHz;  // synthesised notes, played one after another
   double noteSeconds = 0.1;
 };
 

@@ -217,8 +217,8 @@ std::vector<Move> anySolution(const TileSwapInstance& inst) {
   auto at = [&](int i) -> int& { return a[static_cast<std::size_t>(i - 1)]; };
   // Distances and parents from `from` over the tiles still left.
   auto search = [&](int from, std::vector<int>& dist, std::vector<int>& parent) {
-    dist.assign(static_cast<std::size_t>(n + 1), -1);
-    parent.assign(static_cast<std::size_t>(n + 1), 0);
+    dist.assign(static_cast<std::size_t>(n) + 1, -1);
+    parent.assign(static_cast<std::size_t>(n) + 1, 0);
     std::vector<int> queue{from};
     dist[static_cast<std::size_t>(from)] = 0;
     for (std::size_t q = 0; q < queue.size(); ++q) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "platform/art_check.hpp"
@@ -121,7 +122,7 @@ class Shell : public ::testing::Test {
 
   void wait(double ms) { dev->scheduler.advanceBy(ms); }
   void waitUntil(double ms) {
-    dev->scheduler.advanceTo(static_cast<Scheduler::Micros>(ms * 1000.0 + 0.5));
+    dev->scheduler.advanceTo(static_cast<Scheduler::Micros>(std::llround(ms * 1000.0)));
   }
   ClipPtr at(std::string_view path) const { return dev->stage.resolve(path); }
   void tap(std::string_view path) {
