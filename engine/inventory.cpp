@@ -382,6 +382,7 @@ void LevelEngine::perTargetHit(const Arm& arm, const std::weak_ptr<Clip>& holder
   if (arm.flag2) setHit(arm.flag2);
   OBJECT_SPLICE_FUN(arm.item);
   h->playFrom(arm.label);
+  if (arm.current) clearTarget();
 }
 
 void LevelEngine::SameCallFun(const Event&) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ struct Pickup {
   static Pickup single(int item) { return {item, 0, 0}; }
   static Pickup multiple(int item, int first, int last) { return {item, first, last}; }
 };
+// The Clip of one pickup instance: `obj<N>_0` for a single pickup, else `obj<N>_<instance>`.
+std::string pickupName(const Pickup& p, int instance);
 
 enum class UseKind {
   Plain,      // HitCheckFun / HitProcessFun
@@ -55,6 +58,7 @@ struct Arm {
   std::string label;
   bool play = false;      // Click: play from `label` instead of stopping there
   bool deselect = false;  // SubView: deselect the pressed cell first (Level 1's four openers)
+  bool current = false;   // PerTarget: the current target (HIT_ID, HIT_PARENT_CLIP) while armed
   std::string handler;    // name the handler is wired under (trace and wiring key)
 
   static Arm target(int item, UseKind use = UseKind::Plain) {
@@ -88,10 +92,23 @@ struct Arm {
   }
 };
 
+// A room picture look: while `when` holds, `m<k>_2` (or the spot itself) shows `label`.
+struct Look {
+  StateRef when;
+  std::string label;
+};
+
+// A child that follows the state: it shows the label of the last look that holds, "a1" while
+// none does.
+struct ChildLook {
+  std::string child;
+  std::vector<Look> looks;
+};
+
 // The action of one state label "a<i>" of a content Clip (close-up content, in-room target,
 // window content). Steps run in this order; a skip ends the action.
 struct ContentState {
-  int skipIfFlag = 0;  // this flag set: go to skipTo and stop there (its action runs)
+  std::optional<StateRef> skipIf;  // holds: go to skipTo and stop there (its action runs)
   std::string skipTo;
   bool stop = true;  // false for step states: the animation plays on
   bool gateClose = false, gateOpen = false;
@@ -99,15 +116,11 @@ struct ContentState {
   int setFlag = 0;
   Arm arm;
   std::vector<Pickup> pickups;
-  std::vector<std::string> hooks;  // level operations, by registered name, run last
+  std::vector<ChildLook> childLooks;  // children of the content
+  std::vector<int> removeItems;       // items that leave the panel (a used-up inspectable)
+  std::vector<std::string> hooks;     // level operations, by registered name, run last
 };
 using ContentScript = std::vector<ContentState>;  // entry i-1 is label "a<i>"
-
-// A room picture look: while `when` holds, `m<k>_2` (or the spot itself) shows `label`.
-struct Look {
-  StateRef when;
-  std::string label;
-};
 
 // One zoom spot filled into the template: closed state, open state, content states.
 struct SpotScript {
@@ -115,12 +128,16 @@ struct SpotScript {
   std::vector<Look> looks;           // the last that holds wins; none holds: "a1"
   bool looksOnSpot = false;          // the spot itself goes to the look's label (a third picture)
   std::vector<Pickup> pictureHides;  // pickup pictures in `m<k>_2` hidden once taken
+  std::vector<ChildLook> pictureChildLooks;  // children of `m<k>_2`, after its look
   std::vector<std::pair<std::string, int>>
-      pictureShowWhile;        // child of `m<k>_2`: visible while flag
-  std::vector<Pickup> simple;  // open state of a simple spot
-  ContentScript content;       // staged spot when not empty
-  bool door = false;           // the exit door of the level's DoorSpec
-  std::vector<std::string> closedHooks;
+      pictureShowWhile;           // child of `m<k>_2`: visible while flag
+  std::vector<Pickup> spotHides;  // pickup pictures the spot draws itself, hidden once taken
+  std::vector<Pickup> simple;     // open state of a simple spot
+  ContentScript content;          // staged spot when not empty
+  // The open state hands the content to this registered operation (a puzzle instance that
+  // binds the content's labels itself) instead of binding content states.
+  std::string opensPuzzle;
+  bool door = false;  // the exit door of the level's DoorSpec
 };
 
 // A scripted child of a room Clip that is never opened.

@@ -166,6 +166,10 @@ ClipPtr LevelEngine::zoomClip(const std::string& name) const {
   return it == zoomClips_.end() ? nullptr : it->second;
 }
 
+std::string pickupName(const Pickup& p, int instance) {
+  return "obj" + std::to_string(p.item) + "_" + std::to_string(p.first == 0 ? 0 : instance);
+}
+
 // --- LevelController views ----------------------------------------------------------------
 
 std::optional<int> LevelEngine::hitFlag(int n) const {
@@ -436,9 +440,7 @@ void LevelEngine::FRAME_FUN(int r) {
   st_.CFRAME = GAME_LEVEL->currentFrame() - 1;
   NAVIGATION_FUN();
   ClipPtr rc = roomClip(r);
-  const int k = r >= 1 && r <= static_cast<int>(cfg_->spots.size())
-                    ? cfg_->spots[static_cast<std::size_t>(r - 1)]
-                    : 0;
+  const int k = spotsIn(r);
   ClipPtr open = st_.GME_TOPCOUNT > 0 && st_.GME_TOPCOUNT <= k
                      ? childOf(rc, "m" + std::to_string(st_.GME_TOPCOUNT))
                      : nullptr;
@@ -600,11 +602,13 @@ void LevelEngine::ZOOM_SHOTS_FUN(int r) {
 
 void LevelEngine::unlockZoomSpot(int roomNo, int spot) {
   completeEntry(roomNo, spot) = 0;
-  const int r = st_.CFRAME;
-  const int k = r >= 1 && r <= static_cast<int>(cfg_->spots.size())
-                    ? cfg_->spots[static_cast<std::size_t>(r - 1)]
-                    : 0;
-  ZOOM_CALL_FUN(roomClip(r), r, 1, k);
+  ZOOM_CALL_FUN(roomClip(roomNo), roomNo, 1, spotsIn(roomNo));
+}
+
+int LevelEngine::spotsIn(int roomNo) const {
+  return roomNo >= 1 && roomNo <= static_cast<int>(cfg_->spots.size())
+             ? cfg_->spots[static_cast<std::size_t>(roomNo - 1)]
+             : 0;
 }
 
 // --- the zoom-script template ------------------------------------------------------------
@@ -627,44 +631,66 @@ void LevelEngine::bindSpot(const SpotScript& s) {
       doorClosedState(m, pic);
       return;
     }
-    std::string look = "a1";
-    for (const auto& l : s.looks)
-      if (holds(l.when)) look = l.label;
+    const std::string look = lookOf(s.looks);
     if (s.looksOnSpot) {
       if (look != "a1") m->stopAt(look);
     } else if (pic) {
       pic->stopAt(look);
     }
     if (pic) {
-      for (const auto& p : s.pictureHides) {
-        const int first = p.first == 0 ? 1 : p.first, last = p.first == 0 ? 1 : p.last;
-        for (int i = first; i <= last; ++i) {
-          ClipPtr o = pic->child("obj" + std::to_string(p.item) + "_" +
-                                 std::to_string(p.first == 0 ? 0 : i));
-          if (o && takenFlag(p.item, i)) o->setVisible(false);
-        }
-      }
+      hideTakenPickups(*pic, s.pictureHides);
+      showChildLooks(*pic, s.pictureChildLooks);
       for (const auto& [name, flag] : s.pictureShowWhile)
         if (ClipPtr c = pic->child(name)) c->setVisible(hit(flag) == 1);
     }
-    for (const auto& h : s.closedHooks) runHook(h, *m);
+    hideTakenPickups(*m, s.spotHides);
   });
-  // Open state: pickups at once, or the content's labels bound to their states.
+  // Open state: pickups at once, the content handed to its puzzle, or the content's labels bound
+  // to their states.
   bind(spot, "a2", field + "_FUN_2", [this, ws, s, field] {
     ClipPtr m = ws.lock();
     if (!m) return;
     m->stopAt("a2");
     ClipPtr content = m->child("m" + std::to_string(s.spot) + "_1");
-    if (s.content.empty())
+    if (!s.opensPuzzle.empty()) {
+      if (content) runHook(s.opensPuzzle, *content);
+    } else if (s.content.empty()) {
       offerPickups(content, s.simple);
-    else
+    } else {
       bindContent(content, s.content, field + "_SUB_FUN_", s.room, s.spot);
+    }
   });
+  // The third closed picture: the spot rests there, without its pickup once that is taken.
   if (s.looksOnSpot)
-    bind(spot, "a3", field + "_FUN_3", [ws] {
-      if (ClipPtr m = ws.lock()) m->stop();
+    bind(spot, "a3", field + "_FUN_3", [this, ws, s] {
+      ClipPtr m = ws.lock();
+      if (!m) return;
+      m->stop();
+      hideTakenPickups(*m, s.spotHides);
     });
   platform().stage.enqueueEntry(*spot);
+}
+
+std::string LevelEngine::lookOf(const std::vector<Look>& looks) const {
+  std::string label = "a1";
+  for (const auto& l : looks)
+    if (holds(l.when)) label = l.label;
+  return label;
+}
+
+void LevelEngine::showChildLooks(Clip& holder, const std::vector<ChildLook>& looks) {
+  for (const ChildLook& l : looks)
+    if (ClipPtr c = holder.child(l.child)) c->stopAt(lookOf(l.looks));
+}
+
+void LevelEngine::hideTakenPickups(Clip& holder, const std::vector<Pickup>& pickups) {
+  for (const Pickup& p : pickups) {
+    const int first = p.first == 0 ? 1 : p.first, last = p.first == 0 ? 1 : p.last;
+    for (int i = first; i <= last; ++i) {
+      ClipPtr o = holder.child(pickupName(p, i));
+      if (o && takenFlag(p.item, i)) o->setVisible(false);
+    }
+  }
 }
 
 void LevelEngine::bindInRoom(const InRoomTarget& t) {
@@ -691,7 +717,7 @@ void LevelEngine::bindContent(const ClipPtr& content, const ContentScript& scrip
 
 void LevelEngine::runContentState(const ClipPtr& c, const ContentState& st, int index,
                                   const std::string& prefix, int roomNo, int spot) {
-  if (st.skipIfFlag && hit(st.skipIfFlag) == 1) {
+  if (st.skipIf && holds(*st.skipIf)) {
     c->stopAt(st.skipTo);
     return;
   }
@@ -710,6 +736,8 @@ void LevelEngine::runContentState(const ClipPtr& c, const ContentState& st, int 
       armTarget(c, st.arm, prefix + std::to_string(index));
   }
   offerPickups(c, st.pickups);
+  showChildLooks(*c, st.childLooks);
+  for (int item : st.removeItems) OBJECT_SPLICE_FUN(item);
   (void)roomNo;
   for (const auto& h : st.hooks) runHook(h, *c);
 }
@@ -752,6 +780,10 @@ void LevelEngine::armTarget(const ClipPtr& c, const Arm& arm, const std::string&
         // Named after its target; it stops listening only when a use is accepted.
         Arm named = arm;
         if (named.handler.empty()) named.handler = base + "_HIT";
+        if (arm.current) {
+          HIT_ID = arm.item;
+          HIT_PARENT_CLIP = c;
+        }
         wire(hm, EventType::Click, named.handler,
              [this, named, wc](const Event&) { perTargetHit(named, wc); });
         return;

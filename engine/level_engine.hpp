@@ -112,6 +112,7 @@ class LevelEngine : public LevelController {
   // Locked spots: open spot k of a room once, at once, without a room change.
   void unlockZoomSpot(int room, int spot);
   ClipPtr roomClip(int room) const;
+  int spotsIn(int room) const;  // zoom spots of a room; 0 past the table
 
   // The template, for the level's scripts.
   void bindSpot(const SpotScript& s);
@@ -122,6 +123,11 @@ class LevelEngine : public LevelController {
                        const std::string& prefix, int room, int spot);
   void armTarget(const ClipPtr& content, const Arm& arm, const std::string& prefix);
   void runHook(const std::string& name, Clip& content);
+  // The label of the last look that holds, "a1" while none does.
+  std::string lookOf(const std::vector<Look>& looks) const;
+  void showChildLooks(Clip& holder, const std::vector<ChildLook>& looks);
+  // A pickup picture `obj<N>_<i>` in holder hides once its item instance is taken.
+  void hideTakenPickups(Clip& holder, const std::vector<Pickup>& pickups);
   // The field a binding stores its spot in (`Z_<k>_CLIP<r>`).
   ClipPtr zoomClip(const std::string& name) const;
 

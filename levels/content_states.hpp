@@ -20,7 +20,7 @@ inline StateRef H(int flag) {
 // Entry state: past the spot's step, go on; otherwise wait for the interaction.
 inline ContentState entry(int skipFlag, std::string skipTo, Arm arm = {}) {
   ContentState s;
-  s.skipIfFlag = skipFlag;
+  if (skipFlag) s.skipIf = StateRef::hit(skipFlag);
   s.skipTo = std::move(skipTo);
   s.arm = std::move(arm);
   return s;

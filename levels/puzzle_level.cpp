@@ -15,27 +15,23 @@ std::string num(int n) {
   return std::to_string(n);
 }
 
-void bindDialLockOpenState(LevelEngine& e, int level, int spot, const std::string& field) {
-  ClipPtr m = e.zoomClip(field);
-  if (!m) return;
-  const LabelMap labels = m->labelMap();
-  auto a2 = labels.find("a2");
-  if (a2 == labels.end()) return;
-  std::weak_ptr<Clip> wm = m;
-  const std::string content = "m" + num(spot) + "_1";
-  m->setFrameAction(a2->second, e.lifetime(), field + "_FUN_2", [&e, wm, content, field, level] {
-    ClipPtr spotClip = wm.lock();
-    if (!spotClip) return;
-    spotClip->stopAt("a2");
-    PuzzleLevel* l = puzzleLevelOf(e, field);
-    const puzzles::DialLockInstance* inst = puzzles::findDialLock(level, field);
-    if (l && inst) l->dialLock().bind(*inst, spotClip->child(content));
-  });
+void addDialLockOpeners(LevelConfig& c) {
+  for (const puzzles::DialLockInstance& inst : puzzles::dialLockInstances()) {
+    if (inst.level != c.number) continue;
+    c.addHook(std::string(inst.field), [&inst](LevelEngine& e, Clip& content) {
+      if (PuzzleLevel* l = puzzleLevelOf(e, inst.field))
+        l->dialLock().bind(inst, content.shared_from_this());
+    });
+  }
 }
 
-std::string pickupName(const Pickup& p, int instance) {
-  return "obj" + num(p.item) + "_" + num(p.first == 0 ? 0 : instance);
+namespace {
+std::vector<std::string> labelsOf(const ChildLook& l) {
+  std::vector<std::string> labels{"a1"};
+  for (const Look& k : l.looks) labels.push_back(k.label);
+  return labels;
 }
+}  // namespace
 
 void declareContent(ArtNeeds& needs, const std::string& path, const ContentScript& script,
                     const std::string& by) {
@@ -62,6 +58,7 @@ void declareContent(ArtNeeds& needs, const std::string& path, const ContentScrip
     for (const Pickup& p : st.pickups)
       for (int inst = p.first; inst <= p.last; ++inst)
         needs.add({at + pickupName(p, inst), {}, 0, by});
+    for (const ChildLook& l : st.childLooks) needs.add({at + l.child, labelsOf(l), 0, by});
   }
 }
 
@@ -80,6 +77,11 @@ std::string declareSpotArt(ArtNeeds& needs, const std::string& level, const Spot
     for (int inst = p.first; inst <= p.last; ++inst)
       needs.add({pic + "/" + pickupName(p, inst), {}, 0, by});
   for (const auto& [child, flag] : s.pictureShowWhile) needs.add({pic + "/" + child, {}, 0, by});
+  for (const ChildLook& l : s.pictureChildLooks)
+    needs.add({pic + "/a1:" + l.child, labelsOf(l), 0, by});
+  // The spot's own pickups lie on the closed picture it rests on.
+  for (const Pickup& p : s.spotHides)
+    needs.add({spotPath + (s.looksOnSpot ? "/a3:" : "/a1:") + pickupName(p, p.first), {}, 0, by});
   if (!s.content.empty()) declareContent(needs, content, s.content, by);
   for (const Pickup& p : s.simple) needs.add({content + "/" + pickupName(p, p.first), {}, 0, by});
   if (s.door) needs.add({pic + "/a2:door", {"a1", "a2", "a3", "a4"}, 4, by});

@@ -1,5 +1,6 @@
 // What the three levels share beyond the engine: a controller that carries every puzzle mechanism
-// on the engine's puzzle host, the dial-lock spot's open state, and the art a spot script names.
+// on the engine's puzzle host, the dial locks as openers of their spots, and the art a spot
+// script names.
 // Each level's own scripts and tables stay in levels/level<n>/.
 #pragma once
 
@@ -50,12 +51,11 @@ PuzzleLevel* puzzleLevelOf(LevelEngine& e, std::string_view what);
 
 std::string num(int n);
 
-// A dial lock's spot: after the template's binding, the open state "a2" hands the content's
-// labels to the lock instance `field` of the level instead of binding content actions.
-void bindDialLockOpenState(LevelEngine& e, int level, int spot, const std::string& field);
+// Registers each dial lock of level c.number under its field name (`Z_5_CLIP2`), the operation a
+// spot's `opensPuzzle` hands its open content to.
+void addDialLockOpeners(LevelConfig& c);
 
 // --- the art a spot script names ---
-std::string pickupName(const Pickup& p, int instance);
 // A content Clip's labels and, per state, its target, opener and pickups.
 void declareContent(ArtNeeds& needs, const std::string& path, const ContentScript& script,
                     const std::string& by);

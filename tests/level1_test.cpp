@@ -53,11 +53,11 @@ Harvest harvestLevel1(const LevelConfig& cfg) {
   for (const Level1Spot& s : level1Spots()) {
     addPickups(h.offered, s.script.simple);
     h.content(s.script.content);
-    h.hooks.insert(s.script.closedHooks.begin(), s.script.closedHooks.end());
-    if (s.dialLock.empty()) continue;
-    const puzzles::DialLockInstance* lock = puzzles::findDialLock(1, s.dialLock);
+    if (s.script.opensPuzzle.empty()) continue;
+    h.hooks.insert(s.script.opensPuzzle);
+    const puzzles::DialLockInstance* lock = puzzles::findDialLock(1, s.script.opensPuzzle);
     if (!lock) {
-      ADD_FAILURE() << s.name << ": no dial lock " << s.dialLock;
+      ADD_FAILURE() << s.name << ": no dial lock " << s.script.opensPuzzle;
       continue;
     }
     h.flagsSet.insert(lock->solvedFlag);
@@ -66,7 +66,6 @@ Harvest harvestLevel1(const LevelConfig& cfg) {
   }
   const InRoomTarget cutter = level1Cutter();
   h.content(cutter.content);
-  ++h.targets[1];  // the cutter arms its own handler for item 1
   for (const ContentScript& w : cfg.windows) h.content(w);
   if (const auto* t = puzzles::findTileSwap(1, "Z_6_CLIP2")) h.flagsSet.insert(t->successFlag);
   h.flagsSet.insert(cfg.sameObjHitVal.begin(), cfg.sameObjHitVal.end());
@@ -139,7 +138,7 @@ TEST_F(Level1Tables, EachSpotCompletesOnWhatItGivesOrOnTheLockItServes) {
     Harvest own;
     addPickups(own.offered, s.script.simple);
     own.content(s.script.content);
-    if (const auto* lock = puzzles::findDialLock(1, s.dialLock)) {
+    if (const auto* lock = puzzles::findDialLock(1, s.script.opensPuzzle)) {
       own.flagsSet.insert(lock->solvedFlag);
       ++own.offered[{lock->reward.a, lock->reward.b == 0 ? 1 : lock->reward.b}];
     }

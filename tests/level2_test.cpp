@@ -45,6 +45,7 @@ struct Harvest {
       }
       if (st.arm.kind == Arm::Kind::Click && st.arm.flag) flagsSet.insert(st.arm.flag);
       hooks.insert(st.hooks.begin(), st.hooks.end());
+      removed.insert(st.removeItems.begin(), st.removeItems.end());
     }
   }
   void actions(const std::vector<puzzles::PuzzleAction>& as) {
@@ -55,15 +56,12 @@ struct Harvest {
   }
   void spot(const Level2Spot& s) {
     content(s.script.content);
-    for (const auto& h : s.script.content)
-      for (const auto& name : h.hooks)
-        if (name.rfind("OBJECT_SPLICE_FUN_", 0) == 0)
-          removed.insert(std::stoi(name.substr(std::string("OBJECT_SPLICE_FUN_").size())));
     const std::string field = fieldOf(s.script.room, s.script.spot);
-    if (!s.dialLock.empty()) {
-      const puzzles::DialLockInstance* lock = puzzles::findDialLock(2, s.dialLock);
+    if (!s.script.opensPuzzle.empty()) {
+      hooks.insert(s.script.opensPuzzle);
+      const puzzles::DialLockInstance* lock = puzzles::findDialLock(2, s.script.opensPuzzle);
       if (!lock) {
-        ADD_FAILURE() << s.name << ": no dial lock " << s.dialLock;
+        ADD_FAILURE() << s.name << ": no dial lock " << s.script.opensPuzzle;
         return;
       }
       flagsSet.insert(lock->solvedFlag);

@@ -38,6 +38,7 @@ struct Harvest {
       if (st.arm.kind == Arm::Kind::Target) ++targets[st.arm.item];
       if (st.arm.kind == Arm::Kind::Click && st.arm.flag) flagsSet.insert(st.arm.flag);
       hooks.insert(st.hooks.begin(), st.hooks.end());
+      removed.insert(st.removeItems.begin(), st.removeItems.end());
     }
   }
   void actions(const std::vector<puzzles::PuzzleAction>& as) {
@@ -51,7 +52,7 @@ struct Harvest {
   void spot(const Level3Spot& s) {
     pickups(s.script.simple);
     content(s.script.content);
-    hooks.insert(s.script.closedHooks.begin(), s.script.closedHooks.end());
+    if (!s.script.opensPuzzle.empty()) hooks.insert(s.script.opensPuzzle);
     const std::string field =
         "Z_" + std::to_string(s.script.spot) + "_CLIP" + std::to_string(s.script.room);
     if (const auto* d = puzzles::findDialLock(3, field)) {

@@ -24,11 +24,9 @@ class Level1 final : public PuzzleLevel {
 };
 
 // One zoom spot of Level 1 filled into the template, under its binding's name `Z_<k>_FUN<r>`.
-// A dial lock's spot names the lock instance whose content actions its open state binds.
 struct Level1Spot {
   std::string name;
   SpotScript script;
-  std::string dialLock;
 };
 std::vector<Level1Spot> level1Spots();
 InRoomTarget level1Cutter();  // `CutterMc`, bound by `CutterFun`

@@ -61,52 +61,11 @@ void item21HandBack(LevelEngine& e, Clip& content) {
   content.stopAt("a1");
 }
 
-// Room 4 spot 2, "a3": once item 4 is taken the second target follows at once.
-void z2Clip4State3(LevelEngine& e, Clip& content) {
-  if (e.takenFlag(4) == 1) content.stopAt("a4");
-}
-
-// Room 2 spot 6: the drawer (`hit1`) is open once item 18 was used.
-void z6Clip2ContentLook(LevelEngine& e, Clip& content) {
-  if (ClipPtr h = content.child("hit1")) h->stopAt(e.hit(24) == 1 ? "a2" : "a1");
-}
-void z6Clip2PictureLook(LevelEngine& e, Clip& spotClip) {
-  if (e.hit(25) == 1) return;
-  if (ClipPtr pic = spotClip.child("m6_2"))
-    if (ClipPtr h = pic->child("hit1")) h->stopAt(e.hit(24) == 1 ? "a2" : "a1");
-}
-
 void z6Clip2MoveFun2(LevelEngine& e, Clip& content) {
   PuzzleLevel* l1 = puzzleLevelOf(e, "Z_6_CLIP2_MoveFun2");
   const puzzles::TileSwapInstance* inst = puzzles::findTileSwap(1, "Z_6_CLIP2");
   if (!l1 || !inst) return;
   l1->tileSwap().start(*inst, content.shared_from_this());
-}
-
-// `CutterMc`, "a1": armed only by a room entry made while no close-up is open.
-void cutterArm(LevelEngine& e, Clip& cutter) {
-  if (e.state().GME_TOPCOUNT != 0) return;
-  ClipPtr hm = cutter.child("hitMc");
-  if (!hm) return;
-  ClipPtr self = cutter.shared_from_this();
-  e.HIT_ID = 1;
-  e.HIT_PARENT_CLIP = self;
-  hm->setHandCursor(true);
-  std::weak_ptr<Clip> wc = self, wh = hm;
-  // `CutterHitFun`: item 1 selected, the cutter plays; anything else does nothing.
-  hm->on(EventType::Click, e.lifetime(), "CutterHitFun", [&e, wc, wh](const Event&) {
-    ClipPtr c = wc.lock();
-    ClipPtr md = e.cell(1);
-    if (!c || !md || md->currentFrame() != 2) return;
-    e.DisabledFunc();
-    if (ClipPtr h = wh.lock()) {
-      h->setHandCursor(false);
-      h->off(EventType::Click, Owner(e.lifetime()), "CutterHitFun");
-    }
-    e.OBJECT_SPLICE_FUN(1);
-    c->playFrom("a2");
-    e.clearTarget();
-  });
 }
 
 // --- the spots ----------------------------------------------------------------------------
@@ -115,9 +74,9 @@ void cutterArm(LevelEngine& e, Clip& cutter) {
 
 std::vector<Level1Spot> level1Spots() {
   std::vector<Level1Spot> out;
-  auto add = [&out](SpotScript s, std::string dial = {}) {
+  auto add = [&out](SpotScript s) {
     std::string name = "Z_" + num(s.spot) + "_FUN" + num(s.room);
-    out.push_back({std::move(name), std::move(s), std::move(dial)});
+    out.push_back({std::move(name), std::move(s)});
   };
   // Room 1.
   {
@@ -189,19 +148,22 @@ std::vector<Level1Spot> level1Spots() {
     SpotScript s = spot(2, 5);
     s.looks = {{H(6), "a2"}};
     s.pictureHides = {Pickup::multiple(5, 2, 2)};
-    add(s, "Z_5_CLIP2");
+    s.opensPuzzle = "Z_5_CLIP2";
+    add(s);
   }
   {
     // Sub-view: item 18 opens the drawer, then the tile swap, then item 19. The opener goes to
     // "a2"; the entry actions there and at "a4" send it on to the phase the flags call for.
+    // The drawer (`hit1`, in the room picture and the close-up) is open once item 18 was used.
+    const ChildLook drawer{"hit1", {{H(24), "a2"}}};
     SpotScript s = spot(2, 6);
     s.looks = {{H(25), "a2"}};
     s.pictureHides = {Pickup::single(19)};
-    s.closedHooks = {"Z_6_CLIP2_pictureLook"};
+    s.pictureChildLooks = {drawer};
     ContentState a1 = entry(25, "a6", Arm::subView("a2", true));
-    a1.hooks = {"Z_6_CLIP2_contentLook"};
+    a1.childLooks = {drawer};
     ContentState a4;
-    a4.skipIfFlag = 25;
+    a4.skipIf = H(25);
     a4.skipTo = "a6";
     a4.gateOpen = true;
     a4.hooks = {"Z_6_CLIP2_MoveFun2"};
@@ -253,7 +215,7 @@ std::vector<Level1Spot> level1Spots() {
     s.looks = {{H(28), "a2"}};
     s.pictureHides = {Pickup::single(22)};
     ContentState a3;
-    a3.skipIfFlag = 27;
+    a3.skipIf = H(27);
     a3.skipTo = "a4";
     a3.gateOpen = true;
     a3.hooks = {"item21HandBack"};
@@ -284,20 +246,21 @@ std::vector<Level1Spot> level1Spots() {
     SpotScript s = spot(4, 1);
     s.looks = {{H(19), "a2"}};
     s.pictureHides = {Pickup::single(14)};
-    add(s, "Z_1_CLIP4");
+    s.opensPuzzle = "Z_1_CLIP4";
+    add(s);
   }
   {
-    // Target, pickup, second target, pickup.
+    // Target, pickup, second target, pickup; once item 4 is taken the second target follows at
+    // once.
     SpotScript s = spot(4, 2);
     s.looks = {{H(4), "a2"}, {H(13), "a3"}};
     s.pictureHides = {Pickup::single(4), Pickup::single(9)};
+    ContentState a3 = finalState({Pickup::single(4)});
+    a3.skipIf = T(4);
+    a3.skipTo = "a4";
     ContentState a4 = entry(13, "a6", Arm::target(8));
     a4.gateOpen = true;
-    s.content = {entry(4, "a3", Arm::target(3)),
-                 step(4),
-                 finalState({Pickup::single(4)}, {"Z_2_CLIP4_SUB_FUN_3"}),
-                 a4,
-                 step(13),
+    s.content = {entry(4, "a3", Arm::target(3)), step(4), a3, a4, step(13),
                  finalState({Pickup::single(9)})};
     add(s);
   }
@@ -321,10 +284,11 @@ InRoomTarget level1Cutter() {
   InRoomTarget t;
   t.room = 1;
   t.child = "CutterMc";
-  ContentState a1;
-  a1.skipIfFlag = 1;
-  a1.skipTo = "a3";
-  a1.hooks = {"Cutter_Mc_FUN_1"};
+  // Armed only by a room entry made while no close-up is open; item 1 makes the cutter play.
+  Arm cut = Arm::perTarget(1, 0, "a2");
+  cut.handler = "CutterHitFun";
+  cut.current = true;
+  ContentState a1 = entry(1, "a3", cut);
   ContentState a2 = gateClosedOnly();
   a2.setFlag = 1;
   t.content = {a1, a2, finalState({Pickup::single(2)})};
@@ -332,23 +296,12 @@ InRoomTarget level1Cutter() {
 }
 
 void addLevel1Rooms(LevelConfig& c) {
-  for (auto& r : level1Spots()) {
-    if (r.dialLock.empty())
-      c.addSpot(r.name, std::move(r.script));
-    else
-      c.addScript(r.name, [s = std::move(r.script), field = r.dialLock](LevelEngine& e) {
-        e.bindSpot(s);
-        bindDialLockOpenState(e, 1, s.spot, field);
-      });
-  }
+  for (auto& r : level1Spots()) c.addSpot(r.name, std::move(r.script));
   c.addInRoom("CutterFun", level1Cutter());
+  addDialLockOpeners(c);
   c.addHook("item2Decide", item2Decide);
   c.addHook("item21HandBack", item21HandBack);
-  c.addHook("Z_2_CLIP4_SUB_FUN_3", z2Clip4State3);
-  c.addHook("Z_6_CLIP2_contentLook", z6Clip2ContentLook);
-  c.addHook("Z_6_CLIP2_pictureLook", z6Clip2PictureLook);
   c.addHook("Z_6_CLIP2_MoveFun2", z6Clip2MoveFun2);
-  c.addHook("Cutter_Mc_FUN_1", cutterArm);
 }
 
 // --- the art these scripts name ---------------------------------------------------------------
@@ -358,8 +311,8 @@ void declareLevel1Art(ArtNeeds& needs, const LevelConfig& cfg, const std::string
   declareEngineArt(needs, cfg, level, by);
   for (const auto& r : level1Spots()) {
     const std::string content = declareSpotArt(needs, level, r.script, by);
-    if (!r.dialLock.empty()) {
-      const puzzles::DialLockInstance* inst = puzzles::findDialLock(1, r.dialLock);
+    if (!r.script.opensPuzzle.empty()) {
+      const puzzles::DialLockInstance* inst = puzzles::findDialLock(1, r.script.opensPuzzle);
       if (!inst) continue;
       needs.add({content, {"a1", "a2", "a3", "a4"}, 4, by});
       needs.add({content + "/a1:clickmc", {}, 0, by});
@@ -369,10 +322,8 @@ void declareLevel1Art(ArtNeeds& needs, const LevelConfig& cfg, const std::string
       needs.add({content + "/a4:obj" + num(rw.a) + "_" + num(rw.b), {}, 0, by});
     }
   }
-  // Room 2 spot 6: the drawer in the room picture and the close-up, and the tiles.
+  // Room 2 spot 6: the tiles.
   const std::string z6 = level + "/a2:Clip2/m6";
-  needs.add({z6 + "/a1:m6_2/a1:hit1", {"a1", "a2"}, 2, by});
-  needs.add({z6 + "/a2:m6_1/a1:hit1", {"a1", "a2"}, 2, by});
   if (const puzzles::TileSwapInstance* t = puzzles::findTileSwap(1, "Z_6_CLIP2"))
     for (int i = 1; i <= t->tiles(); ++i)
       needs.add(
@@ -380,7 +331,6 @@ void declareLevel1Art(ArtNeeds& needs, const LevelConfig& cfg, const std::string
   // The cutter in room 1.
   InRoomTarget ct = level1Cutter();
   declareContent(needs, level + "/a1:Clip1/" + ct.child, ct.content, by);
-  needs.add({level + "/a1:Clip1/" + ct.child + "/a1:hitMc", {}, 0, by});
   // The inspection windows and the worked looks of items 16 and 20.
   declareWindows(needs, cfg, level, by);
   for (int item : cfg.inWin) {

@@ -53,14 +53,14 @@ LevelConfig level1Tables() {
   {
     // Window 1 (item 16): clicking its part sets flag 23.
     ContentState a1;
-    a1.skipIfFlag = 23;
+    a1.skipIf = H(23);
     a1.skipTo = "a2";
     a1.arm = Arm::click(23, "a2", false);
     ContentState a2;
     a2.hooks = {"ObjectTakenOuterFun"};
     // Window 2 (item 20): item 19 used inside, then item 21 offered.
     ContentState b1;
-    b1.skipIfFlag = 26;
+    b1.skipIf = H(26);
     b1.skipTo = "a3";
     b1.arm = Arm::target(19);
     ContentState b2;

@@ -25,14 +25,9 @@ class Level2 final : public PuzzleLevel {
 };
 
 // One zoom spot of Level 2 filled into the template, under its binding's name `Z_<k>_FUN<r>`.
-// `offers` is the item whose room picture `obj<M>_0` the spot's third closed picture "a3" hides
-// once taken; a dial lock's spot names the lock instance whose actions its open state binds.
 struct Level2Spot {
   std::string name;
   SpotScript script;
-  int doneFlag = 0;
-  int offers = 0;
-  std::string dialLock;
 };
 std::vector<Level2Spot> level2Spots();
 

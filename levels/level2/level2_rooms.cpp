@@ -33,8 +33,8 @@ std::vector<Pickup> offer(int item) {
   if (item == 0) return {};
   return {Pickup::single(item)};
 }
-ContentState withHooks(ContentState s, std::vector<std::string> hooks) {
-  s.hooks = std::move(hooks);
+ContentState removing(ContentState s, std::vector<int> items) {
+  s.removeItems = std::move(items);
   return s;
 }
 
@@ -48,14 +48,14 @@ ContentScript patternB(int item, int done, int second) {
   a3.hooks = {"playOnFromA4"};
   return {entry(done, "a3", Arm::perTarget(item, done, "a2")), step(), a3, step(second), rest()};
 }
-// Pattern C: "a1" sub-view opener, "a2" the puzzle (its setup operation), "a3" success step,
-// "a4" rest with the pickup.
+// Pattern C: "a1" sub-view opener, "a2" the puzzle (its setup operation), "a3" success step
+// (taking a used-up inspectable out of the panel), "a4" rest with the pickup.
 ContentScript patternC(int done, std::string setup, bool tiles, int offers,
-                       std::vector<std::string> a3Hooks = {}) {
+                       std::vector<int> a3Removes = {}) {
   ContentState a2 = entry(done, "a4");
   a2.gateOpen = tiles;
   a2.hooks = {std::move(setup)};
-  return {entry(done, "a4", Arm::subView()), a2, withHooks(step(done, true), std::move(a3Hooks)),
+  return {entry(done, "a4", Arm::subView()), a2, removing(step(done, true), std::move(a3Removes)),
           rest(offer(offers))};
 }
 // Pattern D: "a1" opener, "a2" target, "a3" step, "a4" tiles, "a5" success step, "a6" rest.
@@ -103,9 +103,6 @@ std::string tileSetup(std::string_view field) {
 std::string sequenceSetup(std::string_view id) {
   return std::string(id) + "_ORDER_FUN";
 }
-std::string removeHook(int item) {
-  return "OBJECT_SPLICE_FUN_" + num(item);
-}
 
 const std::vector<std::string_view>& tileFields() {
   static const std::vector<std::string_view> f = {"Z_5_CLIP1",  "Z_1_CLIP2", "Z_5_CLIP2",
@@ -121,37 +118,41 @@ const std::vector<std::string_view>& sequenceIds() {
 
 std::vector<Level2Spot> level2Spots() {
   std::vector<Level2Spot> out;
-  auto add = [&out](SpotScript s, int done, int offers, std::string dial = {}) {
+  // `offers`: the item whose picture `obj<M>_0` the spot's third closed picture hides once taken.
+  auto add = [&out](SpotScript s, int offers) {
     std::string name = "Z_" + num(s.spot) + "_FUN" + num(s.room);
-    out.push_back({std::move(name), std::move(s), done, offers, std::move(dial)});
+    s.spotHides = offer(offers);
+    out.push_back({std::move(name), std::move(s)});
   };
   auto a = [&add](int room, int k, int item, int done, int offers, int flag2 = 0) {
-    add(spot(room, k, done, patternA(item, done, flag2, offers)), done, offers);
+    add(spot(room, k, done, patternA(item, done, flag2, offers)), offers);
   };
   auto b = [&add](int room, int k, int item, int done, int second) {
-    add(spot(room, k, done, patternB(item, done, second)), done, 0);
+    add(spot(room, k, done, patternB(item, done, second)), 0);
   };
   auto dial = [&add](int room, int k) {
     const std::string field = fieldOf(room, k);
     const puzzles::DialLockInstance* inst = puzzles::findDialLock(2, field);
     const int done = inst ? inst->solvedFlag : 0;
     const int offers = inst ? inst->reward.a : 0;
-    add(spot(room, k, done), done, offers, field);
+    SpotScript s = spot(room, k, done);
+    s.opensPuzzle = field;
+    add(s, offers);
   };
-  auto tiles = [&add](int room, int k, int done, int offers, std::vector<std::string> a3 = {}) {
+  auto tiles = [&add](int room, int k, int done, int offers, std::vector<int> a3Removes = {}) {
     const std::string setup = tileSetup(fieldOf(room, k));
-    add(spot(room, k, done, patternC(done, setup, true, offers, std::move(a3))), done, offers);
+    add(spot(room, k, done, patternC(done, setup, true, offers, std::move(a3Removes))), offers);
   };
   auto tilesD = [&add](int room, int k, int item, int useFlag, int done, int offers) {
     const std::string setup = tileSetup(fieldOf(room, k));
-    add(spot(room, k, done, patternD(item, useFlag, done, setup, offers)), done, offers);
+    add(spot(room, k, done, patternD(item, useFlag, done, setup, offers)), offers);
   };
   auto clue = [&add](int room, int k, int flag) {
     SpotScript s = spot(room, k, 0);
     ContentState a1;
     a1.setFlag = flag;
     s.content = {a1};
-    add(s, 0, 0);
+    add(s, 0);
   };
 
   // Room 1.
@@ -164,10 +165,10 @@ std::vector<Level2Spot> level2Spots() {
     // A single sequence Clip clicked five times; its step sets the done flag.
     ContentState a1 = entry(11, "a3");
     a1.hooks = {sequenceSetup("Z6")};
-    add(spot(1, 6, 11, {a1, step(11), rest(offer(4))}), 11, 4);
+    add(spot(1, 6, 11, {a1, step(11), rest(offer(4))}), 4);
   }
   a(1, 7, 21, 12, 5);
-  add(spot(1, 8, 13, patternC(13, sequenceSetup("Z8"), false, 6)), 13, 6);
+  add(spot(1, 8, 13, patternC(13, sequenceSetup("Z8"), false, 6)), 6);
   dial(1, 9);
   a(1, 10, 17, 15, 8);
   {
@@ -180,9 +181,8 @@ std::vector<Level2Spot> level2Spots() {
     a2.hooks = {sequenceSetup("Z11")};
     ContentState a4 = rest({}, false);
     a4.hooks = {"doorLockDone"};
-    s.content = {entry(16, "a4", Arm::subView()), a2, withHooks(step(16, true), {removeHook(15)}),
-                 a4};
-    add(s, 0, 0);
+    s.content = {entry(16, "a4", Arm::subView()), a2, removing(step(16, true), {15}), a4};
+    add(s, 0);
   }
   // Room 2.
   tilesD(2, 1, 8, 19, 20, 9);
@@ -194,7 +194,7 @@ std::vector<Level2Spot> level2Spots() {
   a(2, 7, 22, 26, 0);
   a(2, 8, 5, 27, 14);
   dial(2, 9);
-  tiles(2, 10, 29, 16, {removeHook(6)});
+  tiles(2, 10, 29, 16, {6});
   a(2, 11, 18, 30, 17);
   clue(2, 12, 31);
   // Room 3.
@@ -202,7 +202,7 @@ std::vector<Level2Spot> level2Spots() {
   a(3, 2, 9, 35, 19);
   a(3, 3, 13, 36, 20);
   clue(3, 4, 37);
-  tiles(3, 5, 38, 21, {removeHook(25)});
+  tiles(3, 5, 38, 21, {25});
   a(3, 6, 10, 39, 22);
   a(3, 7, 3, 40, 23);
   tiles(3, 8, 41, 24);
@@ -211,7 +211,7 @@ std::vector<Level2Spot> level2Spots() {
     // The free pickup behind the locked spot.
     SpotScript s = spot(3, 10, 0);
     s.content = {rest(offer(25), false)};
-    add(s, 0, 25);
+    add(s, 25);
   }
   return out;
 }
@@ -242,25 +242,6 @@ std::vector<Level2Unlock> level2Unlocks() {
 
 namespace {
 
-// The spot's third closed picture: it rests there, without the item once that is taken.
-void bindThirdPicture(LevelEngine& e, const Level2Spot& r) {
-  const std::string field = fieldOf(r.script.room, r.script.spot);
-  ClipPtr m = e.zoomClip(field);
-  if (!m) return;
-  const LabelMap labels = m->labelMap();
-  auto a3 = labels.find("a3");
-  if (a3 == labels.end()) return;
-  std::weak_ptr<Clip> wm = m;
-  const int item = r.offers;
-  m->setFrameAction(a3->second, e.lifetime(), field + "_FUN_3", [&e, wm, item] {
-    ClipPtr s = wm.lock();
-    if (!s) return;
-    s->stop();
-    if (item == 0 || e.takenFlag(item) != 1) return;
-    if (ClipPtr o = s->child("obj" + num(item) + "_0")) o->setVisible(false);
-  });
-}
-
 // Pattern G's rest: the locked spot shows its unlocked look, and the first time only it
 // becomes clickable at once.
 void unlockRest(LevelEngine& e, const Level2Unlock& u) {
@@ -274,13 +255,8 @@ void unlockRest(LevelEngine& e, const Level2Unlock& u) {
 }  // namespace
 
 void addLevel2Rooms(LevelConfig& c) {
-  for (auto& r : level2Spots()) {
-    c.addScript(r.name, [r](LevelEngine& e) {
-      e.bindSpot(r.script);
-      bindThirdPicture(e, r);
-      if (!r.dialLock.empty()) bindDialLockOpenState(e, 2, r.script.spot, r.dialLock);
-    });
-  }
+  for (auto& r : level2Spots()) c.addSpot(r.name, std::move(r.script));
+  addDialLockOpeners(c);
   for (auto& u : level2Unlocks()) {
     c.addInRoom(u.name, u.target);
     const std::string rest = u.target.content.size() == 4 && !u.target.content[3].hooks.empty()
@@ -295,8 +271,6 @@ void addLevel2Rooms(LevelConfig& c) {
   for (std::string_view id : sequenceIds())
     c.addHook(sequenceSetup(id),
               [id](LevelEngine& e, Clip& content) { startSequence(e, content, id); });
-  for (int item : {6, 15, 25})
-    c.addHook(removeHook(item), [item](LevelEngine& e, Clip&) { e.OBJECT_SPLICE_FUN(item); });
 }
 
 // --- the art these scripts name ---------------------------------------------------------------
@@ -310,8 +284,9 @@ void declareLevel2Art(ArtNeeds& needs, const LevelConfig& cfg, const std::string
     const std::string k = num(s.spot);
     const std::string spotPath = level + "/a" + num(s.room) + ":Clip" + num(s.room) + "/m" + k;
     const bool locked = (s.room == 2 && s.spot == 12) || (s.room == 3 && s.spot == 10);
-    if (r.doneFlag != 0 || locked) needs.add({spotPath, {"a1", "a2", "a3"}, 3, by});
-    if (r.offers != 0) needs.add({spotPath + "/a3:obj" + num(r.offers) + "_0", {}, 0, by});
+    if (!s.looks.empty() || locked) needs.add({spotPath, {"a1", "a2", "a3"}, 3, by});
+    for (const Pickup& p : s.spotHides)
+      needs.add({spotPath + "/a3:" + pickupName(p, p.first), {}, 0, by});
     if (!s.content.empty()) declareContent(needs, spotPath + "/a2:m" + k + "_1", s.content, by);
     if (s.door) {
       const std::string pic = spotPath + "/a1:m" + k + "_2";

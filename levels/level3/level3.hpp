@@ -25,11 +25,9 @@ class Level3 final : public PuzzleLevel {
 };
 
 // One zoom spot of Level 3 filled into the template, under its binding's name `Z_<k>_FUN<r>`.
-// A dial lock's spot names the lock instance whose content actions its open state binds.
 struct Level3Spot {
   std::string name;
   SpotScript script;
-  std::string dialLock;
 };
 std::vector<Level3Spot> level3Spots();
 

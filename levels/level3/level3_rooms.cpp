@@ -1,7 +1,6 @@
 // Level 3's zoom scripts: the 27 spots of rooms 1 to 3, each filled into the engine's template as
-// data, plus the few operations that are Level 3's own (the spot that draws its own pickup, the
-// puzzle set-ups and the dial locks). The art these scripts name is declared from the same data
-// at the end of the file.
+// data, plus the few operations that are Level 3's own (the puzzle set-ups). The art these scripts
+// name is declared from the same data at the end of the file.
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -21,7 +20,7 @@ namespace {
 // A puzzle's resting state: skipped once solved, else the gate opens and the puzzle is set up.
 ContentState puzzleState(int solvedFlag, std::string skipTo, std::string setup) {
   ContentState s;
-  s.skipIfFlag = solvedFlag;
+  if (solvedFlag) s.skipIf = StateRef::hit(solvedFlag);
   s.skipTo = std::move(skipTo);
   s.gateOpen = true;
   s.hooks = {std::move(setup)};
@@ -48,12 +47,6 @@ SpotScript clue(int room, int k, int flag) {
 
 // --- Level 3's own operations ---------------------------------------------------------------
 
-// Room 2 spot 6 has no room picture: the spot draws item 22 itself until it is taken.
-void z6Clip2OwnPickup(LevelEngine& e, Clip& spotClip) {
-  if (ClipPtr o = spotClip.child("obj22_0"))
-    if (e.takenFlag(22) == 1) o->setVisible(false);
-}
-
 void startTiles(LevelEngine& e, Clip& content, std::string_view field) {
   PuzzleLevel* l3 = puzzleLevelOf(e, field);
   const puzzles::TileSwapInstance* inst = puzzles::findTileSwap(3, field);
@@ -79,15 +72,16 @@ void z2Clip3Wheels(LevelEngine& e, Clip& content) {
 
 std::vector<Level3Spot> level3Spots() {
   std::vector<Level3Spot> out;
-  auto add = [&out](SpotScript s, std::string dial = {}) {
+  auto add = [&out](SpotScript s) {
     std::string name = "Z_" + num(s.spot) + "_FUN" + num(s.room);
-    out.push_back({std::move(name), std::move(s), std::move(dial)});
+    out.push_back({std::move(name), std::move(s)});
   };
   auto dialSpot = [&add](int room, int k, int solvedFlag, int reward) {
     SpotScript s = spot(room, k);
     s.looks = {{H(solvedFlag), "a2"}};
     s.pictureHides = {Pickup::single(reward)};
-    add(s, "Z_" + num(k) + "_CLIP" + num(room));
+    s.opensPuzzle = "Z_" + num(k) + "_CLIP" + num(room);
+    add(s);
   };
   // Room 1.
   dialSpot(1, 1, 27, 19);
@@ -140,9 +134,9 @@ std::vector<Level3Spot> level3Spots() {
   add(oneTarget(2, 4, 5, 9, 6));
   add(oneTarget(2, 5, 15, 20, 0));
   {
-    // Item 22 lies free from the start.
+    // Item 22 lies free from the start; with no room picture, the spot draws it itself.
     SpotScript s = spot(2, 6);
-    s.closedHooks = {"Z_6_CLIP2_ownPickup"};
+    s.spotHides = {Pickup::single(22)};
     ContentState a1;
     a1.pickups = {Pickup::single(22)};
     s.content = {a1};
@@ -185,16 +179,8 @@ std::vector<Level3Spot> level3Spots() {
 }
 
 void addLevel3Rooms(LevelConfig& c) {
-  for (auto& r : level3Spots()) {
-    if (r.dialLock.empty())
-      c.addSpot(r.name, std::move(r.script));
-    else
-      c.addScript(r.name, [s = std::move(r.script), field = r.dialLock](LevelEngine& e) {
-        e.bindSpot(s);
-        bindDialLockOpenState(e, 3, s.spot, field);
-      });
-  }
-  c.addHook("Z_6_CLIP2_ownPickup", z6Clip2OwnPickup);
+  for (auto& r : level3Spots()) c.addSpot(r.name, std::move(r.script));
+  addDialLockOpeners(c);
   c.addHook("Z_7_CLIP1_MoveFun1", z7Clip1MoveFun1);
   c.addHook("Z_10_CLIP2_MoveFun1", z10Clip2MoveFun1);
   c.addHook("Z_2_CLIP3_wheels", z2Clip3Wheels);
@@ -208,15 +194,13 @@ void declareLevel3Art(ArtNeeds& needs, const LevelConfig& cfg, const std::string
   puzzles::declarePuzzleArt(needs, 3, level);
   for (const auto& r : level3Spots()) {
     const std::string content = declareSpotArt(needs, level, r.script, by);
-    if (!r.dialLock.empty()) {
-      const puzzles::DialLockInstance* inst = puzzles::findDialLock(3, r.dialLock);
+    if (!r.script.opensPuzzle.empty()) {
+      const puzzles::DialLockInstance* inst = puzzles::findDialLock(3, r.script.opensPuzzle);
       if (!inst) continue;
       const puzzles::PuzzleAction& rw = inst->reward;
       needs.add({content + "/a4:obj" + num(rw.a) + "_" + num(rw.b), {}, 0, by});
     }
   }
-  // Room 2 spot 6 draws item 22 itself.
-  needs.add({level + "/a2:Clip2/m6/a1:obj22_0", {}, 0, by});
   // The inspection windows.
   declareWindows(needs, cfg, level, by);
 }

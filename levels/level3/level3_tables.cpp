@@ -32,7 +32,7 @@ LevelConfig level3Tables() {
   {
     // Window 1 (item 1): item 2 used inside, then item 3 offered.
     ContentState a1;
-    a1.skipIfFlag = 6;
+    a1.skipIf = H(6);
     a1.skipTo = "a3";
     a1.arm = Arm::target(2);
     ContentState a2;
@@ -44,7 +44,7 @@ LevelConfig level3Tables() {
     a3.pickups = {Pickup::single(3)};
     // Window 2 (item 10): the click sets flag 14.
     ContentState b1;
-    b1.skipIfFlag = 14;
+    b1.skipIf = H(14);
     b1.skipTo = "a2";
     b1.arm = Arm::click(14, "a2", false);
     b1.arm.handler = "Z_IN_WIN_CLIP_CLICK";
@@ -52,7 +52,7 @@ LevelConfig level3Tables() {
     b2.gateOpen = true;
     // Window 3 (item 14): the click plays the part, then item 15 offered.
     ContentState c1;
-    c1.skipIfFlag = 19;
+    c1.skipIf = H(19);
     c1.skipTo = "a3";
     c1.arm = Arm::click(0, "a2", true);
     c1.arm.handler = "Z_IN_WIN_CLIP_CLICK3";
