@@ -114,6 +114,13 @@ INSTANTIATE_TEST_SUITE_P(
         ParseErrorCase{"wait soon", 1, "expected \"wait MS (MS from 0)\", found \"soon\""},
         ParseErrorCase{"wait +5", 1, "expected \"wait MS (MS from 0)\", found \"+5\""},
         ParseErrorCase{"wait 5 6", 1, "expected \"wait MS (MS from 0)\", found \"5 6\""},
+        ParseErrorCase{"start\nwait 1e300", 2,
+                       "expected \"wait MS (MS from 0)\" with at most 3600000, found \"1e300\""},
+        ParseErrorCase{"tap 1 x", 1, "expected \"tap X Y\", found \"1 x\""},
+        ParseErrorCase{"tap 1 2 3", 1, "expected \"tap PATH\", found \"1 2 3\""},
+        ParseErrorCase{"tap 1e7 2", 1, "expected \"tap X Y\" with at most 1000000, found \"1e7\""},
+        ParseErrorCase{"expect rotation a", 1,
+                       "expected \"expect rotation PATH DEG\", found \"a\""},
         ParseErrorCase{"settings privacy_link https://x", 1,
                        "expected \"settings KEY \"VALUE\"\", found \"privacy_link https://x\""},
         ParseErrorCase{"ads service maybe", 1,
@@ -204,11 +211,11 @@ TEST(ParseScript, ReadsEveryCommandWithItsArguments) {
   ASSERT_TRUE(p.errors.empty()) << p.errors.front().line << ": " << p.errors.front().message;
   const auto& c = p.script.commands;
   ASSERT_EQ(c.size(), 19u);
-  EXPECT_EQ(c[0].op, Op::AdsService);
+  EXPECT_EQ(c[0].name(), "ads service");
   EXPECT_EQ(c[0].word, "late");
   EXPECT_EQ(c[0].source, "ads service late");
   EXPECT_EQ(c[1].text, "https://a.example/#x");
-  EXPECT_EQ(c[2].op, Op::AdsFill);
+  EXPECT_EQ(c[2].name(), "ads");
   EXPECT_EQ(c[2].word, "banner");
   EXPECT_FALSE(c[2].flag);
   EXPECT_EQ(c[3].line, 4);
@@ -438,6 +445,7 @@ class TestApp : public App {
     d.app.keyDown.subscribe(life_, [this](KeyPress& k) {
       if (k.key == AppKey::Back) d_.app.exit();
       if (k.key == AppKey::Menu) d_.log.line("menu");
+      if (k.key == AppKey::Search) d_.stage.resolve("btnA")->setRotation(200);
     });
     d.app.deactivated.subscribe(life_, [this] { d_.log.line("deactivated"); });
     d.app.activated.subscribe(life_, [this] { d_.log.line("activated"); });
@@ -710,6 +718,20 @@ INSTANTIATE_TEST_SUITE_P(
                 "ads service late\nstart\nwait 1000\nexpect nolog \"ads initialised\"\n"
                 "tap door\nexpect frame / a4\nwait 10\nexpect log \"ads initialised\"\n",
                 "ok"},
+        AppCase{"RestartAfterAnExitRunsAgain",
+                {},
+                "start\nkey back\nexpect exited\nrestart\nexpect running\n",
+                "ok"},
+        AppCase{"TapAStagePointGoesThroughTheHitTest",
+                {},
+                "start\ntap 120 120\nexpect log \"saved\"\ntap 150 60\nexpect nolog \"saved\"\n"
+                "tap -50 9000\n",
+                "ok"},
+        AppCase{"RotationReadsBackInTheHalfTurns",
+                {},
+                "start\nkey search\nexpect rotation btnA -160\nexpect rotation btnA 200\n"
+                "expect rotation btnA 559.995\nexpect rotation btnA 20\n",
+                "6: expected rotation 20, found -160"},
         AppCase{"RestartSetsUpAdsAgain",
                 {},
                 "start\nwait 100\nexpect log \"ads initialised\"\nrestart\nwait 100\n"

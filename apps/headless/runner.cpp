@@ -1,7 +1,10 @@
 // Playing a scenario: one Session per file owns the headless device and the app, runs each
-// command inside stage steps and turns every check and script error into a FAIL line.
-// Map: helpers, BareApp, Session (paths, time, input, checks), runText/runFile/runScripts.
+// command (its row in commands.cpp) inside stage steps and turns every check and script error
+// into a FAIL line.
+// Map: helpers, BareApp, Session (paths, time, input), runText/runFile/runScripts.
 #include "apps/headless/runner.hpp"
+
+#include "apps/headless/session.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -14,19 +17,12 @@
 
 namespace gv::harness {
 
-namespace {
-
-using Micros = Scheduler::Micros;
-constexpr Micros kSettleLimit = 60'000'000;  // 60 s of game time
-constexpr double kAtTolerance = 0.01;
-constexpr int kMaxScrollTaps = 64;
-
 std::string quote(std::string_view s) {
   return "\"" + std::string(s) + "\"";
 }
 
 std::string num(double v) {
-  if (std::fabs(v - std::round(v)) < 1e-9)
+  if (std::fabs(v - std::round(v)) < 1e-9 && std::fabs(v) < 1e15)
     return std::to_string(static_cast<long long>(std::round(v)));
   std::ostringstream os;
   os.precision(10);
@@ -41,6 +37,22 @@ std::string list(const std::vector<int>& v) {
   return out;
 }
 
+std::string rectText(const Rect& r) {
+  return "(" + num(r.x) + ", " + num(r.y) + ") " + num(r.w) + " x " + num(r.h);
+}
+
+bool seenSince(const std::vector<std::string>& lines, std::size_t& mark, const std::string& text) {
+  const std::size_t from = std::min(mark, lines.size());
+  mark = lines.size();
+  return std::find(lines.begin() + static_cast<std::ptrdiff_t>(from), lines.end(), text) !=
+         lines.end();
+}
+
+namespace {
+
+using Micros = Scheduler::Micros;
+constexpr int kMaxScrollTaps = 64;
+
 Rect intersect(const Rect& a, const Rect& b) {
   const double x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
   const double x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
@@ -53,10 +65,6 @@ bool contains(const Rect& outer, const Rect& inner) {
   return inner.x >= outer.x - kSlack && inner.y >= outer.y - kSlack &&
          inner.x + inner.w <= outer.x + outer.w + kSlack &&
          inner.y + inner.h <= outer.y + outer.h + kSlack;
-}
-
-std::string rectText(const Rect& r) {
-  return "(" + num(r.x) + ", " + num(r.y) + ") " + num(r.w) + " x " + num(r.h);
 }
 
 // Stage-space box of what a Clip draws itself on its current frame (shapes and texts, not its
@@ -136,197 +144,184 @@ class BareApp : public App {
   Lifetime life_ = makeLifetime();
 };
 
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------
 
-class Session {
- public:
-  Session(const Library& lib, const std::filesystem::path& store, const RunOptions& opts)
-      : opts_(opts), settings_(opts.settings), d_(lib, store) {
-    if (opts_.trace) {
-      d_.stage.setTrace([this](const std::string& line) {
-        *opts_.trace << "[" << num(d_.scheduler.nowMs()) << " ms] " << line << "\n";
-      });
-    }
+Session::Session(const Library& lib, const std::filesystem::path& store, const RunOptions& opts)
+    : opts_(opts), settings_(opts.settings), d_(lib, store) {
+  if (opts_.trace) {
+    d_.stage.setTrace([this](const std::string& line) {
+      *opts_.trace << "[" << num(d_.scheduler.nowMs()) << " ms] " << line << "\n";
+    });
   }
-  ~Session() {
-    app_.reset();
-    d_.stage.setTrace({});
-  }
-  Session(const Session&) = delete;
-  Session& operator=(const Session&) = delete;
+}
 
-  // The failure text of a command, or empty.
-  std::string run(const Command& c) {
-    std::string err = dispatch(c);
+Session::~Session() {
+  app_.reset();
+  d_.stage.setTrace({});
+}
+
+std::string Session::run(const Command& c) {
+  std::string err = c.spec && c.spec->run ? c.spec->run(*this, c)
+                                          : "expected a known command, found " + quote(c.source);
+  afterStep();
+  return err;
+}
+
+std::optional<int> Session::score() const {
+  if (!app_) return std::nullopt;
+  if (auto* level = app_->liveLevel()) return level->score();
+  return std::nullopt;
+}
+
+// The late ad service initialises after the first step that shows the level-select screen.
+void Session::afterStep() {
+  if (lateDone_ || d_.ads.availability != headless::SimulatedAds::Availability::Late) return;
+  const ClipPtr& root = d_.stage.root();
+  if (root && root->currentLabel() == "a4") {
+    lateDone_ = true;
+    d_.ads.completeLateInit();
+  }
+}
+
+std::string Session::startApp(bool restart) {
+  if (!restart && app_) return "expected start once, found the app already started";
+  if (restart && !app_) return "expected restart after start, found no app running";
+  if (app_) {
+    d_.stage.step([&] { app_.reset(); });
+    lateDone_ = false;  // a late service not yet up waits for the new run's level select
+    // The device outlives the run, but an exit belonged to the run that made it.
+    d_.app.exited = false;
+  }
+  app_ = opts_.makeApp(d_, settings_);
+  if (!app_ || !d_.stage.root()) return "expected a main timeline after start, found none";
+  return {};
+}
+
+std::string Session::needLevel(LevelController*& out) const {
+  if (!app_) return "expected a live level, found no app started";
+  if (!app_->hasShell()) return "expected a live level, found no shell";
+  out = app_->liveLevel();
+  if (!out) return "expected a live level, found no live level";
+  return {};
+}
+
+std::string Session::expand(const std::string& path, std::string& out) const {
+  if (!path.starts_with("@")) {
+    out = path;
+    return {};
+  }
+  const std::size_t slash = std::min(path.find('/'), path.size());
+  const std::string head = path.substr(0, slash);
+  const std::string rest = path.substr(slash);
+  if (head != "@level" && head != "@room" && head != "@panel")
+    return "expected a path or @level, @room, @panel, found " + quote(head);
+  LevelController* level = nullptr;
+  if (auto err = needLevel(level); !err.empty()) return err;
+  const auto n = app_->field("LEVEL_NUM");
+  if (!n) return "expected the shell field LEVEL_NUM, found none";
+  std::string base = "StartGameMc/MainGameMc" + *n;
+  if (head == "@room") {
+    const auto room = level->field("CFRAME");
+    if (!room) return "expected the level field CFRAME, found none";
+    base += "/Clip" + *room;
+  } else if (head == "@panel") {
+    base += "/PAN_MC/CONT_MC";
+  }
+  out = base + rest;
+  return {};
+}
+
+std::string Session::resolve(const std::string& path, ClipPtr& out) const {
+  std::string full;
+  if (auto err = expand(path, full); !err.empty()) return err;
+  ClipPtr c = d_.stage.root();
+  if (!c) return "expected " + quote(path) + " to resolve, found no main timeline (no start yet)";
+  std::size_t i = 0;
+  while (i < full.size()) {
+    if (full[i] == '/') {
+      ++i;
+      continue;
+    }
+    const std::size_t j = std::min(full.find('/', i), full.size());
+    const std::string seg = full.substr(i, j - i);
+    ClipPtr next = c->child(seg);
+    if (!next)
+      return "expected " + quote(path) + " to resolve, found no child " + quote(seg) + " in " +
+             c->path() + " (frame " + std::to_string(c->currentFrame()) + ")";
+    c = std::move(next);
+    i = j;
+  }
+  out = std::move(c);
+  return {};
+}
+
+Rect Session::visibleArea(const Clip& c) const {
+  return intersect(c.stageBounds(), {0, 0, d_.stage.width(), d_.stage.height()});
+}
+
+std::string Session::hiddenBecause(const Clip& c) const {
+  for (const Clip* p = &c; p; p = p->parent())
+    if (!p->visible()) return p == &c ? "visible false" : "visible false on " + p->path();
+  const Rect b = c.stageBounds();
+  if (b.empty()) return "nothing drawn";
+  if (visibleArea(c).empty()) return "off screen at " + rectText(b);
+  return {};
+}
+
+void Session::advanceTo(Micros target) {
+  while (auto due = d_.scheduler.nextDue()) {
+    if (*due > target) break;
+    d_.scheduler.advanceTo(std::max(*due, d_.scheduler.now()));
     afterStep();
-    return err;
   }
+  d_.scheduler.advanceTo(target);
+  afterStep();
+}
 
-  std::optional<int> score() const {
-    if (!app_) return std::nullopt;
-    if (auto* level = app_->liveLevel()) return level->score();
-    return std::nullopt;
+std::string Session::busy() const {
+  if (d_.scheduler.oneShotPending()) return "a one-shot timer is pending";
+  if (d_.scheduler.tweensActive())
+    return std::to_string(d_.scheduler.tweenCount()) + " tween(s) running";
+  if (!d_.stage.root()) return {};
+  std::vector<const Clip*> walk{d_.stage.root().get()};
+  while (!walk.empty()) {
+    const Clip* c = walk.back();
+    walk.pop_back();
+    if (c->playing() && c->hasAnyFrameAction())
+      return c->path() + " playing with frame actions (frame " + std::to_string(c->currentFrame()) +
+             ")";
+    for (const auto& k : c->children()) walk.push_back(k.get());
   }
+  return {};
+}
 
- private:
-  // The late ad service initialises after the first step that shows the level-select screen.
-  void afterStep() {
-    if (lateDone_ || d_.ads.availability != headless::SimulatedAds::Availability::Late) return;
-    const ClipPtr& root = d_.stage.root();
-    if (root && root->currentLabel() == "a4") {
-      lateDone_ = true;
-      d_.ads.completeLateInit();
-    }
-  }
-
-  std::string dispatch(const Command& c);
-
-  // --- the app and the live level -----------------------------------------------------------
-  std::string needLevel(LevelController*& out) const {
-    if (!app_) return "expected a live level, found no app started";
-    if (!app_->hasShell()) return "expected a live level, found no shell";
-    out = app_->liveLevel();
-    if (!out) return "expected a live level, found no live level";
-    return {};
-  }
-
-  // --- paths --------------------------------------------------------------------------------
-  std::string expand(const std::string& path, std::string& out) const {
-    if (!path.starts_with("@")) {
-      out = path;
-      return {};
-    }
-    const std::size_t slash = std::min(path.find('/'), path.size());
-    const std::string head = path.substr(0, slash);
-    const std::string rest = path.substr(slash);
-    if (head != "@level" && head != "@room" && head != "@panel")
-      return "expected a path or @level, @room, @panel, found " + quote(head);
-    LevelController* level = nullptr;
-    if (auto err = needLevel(level); !err.empty()) return err;
-    const auto n = app_->field("LEVEL_NUM");
-    if (!n) return "expected the shell field LEVEL_NUM, found none";
-    std::string base = "StartGameMc/MainGameMc" + *n;
-    if (head == "@room") {
-      const auto room = level->field("CFRAME");
-      if (!room) return "expected the level field CFRAME, found none";
-      base += "/Clip" + *room;
-    } else if (head == "@panel") {
-      base += "/PAN_MC/CONT_MC";
-    }
-    out = base + rest;
-    return {};
-  }
-
-  std::string resolve(const std::string& path, ClipPtr& out) const {
-    std::string full;
-    if (auto err = expand(path, full); !err.empty()) return err;
-    ClipPtr c = d_.stage.root();
-    if (!c) return "expected " + quote(path) + " to resolve, found no main timeline (no start yet)";
-    std::size_t i = 0;
-    while (i < full.size()) {
-      if (full[i] == '/') {
-        ++i;
-        continue;
-      }
-      const std::size_t j = std::min(full.find('/', i), full.size());
-      const std::string seg = full.substr(i, j - i);
-      ClipPtr next = c->child(seg);
-      if (!next)
-        return "expected " + quote(path) + " to resolve, found no child " + quote(seg) + " in " +
-               c->path() + " (frame " + std::to_string(c->currentFrame()) + ")";
-      c = std::move(next);
-      i = j;
-    }
-    out = std::move(c);
-    return {};
-  }
-
-  Rect stageRect() const { return {0, 0, d_.stage.width(), d_.stage.height()}; }
-  Rect visibleArea(const Clip& c) const { return intersect(c.stageBounds(), stageRect()); }
-
-  // Why a Clip shows nothing on screen, or empty when it does.
-  std::string hiddenBecause(const Clip& c) const {
-    for (const Clip* p = &c; p; p = p->parent())
-      if (!p->visible()) return p == &c ? "visible false" : "visible false on " + p->path();
-    const Rect b = c.stageBounds();
-    if (b.empty()) return "nothing drawn";
-    if (visibleArea(c).empty()) return "off screen at " + rectText(b);
-    return {};
-  }
-
-  // --- time ---------------------------------------------------------------------------------
-  void advanceTo(Micros target) {
-    while (auto due = d_.scheduler.nextDue()) {
-      if (*due > target) break;
-      d_.scheduler.advanceTo(std::max(*due, d_.scheduler.now()));
-      afterStep();
-    }
-    d_.scheduler.advanceTo(target);
+std::string Session::settle() {
+  const Micros start = d_.scheduler.now();
+  for (;;) {
+    const std::string why = busy();
+    if (why.empty()) return {};
+    if (d_.scheduler.now() - start >= kSettleLimit)
+      return "expected settle within 60 s of game time, found still busy: " + why;
+    const auto due = d_.scheduler.nextDue();
+    if (!due) return "expected settle, found nothing due while busy: " + why;
+    d_.scheduler.advanceTo(std::max(*due, d_.scheduler.now()));
     afterStep();
   }
+}
 
-  std::string busy() const {
-    if (d_.scheduler.oneShotPending()) return "a one-shot timer is pending";
-    if (d_.scheduler.tweensActive())
-      return std::to_string(d_.scheduler.tweenCount()) + " tween(s) running";
-    if (!d_.stage.root()) return {};
-    std::vector<const Clip*> walk{d_.stage.root().get()};
-    while (!walk.empty()) {
-      const Clip* c = walk.back();
-      walk.pop_back();
-      if (c->playing() && c->hasAnyFrameAction())
-        return c->path() + " playing with frame actions (frame " +
-               std::to_string(c->currentFrame()) + ")";
-      for (const auto& k : c->children()) walk.push_back(k.get());
-    }
-    return {};
-  }
+std::string Session::tapClip(const std::string& path, const Clip& c) {
+  if (auto why = hiddenBecause(c); !why.empty())
+    return "expected " + quote(path) + " to have a visible area on screen, found " + why;
+  tapAt(visibleArea(c).centre());
+  return {};
+}
 
-  std::string settle() {
-    const Micros start = d_.scheduler.now();
-    for (;;) {
-      const std::string why = busy();
-      if (why.empty()) return {};
-      if (d_.scheduler.now() - start >= kSettleLimit)
-        return "expected settle within 60 s of game time, found still busy: " + why;
-      const auto due = d_.scheduler.nextDue();
-      if (!due) return "expected settle, found nothing due while busy: " + why;
-      d_.scheduler.advanceTo(std::max(*due, d_.scheduler.now()));
-      afterStep();
-    }
-  }
-
-  // --- input --------------------------------------------------------------------------------
-  std::string tapClip(const std::string& path, const Clip& c) {
-    if (auto why = hiddenBecause(c); !why.empty())
-      return "expected " + quote(path) + " to have a visible area on screen, found " + why;
-    tapAt(visibleArea(c).centre());
-    return {};
-  }
-  void tapAt(Point p) {
-    d_.stage.press(p);
-    afterStep();
-    d_.stage.release(p);
-  }
-
-  std::string select(int n);
-
-  // --- the checks' "since the previous check" marks ------------------------------------------
-  std::size_t logMark_ = 0, soundMark_ = 0, linkMark_ = 0;
-
-  const RunOptions& opts_;
-  Settings settings_;
-  headless::Device d_;
-  std::unique_ptr<App> app_;  // destroyed before the device
-  bool lateDone_ = false;
-};
-
-// Lines since a mark that equal text; moves the mark to the end.
-bool seenSince(const std::vector<std::string>& lines, std::size_t& mark, const std::string& text) {
-  const std::size_t from = std::min(mark, lines.size());
-  mark = lines.size();
-  return std::find(lines.begin() + static_cast<std::ptrdiff_t>(from), lines.end(), text) !=
-         lines.end();
+void Session::tapAt(Point p) {
+  d_.stage.press(p);
+  afterStep();
+  d_.stage.release(p);
 }
 
 std::string Session::select(int n) {
@@ -347,9 +342,10 @@ std::string Session::select(int n) {
 
   // The panel's visible area is what PAN_MC draws itself (its frame), on screen; a panel that
   // draws nothing shows the whole stage.
+  const Rect stage{0, 0, d_.stage.width(), d_.stage.height()};
   Rect area = ownContentBounds(*pan);
-  if (area.empty()) area = stageRect();
-  area = intersect(area, stageRect());
+  if (area.empty()) area = stage;
+  area = intersect(area, stage);
   if (area.empty()) return "expected the panel on screen, found " + pan->path() + " off screen";
 
   for (int taps = 0;; ++taps) {
@@ -382,249 +378,7 @@ std::string Session::select(int n) {
   }
 }
 
-std::string Session::dispatch(const Command& c) {
-  using Ads = headless::SimulatedAds;
-  auto& p = c.numbers;
-  auto n0 = [&](std::size_t i) { return i < p.size() ? static_cast<int>(p[i]) : 0; };
-  LevelController* level = nullptr;
-
-  switch (c.op) {
-    case Op::AdsService:
-      d_.ads.availability = c.word == "ready"    ? Ads::Availability::Ready
-                            : c.word == "absent" ? Ads::Availability::Absent
-                            : c.word == "late"   ? Ads::Availability::Late
-                                                 : Ads::Availability::Unsupported;
-      return {};
-    case Op::Setting:
-      if (auto err = settings_.set(c.word, c.text))
-        return "expected a valid setting, found " + *err;
-      return {};
-    case Op::Start:
-    case Op::Restart:
-      if (c.op == Op::Start && app_) return "expected start once, found the app already started";
-      if (c.op == Op::Restart && !app_) return "expected restart after start, found no app running";
-      if (app_) {
-        d_.stage.step([&] { app_.reset(); });
-        lateDone_ = false;  // a late service not yet up waits for the new run's level select
-      }
-      app_ = opts_.makeApp(d_, settings_);
-      if (!app_ || !d_.stage.root()) return "expected a main timeline after start, found none";
-      return {};
-    case Op::Tap: {
-      ClipPtr clip;
-      if (auto err = resolve(c.path, clip); !err.empty()) return err;
-      return tapClip(c.path, *clip);
-    }
-    case Op::Select:
-      return select(n0(0));
-    case Op::Key: {
-      KeyPress kp;
-      kp.key = c.word == "back" ? AppKey::Back : c.word == "menu" ? AppKey::Menu : AppKey::Search;
-      d_.stage.step([&] { d_.app.keyDown.emit(kp); });
-      return {};
-    }
-    case Op::Background:
-      d_.stage.step([&] { d_.app.deactivated.emit(); });
-      return {};
-    case Op::Foreground:
-      d_.stage.step([&] { d_.app.activated.emit(); });
-      afterStep();
-      d_.stage.step([&] { d_.app.displayActivated.emit(); });
-      return {};
-    case Op::Network:
-      using Mode = headless::SimulatedNetwork::Mode;
-      d_.network.mode = c.word == "on" ? Mode::On : c.word == "off" ? Mode::Off : Mode::Unlisted;
-      d_.stage.step([&] { d_.network.changed.emit(); });
-      return {};
-    case Op::AdsFill:
-      d_.ads.setFill(c.word == "banner"         ? Ads::Kind::Banner
-                     : c.word == "interstitial" ? Ads::Kind::Interstitial
-                                                : Ads::Kind::Rewarded,
-                     c.flag);
-      return {};
-    case Op::Wait:
-      advanceTo(d_.scheduler.now() +
-                static_cast<Micros>(std::llround((p.empty() ? 0.0 : p[0]) * 1000.0)));
-      return {};
-    case Op::Settle:
-      return settle();
-
-    case Op::ExpectFrame:
-    case Op::ExpectVisible:
-    case Op::ExpectHidden:
-    case Op::ExpectAt:
-    case Op::ExpectText: {
-      ClipPtr clip;
-      if (auto err = resolve(c.path, clip); !err.empty()) return err;
-      const std::string found = "frame " + std::to_string(clip->currentFrame()) +
-                                (clip->currentLabel().empty() ? std::string(" (no label)")
-                                                              : " " + quote(clip->currentLabel()));
-      if (c.op == Op::ExpectFrame) {
-        const bool same = c.flag ? clip->currentFrame() == n0(0) : clip->currentLabel() == c.word;
-        if (same) return {};
-        return "expected frame " + (c.flag ? c.word : quote(c.word)) + ", found " + found;
-      }
-      if (c.op == Op::ExpectVisible) {
-        const std::string why = hiddenBecause(*clip);
-        return why.empty() ? std::string() : "expected " + quote(c.path) + " visible, found " + why;
-      }
-      if (c.op == Op::ExpectHidden) {
-        return hiddenBecause(*clip).empty()
-                   ? "expected " + quote(c.path) + " hidden, found it on screen at " +
-                         rectText(visibleArea(*clip))
-                   : std::string();
-      }
-      if (c.op == Op::ExpectAt) {
-        if (std::fabs(clip->x() - p[0]) <= kAtTolerance &&
-            std::fabs(clip->y() - p[1]) <= kAtTolerance)
-          return {};
-        return "expected at (" + num(p[0]) + ", " + num(p[1]) + "), found (" + num(clip->x()) +
-               ", " + num(clip->y()) + ")";
-      }
-      // A text the logic set stands in place of the art's texts.
-      if (clip->text) {
-        if (*clip->text == c.text) return {};
-        return "expected text " + quote(c.text) + ", found " + quote(*clip->text);
-      }
-      const int f = clip->currentFrame();
-      for (const auto& t : clip->symbol().texts) {
-        if (f < t.from || f > t.to) continue;
-        if (t.text == c.text) return {};
-        return "expected text " + quote(c.text) + ", found " + quote(t.text);
-      }
-      return "expected text " + quote(c.text) + ", found no text on " + found;
-    }
-
-    case Op::ExpectFlag:
-    case Op::ExpectTaken:
-    case Op::ExpectInventory:
-    case Op::ExpectSelected:
-    case Op::ExpectComplete:
-    case Op::ExpectScore:
-    case Op::ExpectCountdown: {
-      if (auto err = needLevel(level); !err.empty()) return err;
-      auto compare = [](const std::string& what, std::optional<int> found, int want) {
-        if (!found)
-          return "expected " + what + " " + std::to_string(want) + ", found no such entry";
-        if (*found == want) return std::string();
-        return "expected " + what + " " + std::to_string(want) + ", found " +
-               std::to_string(*found);
-      };
-      switch (c.op) {
-        case Op::ExpectFlag:
-          return compare("flag " + std::to_string(n0(0)), level->hitFlag(n0(0)), n0(1));
-        case Op::ExpectTaken:
-          return compare("taken " + std::to_string(n0(0)) + " " + std::to_string(n0(1)),
-                         level->taken(n0(0), n0(1)), n0(2));
-        case Op::ExpectComplete:
-          return compare("complete " + std::to_string(n0(0)) + " " + std::to_string(n0(1)),
-                         level->complete(n0(0), n0(1)), n0(2));
-        case Op::ExpectScore:
-          return compare("score", level->score(), n0(0));
-        case Op::ExpectCountdown:
-          return compare("countdown", level->countdown(), n0(0));
-        case Op::ExpectInventory: {
-          std::vector<int> want;
-          for (double v : p) want.push_back(static_cast<int>(v));
-          const auto found = level->inventory();
-          if (found == want) return {};
-          return "expected inventory " + list(want) + ", found " + list(found);
-        }
-        default: {
-          const auto found = level->selected();
-          const std::optional<int> want = c.flag ? std::nullopt : std::optional<int>(n0(0));
-          if (found == want) return {};
-          auto show = [](std::optional<int> v) { return v ? std::to_string(*v) : "none"; };
-          return "expected selected " + show(want) + ", found " + show(found);
-        }
-      }
-    }
-
-    case Op::ExpectField: {
-      if (!app_) return "expected field " + c.word + ", found no app started";
-      if (!app_->hasShell()) return "expected field " + c.word + ", found no shell";
-      auto v = app_->field(c.word);
-      if (!v)
-        if (auto* live = app_->liveLevel()) v = live->field(c.word);
-      if (!v)
-        return "expected field " + c.word + ", found no such field in the shell" +
-               (app_->liveLevel() ? " or the live level" : " (no live level)");
-      if (*v == c.text) return {};
-      return "expected field " + c.word + " " + c.text + ", found " + *v;
-    }
-    case Op::ExpectGate: {
-      const bool on = d_.stage.gate();
-      if (on == c.flag) return {};
-      return std::string("expected gate ") + (c.flag ? "on" : "off") + ", found " +
-             (on ? "on" : "off");
-    }
-    case Op::ExpectRecord: {
-      const std::string name = "Adv-Gloamveil-Game_0" + std::to_string(n0(0));
-      const auto file = d_.store.fileOf(name);
-      std::string found = "empty";
-      std::size_t keys = 0;
-      std::error_code ec;
-      if (std::filesystem::exists(file, ec)) {
-        std::ifstream in(file, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        const Json j = Json::parse(ss.str(), nullptr, false);
-        if (j.is_discarded() || !j.is_object()) {
-          found = "an unreadable record in " + file.filename().string();
-          keys = static_cast<std::size_t>(-1);
-        } else {
-          keys = j.size();
-          if (keys) found = std::to_string(keys) + " keys";
-        }
-      }
-      const std::string want = c.flag ? "empty" : std::to_string(n0(1)) + " keys";
-      const bool same = c.flag ? keys == 0 : keys == static_cast<std::size_t>(n0(1));
-      if (same && keys != static_cast<std::size_t>(-1)) return {};
-      return "expected record " + std::to_string(n0(0)) + " " + want + ", found " + found;
-    }
-    case Op::ExpectLog:
-    case Op::ExpectNoLog: {
-      const bool seen = seenSince(d_.log.lines, logMark_, c.text);
-      if (seen == (c.op == Op::ExpectLog)) return {};
-      return c.op == Op::ExpectLog
-                 ? "expected log " + quote(c.text) + ", found no such line since the last log check"
-                 : "expected no log " + quote(c.text) + ", found it since the last log check";
-    }
-    case Op::ExpectSound:
-    case Op::ExpectNoSound: {
-      const bool seen = seenSince(d_.sound.played, soundMark_, c.text);
-      if (seen == (c.op == Op::ExpectSound)) return {};
-      return c.op == Op::ExpectSound ? "expected sound " + quote(c.text) +
-                                           ", found it not played since the last sound check"
-                                     : "expected no sound " + quote(c.text) +
-                                           ", found it played since the last sound check";
-    }
-    case Op::ExpectOpened: {
-      if (seenSince(d_.app.links, linkMark_, c.text)) return {};
-      return "expected opened " + quote(c.text) + ", found it not opened since the last check";
-    }
-    case Op::ExpectMusic: {
-      const bool playing = !d_.sound.music.empty();
-      if (playing == c.flag) return {};
-      return std::string("expected music ") + (c.flag ? "playing" : "stopped") + ", found " +
-             (playing ? "playing " + quote(d_.sound.music) : std::string("stopped"));
-    }
-    case Op::ExpectBanner: {
-      const bool shown = d_.ads.bannerShown();
-      if (shown == c.flag) return {};
-      return std::string("expected banner ") + (c.flag ? "shown" : "none") + ", found " +
-             (shown ? "shown" : "none");
-    }
-    case Op::ExpectExited:
-    case Op::ExpectRunning: {
-      const bool want = c.op == Op::ExpectExited;
-      if (d_.app.exited == want) return {};
-      return std::string("expected ") + (want ? "exited" : "running") + ", found " +
-             (d_.app.exited ? "exited" : "running");
-    }
-  }
-  return "expected a known command, found " + quote(c.source);
-}
+namespace {
 
 // A fresh folder for one file's store, removed afterwards.
 class TempDir {
