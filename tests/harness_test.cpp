@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -238,6 +239,25 @@ TEST(ParseScript, ReadsEveryCommandWithItsArguments) {
   EXPECT_EQ(c[17].word, "_adUnitId");
   EXPECT_EQ(c[17].text, "demo banner");
   EXPECT_EQ(c[18].text, "true");
+}
+
+// Each row of the command table has its section in docs/scenarios.md, headed by its usage.
+TEST(CommandTable, EveryCommandIsExplainedInTheDocs) {
+  std::ifstream in(std::string(GV_SOURCE_DIR) + "/docs/scenarios.md");
+  ASSERT_TRUE(in) << "docs/scenarios.md";
+  std::vector<std::string> headings;
+  for (std::string line; std::getline(in, line);)
+    if (line.starts_with("### ")) headings.push_back(line);
+  std::vector<std::string_view> words;
+  for (const auto& row : commandTable()) {
+    const std::string heading = "### `" + std::string(row.usage) + "`";
+    EXPECT_NE(std::find(headings.begin(), headings.end(), heading), headings.end())
+        << "docs/scenarios.md has no section " << heading;
+    EXPECT_EQ(std::find(words.begin(), words.end(), row.word), words.end())
+        << "two rows for " << row.word;
+    words.push_back(row.word);
+    EXPECT_TRUE(row.parse && row.run) << row.word;
+  }
 }
 
 // ---- failing-on-purpose scenario files, bare on the harness art -----------------------------
