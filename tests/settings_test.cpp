@@ -1,5 +1,11 @@
-// Settings: defaults, file values over them, and links refused unless http or https.
+// Settings: defaults, file values over them, links refused unless http or https URLs with a
+// host, and only regular files of a bounded size read.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "platform/settings.hpp"
 
@@ -38,6 +44,77 @@ TEST(Settings, RefusedInputNamesTheKeyAndChangesNothing) {
     EXPECT_EQ(s.ad_unit_banner, Settings{}.ad_unit_banner);  // nothing half-applied
     EXPECT_EQ(s.privacy_link, Settings{}.privacy_link);
   }
+}
+
+// Links are parsed as URLs, not checked by their prefix: a host is needed, nothing a browser
+// would read differently from the log may hide in them, and their length is bounded.
+TEST(Settings, LinksAreWebUrlsWithAHost) {
+  const std::string huge = "https://example.org/" + std::string(10 * 1024 * 1024, 'a');
+  const std::string refused[] = {
+      "http://",
+      "https:///path",
+      "http://?q",
+      "http://exa mple.org/",
+      "http://example.org/\n",
+      "http://example.org/\r\nSet-Cookie: x",
+      std::string("http://ex\x01ample.org/"),
+      "http://example.org/\x7f",
+      "http://user@example.org/",
+      "http://example.org:99999/",
+      "http://example.org:/",
+      "http://example.org:8a/",
+      "http://:80/",
+      "http://.example.org/",
+      "http://exa<mple>.org/",
+      "https://[]/",
+      "https://[::1/",
+      huge,
+  };
+  for (const auto& link : refused) {
+    SCOPED_TRACE(link.substr(0, 60));
+    Settings s;
+    auto err = s.set("walkthrough_link_2", link);
+    ASSERT_TRUE(err);
+    EXPECT_TRUE(err->starts_with("setting walkthrough_link_2: ")) << *err;
+    EXPECT_LT(err->size(), 4096u);  // the log never carries the 10 MB
+    EXPECT_EQ(s.walkthrough_link_2, Settings{}.walkthrough_link_2);
+  }
+  const char* accepted[] = {
+      "https://example.org",
+      "http://127.0.0.1:8000/walk?level=2#top",
+      "https://[::1]:8443/x",
+      "https://sub.example-site.org/a/b%20c",
+  };
+  for (const char* link : accepted) {
+    Settings s;
+    EXPECT_FALSE(s.set("privacy_link", link)) << link;
+    EXPECT_EQ(s.privacy_link, link);
+  }
+}
+
+// Only a regular file of a bounded size is read: a FIFO with no writer or a link to an endless
+// device would otherwise hang the start.
+TEST(Settings, OnlyARegularFileOfBoundedSizeIsRead) {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("gv-settings-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const auto fifo = dir / "fifo.json";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const auto zero = dir / "zero.json";
+  std::filesystem::create_symlink("/dev/zero", zero);
+  const auto big = dir / "big.json";
+  {
+    std::ofstream out(big);
+    out << "{\"ad_unit_banner\": \"" << std::string(200 * 1024, 'x') << "\"}";
+  }
+  for (const auto& p : {fifo, zero, big}) {
+    Settings s;
+    auto err = Settings::loadFile(p.string(), s);
+    ASSERT_TRUE(err) << p;
+    EXPECT_NE(err->find(p.string()), std::string::npos) << *err;
+    EXPECT_EQ(s.ad_unit_banner, Settings{}.ad_unit_banner);
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(Settings, MissingFileIsAnErrorNamingIt) {
