@@ -241,12 +241,10 @@ void declareEngineArt(ArtNeeds& needs, const LevelConfig& cfg, const std::string
     on(f, "InWind", win);
     on(f, "called", {}, cfg.items);
     for (int n = 1; n <= cfg.items; ++n) {
-      on(f, "PAN_MC/CONT_MC/md" + std::to_string(n), {}, 2);
+      on(f, "PAN_MC/CONT_MC/md" + std::to_string(n), {}, LevelEngine::kCellSelected);
       on(f, "PAN_MC/CONT_MC/nn" + std::to_string(n - 1));
     }
-    const std::size_t ri = static_cast<std::size_t>(r - 1);
-    const int k = ri < cfg.spots.size() ? cfg.spots[ri] : 0;
-    for (int s = 1; s <= k; ++s)
+    for (int s = 1; s <= cfg.spotsIn(r); ++s)
       on(f, "Clip" + std::to_string(r) + "/m" + std::to_string(s), {"a1", "a2"}, 2);
   }
 }

@@ -75,14 +75,14 @@ void LevelEngine::pannalscontentclicks(const Event& e) {
   DUMMY_CLIP = pressed;
   const int id = pressed->props.id;
   if (ClipPtr called = child("called")) called->stopAt(id);
-  if (pressed->currentFrame() == 1) {
-    pressed->stopAt(2);
+  if (!isSelected(pressed)) {
+    pressed->stopAt(kCellSelected);
     for (int n = 1; n <= st_.GAME_Total; ++n) {
       ClipPtr c = cell(n);
-      if (c && c != pressed) c->stopAt(1);
+      if (c && c != pressed) c->stopAt(kCellIdle);
     }
   } else {
-    pressed->stopAt(1);
+    pressed->stopAt(kCellIdle);
   }
   // The inspection window opens from a press on an inspectable item while it is closed.
   GME_IN_WIN_NUM = 0;
@@ -90,7 +90,7 @@ void LevelEngine::pannalscontentclicks(const Event& e) {
   for (std::size_t i = 0; i < st_.GME_IN_WIN_ARR.size(); ++i) {
     if (st_.GME_IN_WIN_ARR[i] != id) continue;
     if (!win || win->currentLabel() != "empty") break;
-    pressed->stopAt(1);
+    pressed->stopAt(kCellIdle);
     GME_IN_WIN_NUM = static_cast<int>(i) + 1;
     if (cfg_->set.windowSavesTarget && HIT_PARENT_CLIP) {
       TEMP_HIT_PARENT_CLIP = HIT_PARENT_CLIP;
@@ -103,51 +103,50 @@ void LevelEngine::pannalscontentclicks(const Event& e) {
 }
 
 void LevelEngine::ObjectClickInventry() {
-  if (DUMMY_CLIP && DUMMY_CLIP->currentFrame() == 2) DUMMY_CLIP->stopAt(1);
+  if (isSelected(DUMMY_CLIP)) DUMMY_CLIP->stopAt(kCellIdle);
+}
+
+void LevelEngine::restoreCell(int item) {
+  if (ClipPtr md = cell(item)) {
+    md->setVisible(true);
+    md->stopAt(kCellIdle);
+  }
 }
 
 void LevelEngine::SINGLE_OBJECT_PROC_FUN(const ClipPtr& container, const std::vector<int>& items) {
-  if (!container) return;
-  for (int n : items) {
-    ClipPtr o = container->child("obj" + std::to_string(n) + "_0");
-    if (!o) continue;
-    if (takenFlag(n, 1)) {
-      o->setVisible(false);
-    } else {
-      o->props.num = n;
-      wire(o, EventType::Click, "S_CLIP_FUN", [this](const Event& e) { S_CLIP_FUN(e); });
-    }
-  }
+  std::vector<Pickup> pickups;
+  for (int n : items) pickups.push_back(Pickup::single(n));
+  offerPickups(container, pickups);
 }
 
 void LevelEngine::MULTIPLE_OBJECT_PROC_FUN(const ClipPtr& container,
                                            const std::vector<Pickup>& items) {
-  if (!container) return;
-  for (const auto& p : items) {
-    for (int i = p.first; i <= p.last; ++i) {
-      ClipPtr o = container->child("obj" + std::to_string(p.item) + "_" + std::to_string(i));
-      if (!o) continue;
-      if (takenFlag(p.item, i)) {
-        o->setVisible(false);
-      } else {
-        o->props.num = p.item;
-        wire(o, EventType::Click, "SM_CLIP_FUN", [this](const Event& e) { SM_CLIP_FUN(e); });
-      }
-    }
-  }
+  offerPickups(container, items);
 }
 
 void LevelEngine::offerPickups(const ClipPtr& container, const std::vector<Pickup>& pickups) {
-  std::vector<int> singles;
-  std::vector<Pickup> multiples;
-  for (const auto& p : pickups) {
-    if (p.first == 0)
-      singles.push_back(p.item);
-    else
-      multiples.push_back(p);
+  if (!container) return;
+  // Singles first, as their offer comes first.
+  for (const bool single : {true, false}) {
+    for (const auto& p : pickups) {
+      if ((p.first == 0) != single) continue;
+      const int first = single ? 1 : p.first, last = single ? 1 : p.last;
+      for (int i = first; i <= last; ++i) {
+        ClipPtr o = container->child(pickupName(p, i));
+        if (!o) continue;
+        if (takenFlag(p.item, i)) {
+          o->setVisible(false);
+          continue;
+        }
+        o->props.num = p.item;
+        if (single)
+          wire(o, EventType::Click, "S_CLIP_FUN", [this](const Event& e) { S_CLIP_FUN(e); });
+        else
+          wire(o, EventType::Click, "SM_CLIP_FUN",
+               [this, i](const Event& e) { SM_CLIP_FUN(e, i); });
+      }
+    }
   }
-  if (!singles.empty()) SINGLE_OBJECT_PROC_FUN(container, singles);
-  if (!multiples.empty()) MULTIPLE_OBJECT_PROC_FUN(container, multiples);
 }
 
 namespace {
@@ -167,11 +166,16 @@ void LevelEngine::S_CLIP_FUN(const Event& e) {
   IN_WIN_OBJ_FUN();
   DisabledFunc();
   st_.GAME_Arr.insert(st_.GAME_Arr.begin(), n);
+  flyToPanel(n, e.stage, false, "zoomfun1", [this] { zoomfun1(); });
+}
+
+void LevelEngine::flyToPanel(int item, Point from, bool show, const char* name, Action landed) {
   ClipPtr called = child("called");
   if (called) {
-    called->stopAt(n);
-    const Point p = inLevel(*GAME_LEVEL, e.stage);
+    called->stopAt(item);
+    const Point p = inLevel(*GAME_LEVEL, from);
     called->setPosition(p.x, p.y);
+    if (show) called->setVisible(true);
   }
   if (ClipPtr cont = panelContent()) {
     TweenTo top;
@@ -179,29 +183,22 @@ void LevelEngine::S_CLIP_FUN(const Event& e) {
     platform().scheduler.tween(cont, kTopSeconds, top, Ease::Default, life_, "panelTop", nullptr);
   }
   if (!called) {
-    zoomfun1();
+    landed();
     return;
   }
   TweenTo to;
   to.x = kFlightX;
   to.y = kFlightY;
-  platform().scheduler.tween(called, kFlightSeconds, to, Ease::SineIn, life_, "zoomfun1",
-                             [this] { zoomfun1(); });
+  platform().scheduler.tween(called, kFlightSeconds, to, Ease::SineIn, life_, name,
+                             std::move(landed));
 }
 
-void LevelEngine::SM_CLIP_FUN(const Event& e) {
+void LevelEngine::SM_CLIP_FUN(const Event& e, int inst) {
   if (!e.currentTarget) return;
   ClipPtr o = e.currentTarget->shared_from_this();
   const int n = o->props.num;
   o->setVisible(false);
   unwire(o, EventType::Click, "SM_CLIP_FUN");
-  // The instance is the part of the name after the first "_": obj5_2 is instance 2.
-  const std::string& nm = o->name();
-  const auto us = nm.find('_');
-  int inst = 0;
-  if (us != std::string::npos)
-    for (std::size_t i = us + 1; i < nm.size() && nm[i] >= '0' && nm[i] <= '9' && inst < 1000; ++i)
-      inst = inst * 10 + (nm[i] - '0');
   ClipPtr c = cell(n);
   if (!c) return;
   if (c->props.count == 0) {
@@ -217,27 +214,7 @@ void LevelEngine::SM_CLIP_FUN(const Event& e) {
       }
       OBJ_ARRANGE_FUN();
     }
-    ClipPtr called = child("called");
-    if (called) {
-      called->stopAt(n);
-      const Point p = inLevel(*GAME_LEVEL, e.stage);
-      called->setPosition(p.x, p.y);
-      called->setVisible(true);
-    }
-    if (ClipPtr cont = panelContent()) {
-      TweenTo top;
-      top.y = 0;
-      platform().scheduler.tween(cont, kTopSeconds, top, Ease::Default, life_, "panelTop", nullptr);
-    }
-    if (!called) {
-      zoomfun2(n);
-      return;
-    }
-    TweenTo to;
-    to.x = kFlightX;
-    to.y = kFlightY;
-    platform().scheduler.tween(called, kFlightSeconds, to, Ease::SineIn, life_, "zoomfun2",
-                               [this, n] { zoomfun2(n); });
+    flyToPanel(n, e.stage, true, "zoomfun2", [this, n] { zoomfun2(n); });
   } else {
     setTaken(n, inst);
     c->props.count += 1;
@@ -274,7 +251,7 @@ void LevelEngine::OBJ_ARRANGE_FUN() {
     ClipPtr slot = cont->child("nn" + std::to_string(p));
     if (!c) continue;
     if (slot) c->setPosition(slot->x(), slot->y());
-    c->stopAt(1);
+    c->stopAt(kCellIdle);
   }
 }
 
@@ -315,7 +292,7 @@ void LevelEngine::OBJ_ARRANGE_FUN1() {
     ClipPtr c = cell(n);
     if (!c) continue;
     if (ClipPtr slot = cont->child("nn" + std::to_string(p))) c->setPosition(slot->x(), slot->y());
-    c->stopAt(1);
+    c->stopAt(kCellIdle);
     const auto ni = static_cast<std::size_t>(n - 1);
     if (n < 1 || ni >= st_.OBJECTTAKE_ARR.size() || st_.OBJECTTAKE_ARR[ni].size() < 2) continue;
     if (cfg_->recountFromMulObj && n != cfg_->recountItem) continue;
@@ -352,7 +329,7 @@ void LevelEngine::HitProcessFun(int item, const std::weak_ptr<Clip>& target) {
     platform().log.line("abi" + std::to_string(item) + " " +
                         std::to_string(c ? c->currentFrame() : 0) + " " +
                         (t ? t->name() : std::string("null")));
-  if (!c || c->currentFrame() != 2 || !t || !t->onStage() || !HIT_PARENT_CLIP) return;
+  if (!isSelected(c) || !t || !t->onStage() || !HIT_PARENT_CLIP) return;
   OBJECT_SPLICE_FUN(item);
   ClipPtr cur = HIT_PARENT_CLIP;
   clearTarget();
@@ -367,7 +344,7 @@ Handler LevelEngine::HitCheckFun1(int item, const ClipPtr& target) {
 void LevelEngine::HitProcessFun1(int item, const std::weak_ptr<Clip>& target) {
   ClipPtr c = cell(item);
   ClipPtr t = target.lock();
-  if (!c || c->currentFrame() != 2 || !t || !t->onStage()) return;
+  if (!isSelected(c) || !t || !t->onStage()) return;
   c->setVisible(false);
   if (HIT_PARENT_CLIP) HIT_PARENT_CLIP->playFrom(HIT_PARENT_CLIP->currentFrame() + 1);
 }
@@ -375,7 +352,7 @@ void LevelEngine::HitProcessFun1(int item, const std::weak_ptr<Clip>& target) {
 void LevelEngine::perTargetHit(const Arm& arm, const std::weak_ptr<Clip>& holder) {
   ClipPtr c = cell(arm.item);
   ClipPtr h = holder.lock();
-  if (!c || c->currentFrame() != 2 || hit(arm.flag) != 0 || !h) return;
+  if (!isSelected(c) || hit(arm.flag) != 0 || !h) return;
   const std::string hn = arm.handler.empty() ? std::string() : arm.handler;
   if (!hn.empty()) unwire(h->child("hitMc"), EventType::Click, hn);
   setHit(arm.flag);
@@ -404,13 +381,13 @@ void LevelEngine::SameObjectHit() {
   HIT_CLIP_REF = content;
   HIT_PARENT_CLIP = content;
   ClipPtr md = cell(s.item);
-  if (!md || md->currentFrame() != 2) return;
+  if (!isSelected(md)) return;
   md->props.count -= 1;
   if (md->props.count <= 0) {
     OBJECT_SPLICE_FUN(s.item);
   } else {
     if (ClipPtr t = md->child("stxt")) setText(t, std::to_string(md->props.count));
-    md->stopAt(1);
+    md->stopAt(kCellIdle);
   }
   for (int f : st_.SAMEOBJHITVALArr) {
     if (hit(f) != 0) continue;

@@ -19,6 +19,9 @@ namespace gv {
 
 class LevelEngine;
 
+// The countdown of a game in seconds: where a new game starts it and where it wraps to at 0.
+inline constexpr int kCountdownStart = 480;
+
 // One entry of the level state that a condition or a look reads.
 struct StateRef {
   enum class Kind { Hit, Taken };
@@ -194,7 +197,13 @@ struct LevelConfig {
   std::vector<std::string> saveKeys;  // in the order SAVE_FUN writes them
 
   int rooms = 1;
-  std::vector<int> spots;                           // zoom spots of room r at [r-1]
+  std::vector<int> spots;  // zoom spots of room r at [r-1]
+  // Zoom spots of room r; 0 for a room past the table.
+  int spotsIn(int room) const {
+    return room >= 1 && room <= static_cast<int>(spots.size())
+               ? spots[static_cast<std::size_t>(room - 1)]
+               : 0;
+  }
   std::vector<std::array<int, 4>> btn;              // BTN_Array rows, room r at [r-1]
   std::vector<std::array<std::string, 4>> nav;      // Btn_Nav_Array rows; "" stands for 0
   std::vector<std::vector<int>> completeStart;      // COMPLETE_ARR<r> start values

@@ -34,8 +34,6 @@ LevelEngine::LevelEngine(std::shared_ptr<const LevelConfig> config, const ClipPt
       cfg_(std::move(config)),
       shell_(shell) {
   startState();
-  st_.TIMECNT = 480;
-  st_.Score = 0;
   buildFields();
   rebuildArrows();
   Level_process();
@@ -187,7 +185,7 @@ std::optional<int> LevelEngine::taken(int item, int instance) const {
 std::optional<int> LevelEngine::selected() const {
   for (int n = 1; n <= st_.GAME_Total; ++n) {
     ClipPtr c = cell(n);
-    if (c && c->currentFrame() == 2) return n;
+    if (isSelected(c)) return n;
   }
   return std::nullopt;
 }
@@ -293,11 +291,15 @@ void LevelEngine::START_PAGE_FUN() {
   }
 }
 
-void LevelEngine::PLAYBTN_FUN(const Event&) {
+void LevelEngine::newGame() {
   LEVEL_SO.clear();
   RESET_FUN();
-  st_.TIMECNT = 480;
+  st_.TIMECNT = kCountdownStart;
   st_.Score = 0;
+}
+
+void LevelEngine::PLAYBTN_FUN(const Event&) {
+  newGame();
   shell_.LevelCompletbg = false;
   setLevelEnded(false);
   GAME_LEVEL->stopAt("a1");
@@ -343,7 +345,7 @@ void LevelEngine::gametimer() {
 void LevelEngine::timerFun() {
   if (!pauseFlagsPermit()) return;
   st_.TIMECNT -= 1;
-  if (st_.TIMECNT <= 0) st_.TIMECNT = 480;
+  if (st_.TIMECNT <= 0) st_.TIMECNT = kCountdownStart;
   setText(child("TimeTxt"), std::to_string(st_.TIMECNT));
 }
 
@@ -368,9 +370,10 @@ void LevelEngine::FINAL_PAGE_FUN() {
   }
   if (ClipPtr h = child("HomeMc")) h->setVisible(false);
   setText(child("total_txt"), std::to_string(st_.Score));
-  st_.TIMECNT = 480;
-  RESET_FUN();
-  LEVEL_SO.clear();
+  // The score stays for the page; the rest is a new game.
+  const int score = st_.Score;
+  newGame();
+  st_.Score = score;
   stopTimer(gid);
   stopAllSounds();
   wire(child("again_btn"), EventType::Click, "AGAINBTN_FUN",
@@ -383,10 +386,7 @@ void LevelEngine::FINAL_PAGE_FUN() {
 }
 
 void LevelEngine::NextLevelFun(const Event&) {
-  RESET_FUN();
-  st_.TIMECNT = 480;
-  st_.Score = 0;
-  LEVEL_SO.clear();
+  newGame();
   stopTimer(gid);
   stopAllSounds();
   playSound1("Button");
@@ -398,10 +398,7 @@ void LevelEngine::NextLevelFun(const Event&) {
 }
 
 void LevelEngine::AGAINBTN_FUN(const Event&) {
-  RESET_FUN();
-  st_.TIMECNT = 480;
-  st_.Score = 0;
-  LEVEL_SO.clear();
+  newGame();
   stopTimer(gid);
   stopAllSounds();
   GAME_LEVEL->stopAt("StartPage");
@@ -440,7 +437,7 @@ void LevelEngine::FRAME_FUN(int r) {
   st_.CFRAME = GAME_LEVEL->currentFrame() - 1;
   NAVIGATION_FUN();
   ClipPtr rc = roomClip(r);
-  const int k = spotsIn(r);
+  const int k = cfg_->spotsIn(r);
   ClipPtr open = st_.GME_TOPCOUNT > 0 && st_.GME_TOPCOUNT <= k
                      ? childOf(rc, "m" + std::to_string(st_.GME_TOPCOUNT))
                      : nullptr;
@@ -602,13 +599,7 @@ void LevelEngine::ZOOM_SHOTS_FUN(int r) {
 
 void LevelEngine::unlockZoomSpot(int roomNo, int spot) {
   completeEntry(roomNo, spot) = 0;
-  ZOOM_CALL_FUN(roomClip(roomNo), roomNo, 1, spotsIn(roomNo));
-}
-
-int LevelEngine::spotsIn(int roomNo) const {
-  return roomNo >= 1 && roomNo <= static_cast<int>(cfg_->spots.size())
-             ? cfg_->spots[static_cast<std::size_t>(roomNo - 1)]
-             : 0;
+  ZOOM_CALL_FUN(roomClip(roomNo), roomNo, 1, cfg_->spotsIn(roomNo));
 }
 
 // --- the zoom-script template ------------------------------------------------------------

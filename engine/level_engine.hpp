@@ -38,7 +38,7 @@ struct LevelState {
   std::vector<int> SAMEOBJHITVALArr, MHitArr, OBJ_HIT_ARR, pot_CLICK_ARR, MULOBJHITVALArr;
   int HITCOUNT = 0, Folwercount = 0;
   std::string HIT_CLIP;  // placeholder: name of the Clip
-  int TIMECNT = 480, Score = 0;
+  int TIMECNT = kCountdownStart, Score = 0;
 };
 
 class LevelEngine : public LevelController {
@@ -77,6 +77,8 @@ class LevelEngine : public LevelController {
   // --- state and record ---
   void RESET_FUN();
   void LOAD_FUN();
+  // A new game: the state reset, the countdown restarted, the score 0, the record cleared.
+  void newGame();
   // The record as SAVE_FUN writes it; a record's faults (empty when it is usable).
   nlohmann::ordered_json recordJson() const;
   std::string checkRecord(const nlohmann::ordered_json& rec) const;
@@ -112,7 +114,6 @@ class LevelEngine : public LevelController {
   // Locked spots: open spot k of a room once, at once, without a room change.
   void unlockZoomSpot(int room, int spot);
   ClipPtr roomClip(int room) const;
-  int spotsIn(int room) const;  // zoom spots of a room; 0 past the table
 
   // The template, for the level's scripts.
   void bindSpot(const SpotScript& s);
@@ -143,7 +144,10 @@ class LevelEngine : public LevelController {
   void MULTIPLE_OBJECT_PROC_FUN(const ClipPtr& container, const std::vector<Pickup>& items);
   void offerPickups(const ClipPtr& container, const std::vector<Pickup>& pickups);
   void S_CLIP_FUN(const Event& e);
-  void SM_CLIP_FUN(const Event& e);
+  void SM_CLIP_FUN(const Event& e, int instance);
+  // The flying copy `called` of a pickup, from the finger to the panel, which scrolls to its top;
+  // `landed` runs on arrival, or at once without a copy.
+  void flyToPanel(int item, Point from, bool show, const char* name, Action landed);
   void zoomfun1();
   void zoomfun2(int item);
   void OBJ_ARRANGE_FUN();
@@ -151,6 +155,13 @@ class LevelEngine : public LevelController {
   void OBJECT_PROC_FUN();
   void OBJ_ARRANGE_FUN1();
   ClipPtr cell(int item) const;  // md<N>
+  // A panel cell rests on frame 1 and stands on frame 2 while it is the selected item.
+  static constexpr int kCellIdle = 1, kCellSelected = 2;
+  static bool isSelected(const ClipPtr& cell) {
+    return cell && cell->currentFrame() == kCellSelected;
+  }
+  // Back to rest, shown: a hide-cell use that did not use the item up.
+  void restoreCell(int item);
   ClipPtr panelContent() const;  // PAN_MC/CONT_MC
 
   // --- item use and the inspection window ---

@@ -46,18 +46,12 @@ void item2Decide(LevelEngine& e, Clip&) {
     e.OBJECT_SPLICE_FUN(2);
     return;
   }
-  if (ClipPtr md = e.cell(2)) {
-    md->setVisible(true);
-    md->stopAt(1);
-  }
+  e.restoreCell(2);
 }
 
 // Room 3 spot 4 before the switch: item 21 comes back and the target arms again.
 void item21HandBack(LevelEngine& e, Clip& content) {
-  if (ClipPtr md = e.cell(21)) {
-    md->setVisible(true);
-    md->stopAt(1);
-  }
+  e.restoreCell(21);
   content.stopAt("a1");
 }
 
