@@ -6,10 +6,10 @@
 namespace gv {
 
 void LevelEngine::DisabledFunc() {
-  shell_.Main_DisabledFunc();
+  shell_.setGate(false);
 }
 void LevelEngine::EnabledFunc() {
-  shell_.Main_EnabledFunc();
+  shell_.setGate(true);
 }
 
 void LevelEngine::playSound1(std::string_view name) {
@@ -43,7 +43,7 @@ void LevelEngine::HINT_HOME_FUN() {
        [this](const Event& e) { e_snd_FUN(e); });
   wire(childOf(mute, "cls"), EventType::Click, "cls_FUN", [this](const Event& e) { cls_FUN(e); });
   wire(childOf(mute, "rateBtn"), EventType::Click, "rateBtnFun",
-       [this](const Event& e) { shell_.rateBtnFun(e); });
+       [this](const Event&) { shell_.rate(); });
   wireHome();
   wire(child("HINT_BTN"), EventType::Click, "HINT_CLICK_FUN",
        [this](const Event& e) { HINT_CLICK_FUN(e); });
@@ -53,13 +53,13 @@ void LevelEngine::HINT_HOME_FUN() {
 
 void LevelEngine::MUTE_CLICK_FUN(const Event&) {
   playSound1("Button");
-  shell_.MUTE_PRESSED = true;
+  shell_.setPaused(LevelHost::Pause::Mute, true);
   if (ClipPtr m = child("MuteMc")) m->setVisible(true);
 }
 
 void LevelEngine::cls_FUN(const Event&) {
   playSound1("Button");
-  shell_.MUTE_PRESSED = false;
+  shell_.setPaused(LevelHost::Pause::Mute, false);
   if (ClipPtr m = child("MuteMc")) m->setVisible(false);
 }
 
@@ -83,8 +83,7 @@ void LevelEngine::e_snd_FUN(const Event&) {
 
 void LevelEngine::HINT_CLICK_FUN(const Event&) {
   shell_.playSound("Button");
-  shell_.HINT_PRESSED = true;
-  shell_.HINT_CHECK_FUN();
+  shell_.askHint();
   if (ClipPtr w = child("watch_vid")) w->setVisible(false);
 }
 
@@ -112,19 +111,18 @@ void LevelEngine::isConnectionOn() {
   }
   if (hasWifi) {
     if (ClipPtr p = child("popUp")) p->setVisible(false);
-    if (shell_.gameInterPause) {
-      shell_.gameInterPause = false;
-      shell_.destroyAd();
-      shell_.banner_new();
-      if (shell_.GAME_STARTED) soundFun();
+    if (shell_.paused(LevelHost::Pause::Offline)) {
+      shell_.setPaused(LevelHost::Pause::Offline, false);
+      shell_.renewBanner();
+      if (shell_.started()) soundFun();
     }
     return;
   }
   if (GAME_LEVEL->currentFrame() <= 1) return;
-  shell_.gameInterPause = true;
+  shell_.setPaused(LevelHost::Pause::Offline, true);
   // Not cancelled when the network returns: the step re-tests the flag.
   platform().scheduler.setTimeout(1000, life_, "offlinePopUp", [this] {
-    if (!shell_.gameInterPause) return;
+    if (!shell_.paused(LevelHost::Pause::Offline)) return;
     platform().sound.stopAll();
     if (ClipPtr p = child("popUp")) p->setVisible(true);
   });
@@ -175,17 +173,12 @@ void LevelEngine::doorAction(int label, const std::weak_ptr<Clip>& wd) {
       setHit(d.openedFlag);
       if (ClipPtr l = child("LeftBtn")) l->setVisible(false);
       if (ClipPtr r = child("RightBtn")) r->setVisible(false);
-      shell_.LevelCompletbg = true;
+      shell_.setLevelComplete(true);
       return;
     case 3: {
       if (d.logAdHere) platform().log.line("ad here");
       door->stop();
-      ClipPtr n = shell_.ADSCLIP;
-      if (!n) return;
-      n->setVisible(true);
-      n->stopAt("a2");
-      ClipPtr ins = shell_.ADS_SUBCLIP ? shell_.ADS_SUBCLIP : n->child("ins");
-      if (ins) ins->playFrom("a2");
+      shell_.playLevelEndAdvert();
       return;
     }
     case 4:

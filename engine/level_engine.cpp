@@ -20,15 +20,13 @@ std::string nameOr(const ClipPtr& c) {
 }  // namespace
 
 std::unique_ptr<LevelEngine> LevelEngine::create(std::shared_ptr<const LevelConfig> config,
-                                                 const ClipPtr& levelClip) {
+                                                 const ClipPtr& levelClip, LevelHost& host) {
   if (!config || !levelClip) return nullptr;
-  MainClass* shell = MainClass::fromLevelClip(*levelClip);
-  if (!shell) return nullptr;
-  return std::make_unique<LevelEngine>(std::move(config), levelClip, *shell);
+  return std::make_unique<LevelEngine>(std::move(config), levelClip, host);
 }
 
 LevelEngine::LevelEngine(std::shared_ptr<const LevelConfig> config, const ClipPtr& levelClip,
-                         MainClass& shell)
+                         LevelHost& shell)
     : GAME_LEVEL(levelClip),
       LEVEL_SO(shell.platform().store, config->storeName),
       cfg_(std::move(config)),
@@ -88,35 +86,6 @@ void LevelEngine::stopTimer(Scheduler::TimerId& id) {
 
 void LevelEngine::stopAllSounds() {
   platform().sound.stopAll();
-}
-
-bool LevelEngine::levelEnded() const {
-  switch (cfg_->number) {
-    case 1:
-      return shell_.GAME_LEVEL1_END;
-    case 2:
-      return shell_.GAME_LEVEL2_END;
-    case 3:
-      return shell_.GAME_LEVEL3_END;
-    default:
-      return false;
-  }
-}
-
-void LevelEngine::setLevelEnded(bool v) {
-  switch (cfg_->number) {
-    case 1:
-      shell_.GAME_LEVEL1_END = v;
-      break;
-    case 2:
-      shell_.GAME_LEVEL2_END = v;
-      break;
-    case 3:
-      shell_.GAME_LEVEL3_END = v;
-      break;
-    default:
-      break;
-  }
 }
 
 int LevelEngine::hit(int flag) const {
@@ -251,9 +220,7 @@ std::optional<std::string> LevelEngine::field(std::string_view name) const {
 // --- lifecycle --------------------------------------------------------------------------
 
 bool LevelEngine::pauseFlagsPermit() const {
-  const MainClass& s = shell_;
-  return s.GAME_STARTED && !s.HINT_PRESSED && !s.GAME_DEACTIVE && !s.HOME_PRESSED &&
-         !s.gameInterPause && !s.MUTE_PRESSED;
+  return shell_.countersRun();
 }
 
 void LevelEngine::Level_process() {
@@ -267,8 +234,7 @@ void LevelEngine::START_PAGE_FUN() {
   GAME_LEVEL->stopAt("StartPage");
   wire(child("play_btn"), EventType::Click, "PLAYBTN_FUN",
        [this](const Event& e) { PLAYBTN_FUN(e); });
-  wire(child("rateBtn"), EventType::Click, "rateBtnFun",
-       [this](const Event& e) { shell_.rateBtnFun(e); });
+  wire(child("rateBtn"), EventType::Click, "rateBtnFun", [this](const Event&) { shell_.rate(); });
   if (LEVEL_SO.size() > 0) {
     const std::string why = checkRecord(LEVEL_SO.data());
     if (!why.empty()) {
@@ -282,7 +248,7 @@ void LevelEngine::START_PAGE_FUN() {
     }
   }
   ClipPtr load = child("loadbtn");
-  if (LEVEL_SO.size() > 0 && !levelEnded()) {
+  if (LEVEL_SO.size() > 0 && !shell_.levelEnded()) {
     if (load) load->stopAt(1);
     wire(load, EventType::Click, "LOADBTN_FUN", [this](const Event& e) { LOADBTN_FUN(e); });
   } else {
@@ -300,8 +266,8 @@ void LevelEngine::newGame() {
 
 void LevelEngine::PLAYBTN_FUN(const Event&) {
   newGame();
-  shell_.LevelCompletbg = false;
-  setLevelEnded(false);
+  shell_.setLevelComplete(false);
+  shell_.setLevelEnded(false);
   GAME_LEVEL->stopAt("a1");
   Prop_fun();
   INITFUN();
@@ -318,7 +284,7 @@ void LevelEngine::LOADBTN_FUN(const Event&) {
 }
 
 void LevelEngine::INITFUN() {
-  shell_.GAME_STARTED = true;
+  shell_.setStarted(true);
   for (const char* n : {"MuteMc", "watch_vid", "HomeMc", "popUp", "CloseBtn"})
     if (ClipPtr c = child(n)) c->setVisible(false);
   if (ClipPtr w = child("InWind")) w->stopAt("empty");
@@ -352,7 +318,7 @@ void LevelEngine::timerFun() {
 void LevelEngine::REMOVE_LIST() {
   stopTimer(gid);
   stopTimer(tInt);
-  shell_.GAME_STARTED = false;
+  shell_.setStarted(false);
   for (int n = 1; n <= st_.GAME_Total; ++n)
     unwire(cell(n), EventType::Press, "pannalscontentclicks");
   stopAllSounds();
@@ -360,14 +326,11 @@ void LevelEngine::REMOVE_LIST() {
 
 void LevelEngine::FINAL_PAGE_FUN() {
   GAME_LEVEL->stopAt("FinalPage");
-  setLevelEnded(true);
-  shell_.LevelCompletbg = true;
+  shell_.setLevelEnded(true);
+  shell_.setLevelComplete(true);
   shell_.disposeInterstitial();
   EnabledFunc();
-  if (ClipPtr n = shell_.ADSCLIP) {
-    n->stopAt("a1");
-    n->setVisible(true);
-  }
+  shell_.resetLevelEndAdvert();
   if (ClipPtr h = child("HomeMc")) h->setVisible(false);
   setText(child("total_txt"), std::to_string(st_.Score));
   // The score stays for the page; the rest is a new game.
@@ -379,8 +342,7 @@ void LevelEngine::FINAL_PAGE_FUN() {
   wire(child("again_btn"), EventType::Click, "AGAINBTN_FUN",
        [this](const Event& e) { AGAINBTN_FUN(e); });
   wireHome();
-  wire(child("rateBtn"), EventType::Click, "rateBtnFun",
-       [this](const Event& e) { shell_.rateBtnFun(e); });
+  wire(child("rateBtn"), EventType::Click, "rateBtnFun", [this](const Event&) { shell_.rate(); });
   wire(child("NextLevel"), EventType::Click, "NextLevelFun",
        [this](const Event& e) { NextLevelFun(e); });
 }
@@ -390,11 +352,9 @@ void LevelEngine::NextLevelFun(const Event&) {
   stopTimer(gid);
   stopAllSounds();
   playSound1("Button");
-  shell_.HOME_PRESSED = false;
-  shell_.GAME_STARTED = false;
-  MainClass& sh = shell_;
-  sh.dropLevel();  // this controller is gone from here on
-  sh.Level_next();
+  shell_.setPaused(LevelHost::Pause::Home, false);
+  shell_.setStarted(false);
+  shell_.leaveToLevelSelect();
 }
 
 void LevelEngine::AGAINBTN_FUN(const Event&) {
@@ -406,7 +366,7 @@ void LevelEngine::AGAINBTN_FUN(const Event&) {
 
 void LevelEngine::HOME_CLICK_FUN(const Event&) {
   playSound1("Button");
-  shell_.HOME_PRESSED = true;
+  shell_.setPaused(LevelHost::Pause::Home, true);
   if (ClipPtr h = child("HomeMc")) h->setVisible(true);
 }
 
@@ -415,17 +375,15 @@ void LevelEngine::HOME_YES_FUN(const Event&) {
   stopAllSounds();
   SAVE_FUN();
   if (ClipPtr h = child("HomeMc")) h->setVisible(false);
-  shell_.HOME_PRESSED = false;
-  shell_.GAME_STARTED = false;
-  MainClass& sh = shell_;
-  sh.dropLevel();  // this controller is gone from here on
-  if (sh.timeline()) sh.timeline()->stopAt("a4");
+  shell_.setPaused(LevelHost::Pause::Home, false);
+  shell_.setStarted(false);
+  shell_.leaveToLevelSelect();
 }
 
 void LevelEngine::HOME_NO_FUN(const Event&) {
   playSound1("Button");
   soundFun();
-  shell_.HOME_PRESSED = false;
+  shell_.setPaused(LevelHost::Pause::Home, false);
   if (ClipPtr h = child("HomeMc")) h->setVisible(false);
 }
 

@@ -14,10 +14,11 @@
 #include <vector>
 
 #include "engine/level_config.hpp"
+#include "platform/art_check.hpp"
 #include "platform/scheduler.hpp"
 #include "platform/services.hpp"
+#include "platform/stage.hpp"
 #include "shell/level_controller.hpp"
-#include "shell/main_class.hpp"
 
 namespace gv {
 
@@ -43,11 +44,11 @@ struct LevelState {
 
 class LevelEngine : public LevelController {
  public:
-  // Null when the level Clip does not stand under a live shell.
+  // Null without tables or level Clip.
   static std::unique_ptr<LevelEngine> create(std::shared_ptr<const LevelConfig> config,
-                                             const ClipPtr& levelClip);
+                                             const ClipPtr& levelClip, LevelHost& host);
   LevelEngine(std::shared_ptr<const LevelConfig> config, const ClipPtr& levelClip,
-              MainClass& shell);
+              LevelHost& shell);
   ~LevelEngine() override;
   LevelEngine(const LevelEngine&) = delete;
   LevelEngine& operator=(const LevelEngine&) = delete;
@@ -69,7 +70,7 @@ class LevelEngine : public LevelController {
 
   const LevelConfig& config() const { return *cfg_; }
   const LevelState& state() const { return st_; }
-  MainClass& shell() { return shell_; }
+  LevelHost& shell() { return shell_; }
   Platform& platform() { return shell_.platform(); }
   const Lifetime& lifetime() const { return life_; }
   const ClipPtr& levelClip() const { return GAME_LEVEL; }
@@ -234,8 +235,6 @@ class LevelEngine : public LevelController {
   void rebuildArrows();
   void stopTimer(Scheduler::TimerId& id);
   void stopAllSounds();
-  bool levelEnded() const;
-  void setLevelEnded(bool v);
   void startState();  // the level's start values, without the interstitial request
   nlohmann::ordered_json keyJson(const std::string& key) const;
   bool readKey(const std::string& key, const nlohmann::ordered_json& v, LevelState& out,
@@ -244,7 +243,7 @@ class LevelEngine : public LevelController {
   void windowRestore();
 
   std::shared_ptr<const LevelConfig> cfg_;
-  MainClass& shell_;
+  LevelHost& shell_;  // the shell, through the port it made this controller with
   Lifetime life_ = makeLifetime();
   LevelState st_;
   int spareEntry_ = 0;

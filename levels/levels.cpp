@@ -29,12 +29,12 @@ LevelFactory levelFactory() {
       std::make_shared<const LevelConfig>(level1Tables()),
       std::make_shared<const LevelConfig>(level2Tables()),
       std::make_shared<const LevelConfig>(level3Tables())};
-  return [tables](int level, const ClipPtr& levelClip) -> std::unique_ptr<LevelController> {
-    if (level < 1 || level > 3) return nullptr;
-    if (level == 1) return Level1::create(tables[0], levelClip);
-    if (level == 2) return Level2::create(tables[1], levelClip);
-    if (level == 3) return Level3::create(tables[2], levelClip);
-    return LevelEngine::create(tables[static_cast<std::size_t>(level - 1)], levelClip);
+  return [tables](int level, const ClipPtr& levelClip,
+                  LevelHost& host) -> std::unique_ptr<LevelController> {
+    if (level == 1) return Level1::create(tables[0], levelClip, host);
+    if (level == 2) return Level2::create(tables[1], levelClip, host);
+    if (level == 3) return Level3::create(tables[2], levelClip, host);
+    return nullptr;
   };
 }
 

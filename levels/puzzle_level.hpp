@@ -20,17 +20,15 @@ namespace gv {
 
 class PuzzleLevel : public LevelEngine {
  public:
-  PuzzleLevel(std::shared_ptr<const LevelConfig> config, const ClipPtr& levelClip, MainClass& shell)
-      : LevelEngine(std::move(config), levelClip, shell) {}
+  PuzzleLevel(std::shared_ptr<const LevelConfig> config, const ClipPtr& levelClip, LevelHost& host)
+      : LevelEngine(std::move(config), levelClip, host) {}
 
-  // Null when the level Clip does not stand under a live shell.
+  // Null without tables or level Clip.
   template <class L>
   static std::unique_ptr<L> make(std::shared_ptr<const LevelConfig> config,
-                                 const ClipPtr& levelClip) {
+                                 const ClipPtr& levelClip, LevelHost& host) {
     if (!config || !levelClip) return nullptr;
-    MainClass* shell = MainClass::fromLevelClip(*levelClip);
-    if (!shell) return nullptr;
-    return std::make_unique<L>(std::move(config), levelClip, *shell);
+    return std::make_unique<L>(std::move(config), levelClip, host);
   }
 
   puzzles::TileSwap& tileSwap() { return tiles_; }

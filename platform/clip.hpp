@@ -61,12 +61,6 @@ struct ClipProps {
 
 using LabelMap = std::map<std::string, int, std::less<>>;
 
-// The object a Clip stands for in the logic (the shell is its main timeline), found from the Clip.
-class ClipHost {
- public:
-  virtual ~ClipHost() = default;
-};
-
 // Row-major 2x3 affine matrix.
 struct Matrix {
   double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
@@ -156,7 +150,6 @@ class Clip : public std::enable_shared_from_this<Clip> {
   // A text the logic shows in place of the symbol's own texts (score, countdown, a count);
   // unset, the art's text stands.
   std::optional<std::string> text;
-  ClipHost* host = nullptr;  // not owned; cleared by the host when it goes
 
   // Event wiring is a set operation keyed by (owner, name).
   void on(EventType type, Owner owner, std::string name, Handler fn);

@@ -66,7 +66,24 @@ void Stage::step(const std::function<void()>& fn) {
   ++depth_;
   fn();
   --depth_;
-  if (depth_ == 0) drain();
+  if (depth_ != 0) return;
+  drain();
+  while (!atStepEnd_.empty()) {
+    std::vector<std::function<void()>> batch;
+    batch.swap(atStepEnd_);
+    ++depth_;  // work done here folds into this step too
+    for (auto& f : batch) f();
+    --depth_;
+    drain();
+  }
+}
+
+void Stage::atStepEnd(std::function<void()> fn) {
+  if (depth_ == 0) {
+    fn();
+    return;
+  }
+  atStepEnd_.push_back(std::move(fn));
 }
 
 void Stage::enqueueEntry(Clip& c) {

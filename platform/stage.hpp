@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/clip.hpp"
 
@@ -38,6 +39,10 @@ class Stage {
   // A Clip already queued is not queued again.
   void enqueueEntry(Clip& c);
   void drain();
+  // Deferred work (a controller dropped by its own handler): runs once the outermost step has
+  // drained its frame actions, in the order queued, with work queued meanwhile in the same
+  // flush; outside a step it runs at once.
+  void atStepEnd(std::function<void()> fn);
 
   // Rule 5: advance every playing Clip on stage by one frame, parents before children.
   void tickFrames();
@@ -76,6 +81,7 @@ class Stage {
   Log& log_;
   ClipPtr root_;
   std::deque<std::weak_ptr<Clip>> pending_;
+  std::vector<std::function<void()>> atStepEnd_;
   std::weak_ptr<Clip> pressTarget_;
   std::function<void(const std::string&)> trace_;
   int depth_ = 0;

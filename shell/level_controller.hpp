@@ -1,5 +1,6 @@
-// What the shell needs of a level controller, and how it gets one. The level engine implements
-// this; the shell never includes the engine, the app assembles both.
+// What the shell needs of a level controller, what a controller may ask of the shell (LevelHost),
+// and how the shell gets one. The level engine implements LevelController; the shell never
+// includes the engine, nor the engine the shell: the app assembles both.
 #pragma once
 
 #include <functional>
@@ -10,10 +11,9 @@
 #include <vector>
 
 #include "platform/clip.hpp"
+#include "platform/services.hpp"
 
 namespace gv {
-
-class MainClass;
 
 class LevelController {
  public:
@@ -39,9 +39,42 @@ class LevelController {
   virtual int countdown() const = 0;
 };
 
-// Makes the controller of level n (1..3) for its level Clip; the controller reaches the shell
-// through the Clip's grandparent (the main timeline).
-using LevelFactory =
-    std::function<std::unique_ptr<LevelController>(int level, const ClipPtr& levelClip)>;
+// The port the shell hands a controller when it makes one: the few operations a level needs of
+// the app around it. The flags behind it stay the shell's own fields.
+class LevelHost {
+ public:
+  virtual ~LevelHost() = default;
+  virtual Platform& platform() = 0;
+  virtual void setGate(bool open) = 0;                // input for the whole main timeline
+  virtual void playSound(std::string_view name) = 0;  // the shell's own, whatever the level mutes
+  virtual void rate() = 0;                            // the rate button
+
+  // The score and countdown run while the game is started and nothing pauses it.
+  enum class Pause { Home, Mute, Offline };
+  virtual void setStarted(bool started) = 0;
+  virtual bool started() const = 0;
+  virtual void setPaused(Pause why, bool paused) = 0;
+  virtual bool paused(Pause why) const = 0;
+  virtual bool countersRun() const = 0;
+  virtual void askHint() = 0;      // the hint button: the level's walkthrough link opens
+  virtual void renewBanner() = 0;  // back online after an offline pause
+
+  // The level's end: its ended flag, the completion that keeps adverts back, the interstitial,
+  // and the level-end advert over the page.
+  virtual bool levelEnded() const = 0;
+  virtual void setLevelEnded(bool ended) = 0;
+  virtual void setLevelComplete(bool complete) = 0;
+  virtual void preloadInterstitialAd() = 0;
+  virtual void disposeInterstitial() = 0;
+  virtual void playLevelEndAdvert() = 0;   // the advert Clip on "a2", its `ins` playing
+  virtual void resetLevelEndAdvert() = 0;  // the advert Clip back on "a1", shown
+  // The controller ends itself (Home answered Yes, Next Level): the level select shows, and the
+  // controller is dropped once the step is over, never inside its own handler.
+  virtual void leaveToLevelSelect() = 0;
+};
+
+// Makes the controller of level n (1..3) for its level Clip, on the host the shell gives it.
+using LevelFactory = std::function<std::unique_ptr<LevelController>(
+    int level, const ClipPtr& levelClip, LevelHost& host)>;
 
 }  // namespace gv

@@ -34,10 +34,89 @@ const char* text(bool b) {
 
 }  // namespace
 
+// --- the port a level controller gets --------------------------------------------------------
+
+class MainClass::Port final : public LevelHost {
+ public:
+  Port(MainClass& shell, int level) : s_(shell), level_(level) {}
+
+  Platform& platform() override { return s_.p_; }
+  void setGate(bool open) override {
+    if (open)
+      s_.Main_EnabledFunc();
+    else
+      s_.Main_DisabledFunc();
+  }
+  void playSound(std::string_view name) override { s_.playSound(name); }
+  void rate() override { s_.rateBtnFun(Event{}); }
+
+  void setStarted(bool started) override { s_.GAME_STARTED = started; }
+  bool started() const override { return s_.GAME_STARTED; }
+  void setPaused(Pause why, bool paused) override { flag(why) = paused; }
+  bool paused(Pause why) const override { return flag(why); }
+  bool countersRun() const override {
+    return s_.GAME_STARTED && !s_.HINT_PRESSED && !s_.GAME_DEACTIVE && !s_.HOME_PRESSED &&
+           !s_.gameInterPause && !s_.MUTE_PRESSED;
+  }
+  void askHint() override {
+    s_.HINT_PRESSED = true;
+    s_.HINT_CHECK_FUN();
+  }
+  void renewBanner() override {
+    s_.destroyAd();
+    s_.banner_new();
+  }
+
+  bool levelEnded() const override { return ended(); }
+  void setLevelEnded(bool ended) override { this->ended() = ended; }
+  void setLevelComplete(bool complete) override { s_.LevelCompletbg = complete; }
+  void preloadInterstitialAd() override { s_.preloadInterstitialAd(); }
+  void disposeInterstitial() override { s_.disposeInterstitial(); }
+  void playLevelEndAdvert() override {
+    ClipPtr n = s_.ADSCLIP;
+    if (!n) return;
+    n->setVisible(true);
+    n->stopAt("a2");
+    ClipPtr ins = s_.ADS_SUBCLIP ? s_.ADS_SUBCLIP : n->child("ins");
+    if (ins) ins->playFrom("a2");
+  }
+  void resetLevelEndAdvert() override {
+    if (ClipPtr n = s_.ADSCLIP) {
+      n->stopAt("a1");
+      n->setVisible(true);
+    }
+  }
+  void leaveToLevelSelect() override {
+    s_.dropLevel();
+    s_.Level_next();
+  }
+
+ private:
+  bool& flag(Pause why) const {
+    switch (why) {
+      case Pause::Home:
+        return s_.HOME_PRESSED;
+      case Pause::Mute:
+        return s_.MUTE_PRESSED;
+      case Pause::Offline:
+        break;
+    }
+    return s_.gameInterPause;
+  }
+  bool& ended() const {
+    return level_ == 1 ? s_.GAME_LEVEL1_END : level_ == 2 ? s_.GAME_LEVEL2_END : s_.GAME_LEVEL3_END;
+  }
+
+  MainClass& s_;
+  int level_;
+};
+
 // --- construction and start-up -------------------------------------------------------------
 
 MainClass::MainClass(Platform platform, Settings settings, LevelFactory makeLevel)
     : p_(platform), settings_(std::move(settings)), makeLevel_(std::move(makeLevel)) {
+  for (int n = 1; n <= 3; ++n)
+    ports_[static_cast<std::size_t>(n - 1)] = std::make_unique<Port>(*this, n);
   _adUnitId = settings_.ad_unit_banner;
   _interstitialUnitId = settings_.ad_unit_interstitial;
   _rewardedVideoUnitId = settings_.ad_unit_rewarded;
@@ -49,7 +128,6 @@ MainClass::MainClass(Platform platform, Settings settings, LevelFactory makeLeve
     p_.log.line("shell: the art has no main timeline symbol \"" + rootName + "\"");
     return;
   }
-  root_->host = this;
   root_->stop();
   root_->setPosition(0, 0);
 }
@@ -59,17 +137,13 @@ MainClass::~MainClass() {
   Obj1.reset();
   Obj2.reset();
   Obj3.reset();
+  retired_.clear();
   life_.reset();
-  if (root_) {
-    root_->host = nullptr;
-    if (p_.stage.root() == root_) p_.stage.setRoot(nullptr);
-  }
+  if (root_ && p_.stage.root() == root_) p_.stage.setRoot(nullptr);
 }
 
-MainClass* MainClass::fromLevelClip(const Clip& levelClip) {
-  const Clip* parent = levelClip.parent();
-  const Clip* top = parent ? parent->parent() : nullptr;
-  return top ? dynamic_cast<MainClass*>(top->host) : nullptr;
+LevelHost& MainClass::levelHost(int level) {
+  return *ports_[static_cast<std::size_t>(std::clamp(level, 1, 3) - 1)];
 }
 
 void MainClass::start() {
@@ -111,10 +185,15 @@ std::unique_ptr<LevelController>* MainClass::objOf(int level) {
 }
 
 void MainClass::dropLevel() {
-  // Moved out first so that the shell never holds a controller that is being destroyed.
-  auto gone1 = std::move(Obj1);
-  auto gone2 = std::move(Obj2);
-  auto gone3 = std::move(Obj3);
+  for (auto* obj : {&Obj1, &Obj2, &Obj3})
+    if (*obj) retired_.push_back(std::move(*obj));
+  if (retired_.empty()) return;
+  p_.stage.atStepEnd([this, alive = std::weak_ptr<const int>(life_)] {
+    if (alive.expired()) return;
+    // Moved out first so that the shell never holds a controller that is being destroyed.
+    auto gone = std::move(retired_);
+    retired_.clear();
+  });
 }
 
 bool MainClass::onScreen(std::string_view label) const {
@@ -388,7 +467,7 @@ void MainClass::LEVEL_FUN(int n) {
   }
   dropLevel();  // at most one controller is live
   if (!makeLevel_) return;
-  *objOf(n) = makeLevel_(n, levelClip);
+  *objOf(n) = makeLevel_(n, levelClip, levelHost(n));
 }
 
 void MainClass::GAME_AD_FUN() {

@@ -1,6 +1,6 @@
 // The app shell: the main timeline with its five screens, the app lifecycle, the Back key and
-// exit dialog, and the advertising flow. Level controllers reach it through their level Clip's
-// grandparent and use its fields and operations directly.
+// exit dialog, and the advertising flow. A level controller gets a LevelHost port of the shell
+// when the shell makes it, and reaches the shell through that port only.
 #pragma once
 
 #include <array>
@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/art_check.hpp"
 #include "platform/scheduler.hpp"
@@ -18,15 +19,13 @@
 
 namespace gv {
 
-class MainClass : public ClipHost {
+class MainClass {
  public:
   MainClass(Platform platform, Settings settings, LevelFactory makeLevel);
-  ~MainClass() override;
+  ~MainClass();
   MainClass(const MainClass&) = delete;
   MainClass& operator=(const MainClass&) = delete;
 
-  // The shell reached from a level Clip (its grandparent), or null.
-  static MainClass* fromLevelClip(const Clip& levelClip);
   // Attaches the main timeline to the display and runs start-up.
   void start();
 
@@ -36,6 +35,8 @@ class MainClass : public ClipHost {
   const Settings& settings() const { return settings_; }
   const Lifetime& lifetime() const { return life_; }
   LevelController* liveLevel() const;
+  // The port a controller of level n (1..3) is made with; it lives as long as the shell.
+  LevelHost& levelHost(int level);
   // A field by its own name, as text (for the harness); nothing if unknown.
   std::optional<std::string> field(std::string_view name) const;
 
@@ -76,9 +77,9 @@ class MainClass : public ClipHost {
   void PlayGoFun();
   void preloadRewardAd();
   void showPendingReward();
-  // Drops the live level controller (Home answered Yes, Next Level). The controller is destroyed
-  // at once, and its Lifetime with it, so none of its timers, handlers or subscriptions runs
-  // again: a controller calling this must touch none of its own members afterwards.
+  // Drops the live level controller: it is no longer the live one at once, and is destroyed, its
+  // Lifetime with it, once the current step is over (at once outside a step), so a controller
+  // that ends itself inside its own handler finishes that handler whole.
   void dropLevel();
 
   // --- start-up and screens ---
@@ -142,9 +143,13 @@ class MainClass : public ClipHost {
   void unlockAfterVideo(int level);
   std::unique_ptr<LevelController>* objOf(int level);
 
+  class Port;
+
   Platform p_;
   Settings settings_;
   LevelFactory makeLevel_;
+  std::array<std::unique_ptr<Port>, 3> ports_;
+  std::vector<std::unique_ptr<LevelController>> retired_;  // dropped, destroyed at step end
   Lifetime life_ = makeLifetime();
   ClipPtr root_;
   bool started_ = false;

@@ -166,8 +166,8 @@ class EngineRig {
     auto cfg = cfg_;
     shell_ = std::make_unique<MainClass>(
         dev_->platform(), Settings{},
-        [cfg](int, const ClipPtr& clip) -> std::unique_ptr<LevelController> {
-          return LevelEngine::create(cfg, clip);
+        [cfg](int, const ClipPtr& clip, LevelHost& host) -> std::unique_ptr<LevelController> {
+          return LevelEngine::create(cfg, clip, host);
         });
     shell_->start();
     // Loader, play page, instructions, level select, level 1.

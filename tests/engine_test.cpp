@@ -147,7 +147,7 @@ TEST(EngineRecord, KeyListsOfTheThreeLevels) {
     EngineRig r(1);
     // The level's own tables on the fixture Clip: the record is written whatever the art shows.
     auto cfg = std::make_shared<const LevelConfig>(levelTables(c.level));
-    LevelEngine e(cfg, r.at(EngineRig::kLevel), r.shell());
+    LevelEngine e(cfg, r.at(EngineRig::kLevel), r.shell().levelHost(c.level));
     EXPECT_EQ(e.store().name(), c.store);
     r.dev().stage.step([&] { e.SAVE_FUN(); });
     const Json rec = readRecordFile(r, c.store);

@@ -38,6 +38,9 @@ class RecordingLevel : public LevelController {
     p_.scheduler.setInterval(1000, life_, "recording tick", [this] { ++calls_->ticks; });
     p_.network.changed.subscribe(life_, [this] { ++calls_->networkNotices; });
   }
+  ~RecordingLevel() override { calls_->calls.push_back("dropped " + std::to_string(n_)); }
+  RecordingLevel(const RecordingLevel&) = delete;
+  RecordingLevel& operator=(const RecordingLevel&) = delete;
   int levelNumber() const override { return n_; }
   void SAVE_FUN() override { calls_->calls.push_back("SAVE_FUN"); }
   void soundFun() override {
@@ -108,7 +111,7 @@ class Shell : public ::testing::Test {
     auto calls = level;
     auto* d = dev.get();
     shell = std::make_unique<MainClass>(
-        dev->platform(), settings, [calls, d](int n, const ClipPtr& clip) {
+        dev->platform(), settings, [calls, d](int n, const ClipPtr& clip, LevelHost&) {
           return std::make_unique<RecordingLevel>(n, clip, d->platform(), calls);
         });
     shell->start();
@@ -225,7 +228,7 @@ TEST_F(Shell, StartsOnTheLoaderWithSettingsAndTheShellAsTheLevelClipsGrandparent
   toGame(1);
   const ClipPtr levelClip = at("StartGameMc/MainGameMc1");
   ASSERT_TRUE(levelClip);
-  EXPECT_EQ(MainClass::fromLevelClip(*levelClip), shell.get());
+  EXPECT_EQ(levelClip->parent()->parent(), shell->timeline().get());
   EXPECT_EQ(field("Obj1"), "Level1");
   EXPECT_EQ(field("GAME_MC_SUB_LEVEL1"), "StartGameMc/MainGameMc1");
   EXPECT_EQ(label("Loadpan_mc"), "a1");
@@ -789,6 +792,27 @@ TEST_F(Shell, AtMostOneLiveControllerAndDroppingOneEndsItsTimersAndSubscriptions
 
 // --- links and sounds
 // --------------------------------------------------------------------------------
+
+// Home Yes and Next Level end the controller from its own handler: it stops being the live one
+// at once and stays whole until the step is over.
+TEST_F(Shell, AControllerThatEndsItselfIsDroppedAtTheEndOfTheStep) {
+  start();
+  toGame(1);
+  ASSERT_EQ(field("Obj1"), "Level1");
+  dev->stage.step([&] {
+    shell->levelHost(1).leaveToLevelSelect();
+    EXPECT_EQ(shell->liveLevel(), nullptr);
+    EXPECT_EQ(field("Obj1"), "null");
+    EXPECT_EQ(level->count("dropped 1"), 0) << "destroyed inside its own handler";
+  });
+  EXPECT_EQ(level->count("dropped 1"), 1);
+  EXPECT_EQ(screen(), "a4");
+  // Outside a step there is no handler to finish: dropped at once.
+  tap("L1");
+  ASSERT_EQ(field("Obj1"), "Level1");
+  shell->dropLevel();
+  EXPECT_EQ(level->count("dropped 1"), 2);
+}
 
 TEST_F(Shell, PrivacyLinkHintAndRateButtons) {
   ASSERT_FALSE(settings.set("privacy_link", "https://example.org/privacy"));

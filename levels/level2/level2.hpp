@@ -17,10 +17,10 @@ namespace gv {
 class Level2 final : public PuzzleLevel {
  public:
   using PuzzleLevel::PuzzleLevel;
-  // Null when the level Clip does not stand under a live shell.
+  // Null without tables or level Clip.
   static std::unique_ptr<Level2> create(std::shared_ptr<const LevelConfig> config,
-                                        const ClipPtr& levelClip) {
-    return make<Level2>(std::move(config), levelClip);
+                                        const ClipPtr& levelClip, LevelHost& host) {
+    return make<Level2>(std::move(config), levelClip, host);
   }
 };
 

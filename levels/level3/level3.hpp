@@ -17,10 +17,10 @@ namespace gv {
 class Level3 final : public PuzzleLevel {
  public:
   using PuzzleLevel::PuzzleLevel;
-  // Null when the level Clip does not stand under a live shell.
+  // Null without tables or level Clip.
   static std::unique_ptr<Level3> create(std::shared_ptr<const LevelConfig> config,
-                                        const ClipPtr& levelClip) {
-    return make<Level3>(std::move(config), levelClip);
+                                        const ClipPtr& levelClip, LevelHost& host) {
+    return make<Level3>(std::move(config), levelClip, host);
   }
 };
 
