@@ -17,104 +17,17 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from shell_art import (DUSK, EMBER, GOLD, HAZE, INK, MIST, PALE, PLUM, button, child,  # noqa: E402
-                       ellipse, rect, span, text)
+from look import (BRASS, BRASS_D, CAPTION_W, CAPTION_X, CAPTION_Y, CREAM, CS, CX, CY, DUSK,  # noqa: E402,F401
+                  EMBER, FLAME, FLAME_H, GLASS, GOLD, GREEN, HAZE, HIT, ICE, INK, IRON, IRON_D, MIST,
+                  PALE, PLUM, RED, SHADOW, SILVER, STONE, STONE_D, WATER, WOOD, WOOD_D, WOOD_L, box,
+                  button, child, circle, closeup_back, ellipse, extent, hint, hitbox, hud_children,
+                  hud_symbols, key, kid, label, line, pic, poly, rect, round_button, span, sym, text,
+                  title_symbol)
+import look  # noqa: E402
 
-CX, CY = 446, 262  # close-up centre, in room Clip coordinates
-CS = 0.85          # close-up contents are drawn large and shown at this scale
 USE_END = 14       # a target's use animation: step label on frame 2, final label on this frame
-
-WOOD = "#6b4226"
-WOOD_D = "#4a2c17"
-WOOD_L = "#8d5b34"
-BRASS = "#c9a64a"
-BRASS_D = "#8a6d22"
-IRON = "#5d6470"
-IRON_D = "#3a3f48"
-SILVER = "#c8ccd4"
-STONE = "#7a7488"
-STONE_D = "#55506a"
-CREAM = "#efe4c8"
-FLAME = "#ffb347"
-FLAME_H = "#fff1a8"
-WATER = "#3f7f9a"
-ICE = "#cfeaf5"
-RED = "#a8322d"
-GREEN = "#4f9a5a"
-GLASS = "#9fd3e655"
-SHADOW = "#00000055"
-HIT = "#00000000"  # invisible, for hit areas
-
-
 # --- small helpers ------------------------------------------------------------------------
 
-def poly(points, fill=None, stroke=None, width=None, frm=None, to=None):
-    s = {"type": "polygon", "points": [[round(x, 1), round(y, 1)] for x, y in points]}
-    if fill:
-        s["fill"] = fill
-    if stroke:
-        s["stroke"] = stroke
-    if width:
-        s["width"] = width
-    return span(s, frm, to)
-
-
-def line(points, stroke, width=2, frm=None, to=None):
-    s = {"type": "line", "points": [[round(x, 1), round(y, 1)] for x, y in points],
-         "stroke": stroke, "width": width}
-    return span(s, frm, to)
-
-
-def circle(x, y, r, fill=None, stroke=None, width=None, frm=None, to=None):
-    return ellipse(x - r, y - r, 2 * r, 2 * r, fill=fill, stroke=stroke, width=width, frm=frm, to=to)
-
-
-def box(x, y, w, h, fill=None, stroke=None, width=None, frm=None, to=None, r=None):
-    return rect(x, y, w, h, fill=fill, stroke=stroke, width=width, frm=frm, to=to, r=r)
-
-
-def label(t, x, y, w, h=20, size=14, color=MIST, align="center", bold=False, frm=None, to=None):
-    return text(t, x, y, w, h, size=size, color=color, align=align, bold=bold, frm=frm, to=to)
-
-
-def kid(name, symbol, x=0, y=0, frm=None, to=None, keys=None, sx=None, sy=None, rot=None,
-        visible=None):
-    c = child(name, symbol, x, y, frm=frm, to=to, keys=keys)
-    if not keys:
-        if sx is not None:
-            c["sx"] = sx
-            c["sy"] = sy if sy is not None else sx
-        if rot is not None:
-            c["rot"] = rot
-    if visible is not None:
-        c["visible"] = visible
-    return c
-
-
-def key(frame, x, y, sx=1, sy=None, rot=0):
-    k = {"frame": frame, "x": round(x, 1), "y": round(y, 1)}
-    if sx != 1 or (sy is not None and sy != 1):
-        k["sx"] = sx
-        k["sy"] = sy if sy is not None else sx
-    if rot:
-        k["rot"] = rot
-    return k
-
-
-def sym(frames=1, labels=None, shapes=None, texts=None, children=None, autoplay=False,
-        comment=None):
-    s = {"frames": frames, "autoplay": autoplay}
-    if comment:
-        s["comment"] = comment
-    if labels:
-        s["labels"] = labels
-    if shapes:
-        s["shapes"] = shapes
-    if texts:
-        s["texts"] = texts
-    if children:
-        s["children"] = children
-    return s
 
 
 def gear_points(cx, cy, r_out, r_in, teeth):
@@ -372,130 +285,14 @@ def panel_symbols(symbols):
 
 # --- HUD, arrows, overlays -----------------------------------------------------------------
 
-def round_button(glyph_shapes, r=19, fill=HAZE):
-    return sym(shapes=[circle(r, r, r, fill=fill, stroke=GOLD, width=2)] + glyph_shapes)
 
-
-def hud_symbols(symbols):
-    symbols["L1_HudBar"] = sym(shapes=[box(92, 0, 708, 46, fill="#120d22e8"),
-                                       line([(92, 45), (800, 45)], HAZE, 2)],
-                               texts=[label("Score", 104, 4, 60, 14, size=11, color=MIST, align="left"),
-                                      label("Time", 214, 4, 60, 14, size=11, color=MIST, align="left")])
-    symbols["L1_ScoreText"] = sym(texts=[label("0", 0, 0, 100, 26, size=20, color=GOLD, bold=True,
-                                               align="left")])
-    symbols["L1_TimeText"] = sym(texts=[label("480", 0, 0, 80, 26, size=20, color=PALE, bold=True,
-                                              align="left")])
-    symbols["L1_SizeText"] = sym(texts=[label("", 0, 0, 40, 16, size=11, color=HAZE, align="left")])
-    # Music note, speaker, house and question mark glyphs inside 38 x 38 round buttons.
-    speaker = [poly([(10, 15), (16, 15), (23, 9), (23, 29), (16, 23), (10, 23)], fill=PALE),
-               line([(26, 13), (29, 19), (26, 25)], PALE, 2)]
-    symbols["L1_MuteBtn"] = round_button(speaker)
-    house = [poly([(19, 8), (31, 19), (27, 19), (27, 30), (11, 30), (11, 19), (7, 19)], fill=PALE),
-             box(16, 22, 6, 8, fill=HAZE)]
-    symbols["L1_HomeBtn"] = round_button(house)
-    symbols["L1_HintBtn"] = sym(shapes=[circle(19, 19, 19, fill=EMBER, stroke=GOLD, width=2)],
-                                texts=[label("?", 0, 6, 38, 26, size=22, color="#ffffff", bold=True)])
-    # Room arrows.
-    symbols["L1_ArrowLeft"] = sym(shapes=[box(0, 0, 44, 64, fill="#3a2a5cc0", stroke=GOLD, width=2, r=10),
-                                          poly([(30, 14), (30, 50), (12, 32)], fill=PALE)])
-    symbols["L1_ArrowRight"] = sym(shapes=[box(0, 0, 44, 64, fill="#3a2a5cc0", stroke=GOLD, width=2, r=10),
-                                           poly([(14, 14), (14, 50), (32, 32)], fill=PALE)])
-    symbols["L1_ArrowUp"] = sym(shapes=[box(0, 0, 64, 40, fill="#3a2a5cc0", stroke=GOLD, width=2, r=10),
-                                        poly([(14, 30), (50, 30), (32, 10)], fill=PALE)])
-    symbols["L1_ArrowDown"] = sym(shapes=[box(0, 0, 72, 44, fill="#c0703ae0", stroke=GOLD, width=2, r=10),
-                                          poly([(20, 12), (52, 12), (36, 34)], fill="#ffffff")],
-                                  texts=[label("back", 0, 44, 72, 14, size=11, color=PALE)])
-    # Mute panel.
-    symbols["L1_SwitchMusic"] = sym(2, labels={"a1": 1, "a2": 2}, shapes=[
-        box(0, 0, 200, 44, fill=PLUM, stroke=HAZE, width=2, r=10),
-        circle(176, 22, 12, fill=GREEN, frm=1, to=1), circle(176, 22, 12, fill="#6d6488", frm=2, to=2),
-        line([(168, 14), (184, 30)], RED, 3, frm=2, to=2)],
-        texts=[label("Music: on", 12, 12, 150, 20, size=16, color=PALE, align="left", frm=1, to=1),
-               label("Music: off", 12, 12, 150, 20, size=16, color=MIST, align="left", frm=2, to=2)])
-    symbols["L1_SwitchEffects"] = sym(2, labels={"a1": 1, "a2": 2}, shapes=[
-        box(0, 0, 200, 44, fill=PLUM, stroke=HAZE, width=2, r=10),
-        circle(176, 22, 12, fill=GREEN, frm=1, to=1), circle(176, 22, 12, fill="#6d6488", frm=2, to=2),
-        line([(168, 14), (184, 30)], RED, 3, frm=2, to=2)],
-        texts=[label("Sounds: on", 12, 12, 150, 20, size=16, color=PALE, align="left", frm=1, to=1),
-               label("Sounds: off", 12, 12, 150, 20, size=16, color=MIST, align="left", frm=2, to=2)])
-    symbols["L1_CloseX"] = sym(shapes=[circle(16, 16, 16, fill=EMBER, stroke=GOLD, width=2),
-                                       line([(10, 10), (22, 22)], "#ffffff", 3),
-                                       line([(22, 10), (10, 22)], "#ffffff", 3)])
-    symbols["L1_Rate"] = button("Rate us", 120, 40, HAZE, size=16)
-    symbols["L1_MutePanel"] = sym(
-        shapes=[box(0, 0, 800, 480, fill="#000000a0"),
-                box(270, 100, 260, 270, fill=DUSK, stroke=GOLD, width=3, r=16)],
-        texts=[label("Sound", 270, 112, 260, 30, size=24, color=GOLD, bold=True)],
-        children=[kid("bg_snd", "L1_SwitchMusic", 300, 160),
-                  kid("e_snd", "L1_SwitchEffects", 300, 214),
-                  kid("rateBtn", "L1_Rate", 340, 300),
-                  kid("cls", "L1_CloseX", 490, 108)])
-    symbols["L1_Yes"] = button("Yes", 100, 44, EMBER, size=20)
-    symbols["L1_No"] = button("No", 100, 44, HAZE, size=20)
-    symbols["L1_HomePanel"] = sym(
-        shapes=[box(0, 0, 800, 480, fill="#000000a0"),
-                box(220, 140, 360, 190, fill=DUSK, stroke=GOLD, width=3, r=16)],
-        texts=[label("Leave for the level list?", 220, 160, 360, 30, size=22, color=PALE, bold=True),
-               label("Your progress is kept.", 220, 196, 360, 22, size=16, color=MIST)],
-        children=[kid("hmeYesBtn", "L1_Yes", 270, 250), kid("hmeNoBtn", "L1_No", 430, 250)])
-    symbols["L1_HintPanel"] = sym(
-        shapes=[box(0, 0, 220, 60, fill=DUSK, stroke=GOLD, width=2, r=10)],
-        texts=[label("The walkthrough opens", 0, 10, 220, 20, size=14, color=PALE),
-               label("in your browser.", 0, 30, 220, 20, size=14, color=MIST)])
-    symbols["L1_Ok"] = button("OK", 120, 44, EMBER, size=20)
-    symbols["L1_Offline"] = sym(
-        shapes=[box(0, 0, 800, 480, fill="#000000c0"),
-                box(200, 130, 400, 210, fill=DUSK, stroke=GOLD, width=3, r=16),
-                poly([(400, 150), (432, 204), (368, 204)], fill=EMBER),
-                box(397, 166, 6, 22, fill=INK), box(397, 192, 6, 6, fill=INK)],
-        texts=[label("No internet connection", 200, 214, 400, 30, size=22, color=PALE, bold=True),
-               label("Connect to keep playing.", 200, 246, 400, 22, size=16, color=MIST)],
-        children=[kid("okBtn", "L1_Ok", 340, 282)])
-
-
-def hud_children(frm, to):
-    """The HUD and panel of every room frame, one instance each across the rooms."""
-    return [
-        kid("LeftBtn", "L1_ArrowLeft", 98, 208, frm=frm, to=to),
-        kid("RightBtn", "L1_ArrowRight", 750, 208, frm=frm, to=to),
-        kid("UpBtn", "L1_ArrowUp", 414, 54, frm=frm, to=to),
-        kid("DownBtn", "L1_ArrowDown", 716, 408, frm=frm, to=to),
-        kid("hudBar", "L1_HudBar", 0, 0, frm=frm, to=to),
-        kid("Scoretxt", "L1_ScoreText", 104, 17, frm=frm, to=to),
-        kid("TimeTxt", "L1_TimeText", 214, 17, frm=frm, to=to),
-        kid("sizetxt", "L1_SizeText", 300, 24, frm=frm, to=to),
-        kid("HINT_BTN", "L1_HintBtn", 660, 4, frm=frm, to=to),
-        kid("MUTE_BTN", "L1_MuteBtn", 706, 4, frm=frm, to=to),
-        kid("HOME_BTN", "L1_HomeBtn", 752, 4, frm=frm, to=to),
-        kid("PAN_MC", "L1_Panel", 0, 0, frm=frm, to=to),
-        kid("called", "L1_Called", 1000, 800, frm=frm, to=to),
-        kid("InWind", "L1_Window", 0, 0, frm=frm, to=to),
-        kid("CloseBtn", "L1_CloseX", 600, 84, frm=frm, to=to),
-        kid("watch_vid", "L1_HintPanel", 560, 52, frm=frm, to=to),
-        kid("MuteMc", "L1_MutePanel", 0, 0, frm=frm, to=to),
-        kid("HomeMc", "L1_HomePanel", 0, 0, frm=frm, to=to),
-        kid("popUp", "L1_Offline", 0, 0, frm=frm, to=to),
-    ]
-
-
-# --- shared puzzle pieces ------------------------------------------------------------------
 
 DIAL_W = 11  # wrap frame of both dial locks: frames 1..10 show 1..10, frame 11 is never shown
 
 
 def dial_symbol():
-    shapes = [circle(0, 0, 44, fill="#2b2f3a", stroke=SILVER, width=4),
-              circle(0, 0, 34, fill="#161922", stroke=IRON, width=2),
-              poly([(-8, -52), (8, -52), (0, -42)], fill=GOLD)]
-    for i in range(10):
-        a = math.radians(-90 + i * 36)
-        shapes.append(line([(40 * math.cos(a), 40 * math.sin(a)), (44 * math.cos(a), 44 * math.sin(a))],
-                           SILVER, 2))
-    texts = [label(str(f if f < DIAL_W else 1), -34, -20, 68, 40, size=34, color=PALE, bold=True,
-                   frm=f, to=f) for f in range(1, DIAL_W + 1)]
-    texts.append(label("tap", -30, 46, 60, 14, size=11, color=MIST))
-    return sym(DIAL_W, shapes=shapes, texts=texts,
-               comment="A dial's value is its frame: 1..10; frame 11 wraps to 1 and is never shown")
+    return look.dial_symbol(DIAL_W - 1, DIAL_W,
+                            comment="A dial's value is its frame: 1..10; frame 11 wraps to 1 and is never shown")
 
 
 def moon_tile_symbol():
@@ -538,26 +335,6 @@ def door_symbol():
                                    key(13, -48, -204, sx=0.12, sy=1), key(14, -48, -204, sx=0.12, sy=1)]}])
     return leaf, door
 
-
-def closeup_back():
-    return sym(shapes=[box(92, 46, 708, 434, fill="#0d0a1af2"),
-                       box(104, 54, 684, 420, fill="#241c3c", stroke=HAZE, width=2, r=14)])
-
-
-# Close-up captions sit in a band at the top (the bottom of the screen may carry a banner): the
-# title, then a line on what the player sees in this state.
-CAPTION_X, CAPTION_Y, CAPTION_W = 112, 56, 590
-
-
-def title_symbol(t):
-    return sym(texts=[label(t, 0, 0, CAPTION_W, 22, size=17, color=GOLD, bold=True, align="left")])
-
-
-def hint(t, y=None, frm=None, to=None, color=PALE):
-    if y is None:  # the caption band, in content coordinates
-        return label(t, (CAPTION_X - CX) / CS, (CAPTION_Y + 22 - CY) / CS, CAPTION_W / CS, 22 / CS,
-                     size=round(15 / CS, 1), color=color, align="left", frm=frm, to=to)
-    return label(t, -300, y, 600, 22, size=15, color=color, frm=frm, to=to)
 
 
 def window_symbols(symbols):
@@ -635,37 +412,6 @@ class Room:
             kid("title", base + "_Title", CAPTION_X, CAPTION_Y, frm=2, to=2)])
         self.kids.append(kid("m%d" % k, base, 0, 0))
 
-
-def extent(shapes, texts=()):
-    """The box around shapes and texts, on any frame: (x0, y0, x1, y1)."""
-    xs, ys = [], []
-    for s in shapes:
-        if "points" in s:
-            xs += [p[0] for p in s["points"]]
-            ys += [p[1] for p in s["points"]]
-        else:
-            xs += [s["x"], s["x"] + s["w"]]
-            ys += [s["y"], s["y"] + s["h"]]
-    for t in texts or ():
-        xs += [t["x"], t["x"] + t["w"]]
-        ys += [t["y"], t["y"] + t["h"]]
-    return min(xs), min(ys), max(xs), max(ys)
-
-
-def pic(labels, shapes, texts=None, children=None):
-    """A room picture; an invisible box behind it makes the whole object a tap target."""
-    n = max(labels.values())
-    x0, y0, x1, y1 = extent(shapes, texts)
-    return sym(n, labels=labels, shapes=[box(x0, y0, x1 - x0, y1 - y0, fill=HIT)] + shapes, texts=texts,
-               children=children)
-
-
-def hitbox(symbols, name, x, y, w, h, round_=False):
-    """An invisible hit area (targets `hitMc`, openers `clickmc`) with a faint dashed ring."""
-    if name not in symbols:
-        shape = ellipse(x, y, w, h, fill=HIT) if round_ else box(x, y, w, h, fill=HIT)
-        symbols[name] = sym(shapes=[shape])
-    return name
 
 
 def icon(n, x, y, s=1.0, name=None, frm=None, to=None, inst=0, visible=None):

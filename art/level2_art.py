@@ -21,11 +21,12 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import level1_art as l1  # noqa: E402
-from level1_art import (BRASS, BRASS_D, CREAM, CS, CX, CY, FLAME, FLAME_H, GLASS, GREEN, HIT,  # noqa: E402
-                        ICE, IRON, IRON_D, RED, SILVER, STONE, STONE_D, WATER, WOOD, WOOD_D, WOOD_L,
-                        box, circle, extent, gear_points, key, key_shape, kid, label, line, poly,
-                        star_points, sym)
-from shell_art import DUSK, EMBER, GOLD, HAZE, INK, MIST, PALE, PLUM, button, ellipse  # noqa: E402
+import look  # noqa: E402
+from level1_art import gear_points, key_shape, star_points  # noqa: E402
+from look import (BRASS, BRASS_D, CREAM, CS, CX, CY, DUSK, EMBER, FLAME, FLAME_H, GLASS, GOLD,  # noqa: E402
+                  GREEN, HAZE, HIT, ICE, INK, IRON, IRON_D, MIST, PALE, PLUM, RED, SILVER, STONE, STONE_D,
+                  WATER, WOOD, WOOD_D, WOOD_L, box, button, circle, ellipse, extent, key, kid, label, line,
+                  poly, sym)
 
 P = "L2_"
 E = 14  # a use or opening animation: it starts on frame 2 or 3 and rests on frame E
@@ -69,7 +70,7 @@ def split(items):
 
 
 def hint(t, frm=None, to=None):
-    return l1.hint(t, frm=frm, to=to)
+    return look.hint(t, frm=frm, to=to)
 
 
 def big(t, x, y, w, h, size, color=INK, frm=None, to=None, bold=True):
@@ -82,7 +83,7 @@ def ngon(cx, cy, r, n=24, ry=None):
 
 
 def hitbox(symbols, name, x, y, w, h, round_=False):
-    return l1.hitbox(symbols, name, x, y, w, h, round_=round_)
+    return look.hitbox(symbols, name, x, y, w, h, round_=round_)
 
 
 # --- items ---------------------------------------------------------------------------------
@@ -227,16 +228,8 @@ DIAL_FRAMES = 9  # full-cycle dials: frame n shows n, and a dial steps 1..9 then
 
 
 def dial_symbol():
-    shapes = [circle(0, 0, 44, fill="#22303a", stroke=BRASS, width=4),
-              circle(0, 0, 34, fill="#121a22", stroke=IRON, width=2),
-              poly([(-8, -52), (8, -52), (0, -42)], fill=GOLD)]
-    for i in range(DIAL_FRAMES):
-        a = math.radians(-90 + i * 360 / DIAL_FRAMES)
-        shapes.append(line([(40 * math.cos(a), 40 * math.sin(a)), (44 * math.cos(a), 44 * math.sin(a))], BRASS, 2))
-    texts = [label(str(f), -34, -20, 68, 40, size=34, color=PALE, bold=True, frm=f, to=f)
-             for f in range(1, DIAL_FRAMES + 1)]
-    texts.append(label("tap", -30, 46, 60, 14, size=11, color=MIST))
-    return sym(DIAL_FRAMES, shapes=shapes, texts=texts, comment="A dial's value is its frame, 1..9")
+    return look.dial_symbol(DIAL_FRAMES, ring=BRASS, face="#22303a", well="#121a22",
+                            comment="A dial's value is its frame, 1..9")
 
 
 def lever_shapes(up, frm=None, to=None, s=1.0):
@@ -519,11 +512,11 @@ class Room:
         sy = self.symbols
         base = self.name(k)
         sy[base + "_Content"] = content
-        sy[base + "_Title"] = l1.title_symbol(title)
+        sy[base + "_Title"] = look.title_symbol(title)
         kids = [kid("m%d_2" % k, room_look(sy, base + "_Before", before, s), px, py, frm=1, to=1),
                 kid("back", P + "CloseUpBack", 0, 0, frm=2, to=2),
                 kid("m%d_1" % k, base + "_Content", CX, CY, frm=2, to=2, sx=CS),
-                kid("title", base + "_Title", l1.CAPTION_X, l1.CAPTION_Y, frm=2, to=2),
+                kid("title", base + "_Title", look.CAPTION_X, look.CAPTION_Y, frm=2, to=2),
                 kid("done", room_look(sy, base + "_After", after, s), px, py, frm=3, to=3)]
         if offers:
             kids.append(icon(offers, px + reward_at[0] * s, py + reward_at[1] * s, max(0.32, 1.6 * s), frm=3, to=3))
@@ -896,12 +889,12 @@ def door_spot(R):
                               "The tune rings out... the wall rumbles!", "The wall slides aside."],
                              kids, cab + [box(-280, -100, 560, 8, fill=IRON_D)], opener=(-280, -130, 560, 270))
     sy[base + "_Content"] = content
-    sy[base + "_Title"] = l1.title_symbol("Chime wall")
+    sy[base + "_Title"] = look.title_symbol("Chime wall")
     sy[base] = sym(2, labels={"a1": 1, "a2": 2}, children=[
         kid("m11_2", base + "_Pic", 380, 332, frm=1, to=1),
         kid("back", P + "CloseUpBack", 0, 0, frm=2, to=2),
         kid("m11_1", base + "_Content", CX, CY, frm=2, to=2, sx=CS),
-        kid("title", base + "_Title", l1.CAPTION_X, l1.CAPTION_Y, frm=2, to=2)])
+        kid("title", base + "_Title", look.CAPTION_X, look.CAPTION_Y, frm=2, to=2)])
     R.kids.append(kid("m11", base, 0, 0))
 
 
@@ -1341,11 +1334,11 @@ def window_symbols(symbols):
 
 def common_symbols(symbols):
     scratch = {}
-    l1.hud_symbols(scratch)
+    look.hud_symbols(symbols, P)
     leaf, door = l1.door_symbol()
     scratch["L1_DoorLeaf"] = leaf
     scratch["L1_Door"] = door
-    scratch["L1_CloseUpBack"] = l1.closeup_back()
+    scratch["L1_CloseUpBack"] = look.closeup_back()
     for name, s in scratch.items():
         symbols[P + name[3:]] = renamed(s)
     symbols[P + "Dial"] = dial_symbol()
@@ -1398,7 +1391,7 @@ def level_symbols(symbols):
     final_shapes += [poly(star_points(x, y, r, r * 0.45), fill=GOLD, frm=fin, to=fin)
                      for x, y, r in ((220, 200, 22), (580, 200, 22), (160, 120, 12), (640, 120, 12))]
     rooms = [kid("Clip%d" % r, P + "Room%d" % r, 0, 0, frm=r + 1, to=r + 1) for r in range(1, 4)]
-    hud = renamed(l1.hud_children(2, 4))
+    hud = look.hud_children(2, 4, P)
     symbols["Level2Clip"] = sym(
         fin, labels={"StartPage": 1, "a1": 2, "a2": 3, "a3": 4, "FinalPage": fin},
         comment="Level 2's Clip: start page, rooms 1 to 3 on frames 2 to 4, final page. "

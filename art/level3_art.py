@@ -19,11 +19,12 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import level1_art as l1  # noqa: E402
-from level1_art import (BRASS, BRASS_D, CREAM, CS, CX, CY, FLAME, FLAME_H, GLASS, GREEN, HIT,  # noqa: E402
-                        ICE, IRON, IRON_D, RED, SILVER, STONE, STONE_D, WATER, WOOD, WOOD_D, WOOD_L,
-                        box, circle, extent, gear_points, key, key_shape, kid, label, line, poly,
-                        star_points, sym)
-from shell_art import DUSK, EMBER, GOLD, HAZE, INK, MIST, PALE, PLUM, button, ellipse  # noqa: E402
+import look  # noqa: E402
+from level1_art import gear_points, key_shape, star_points  # noqa: E402
+from look import (BRASS, BRASS_D, CREAM, CS, CX, CY, DUSK, EMBER, FLAME, FLAME_H, GLASS, GOLD,  # noqa: E402
+                  GREEN, HAZE, HIT, ICE, INK, IRON, IRON_D, MIST, PALE, PLUM, RED, SILVER, STONE, STONE_D,
+                  WATER, WOOD, WOOD_D, WOOD_L, box, button, circle, ellipse, extent, key, kid, label, line,
+                  poly, sym)
 
 P = "L3_"
 E = 14  # a target's use animation: step label on frame 2, final label on frame E
@@ -67,7 +68,7 @@ def ranged(shapes, frm=None, to=None):
 
 
 def hint(t, frm=None, to=None, color=PALE):
-    return l1.hint(t, frm=frm, to=to, color=color)
+    return look.hint(t, frm=frm, to=to, color=color)
 
 
 def big(t, x, y, w, h, size, color=INK, frm=None, to=None, bold=True):
@@ -219,18 +220,9 @@ def panel_symbols(symbols):
 def dial_symbol(w):
     """A dial of a lock whose dials wrap at frame w: frames 1..w-1 show 1..w-1; frame w (never
     shown) repeats 1."""
-    shapes = [circle(0, 0, 44, fill="#2b2f3a", stroke=BRASS, width=4),
-              circle(0, 0, 34, fill="#161922", stroke=IRON, width=2),
-              poly([(-8, -52), (8, -52), (0, -42)], fill=GOLD)]
-    for i in range(w - 1):
-        a = math.radians(-90 + i * 360 / (w - 1))
-        shapes.append(line([(40 * math.cos(a), 40 * math.sin(a)), (44 * math.cos(a), 44 * math.sin(a))],
-                           BRASS, 2))
-    texts = [label(str(f if f < w else 1), -34, -20, 68, 40, size=34, color=PALE, bold=True, frm=f, to=f)
-             for f in range(1, w + 1)]
-    texts.append(label("1-%d, tap" % (w - 1), -40, 46, 80, 14, size=11, color=MIST))
-    return sym(w, shapes=shapes, texts=texts,
-               comment="A dial's value is its frame: 1..%d; frame %d wraps to 1 and is never shown" % (w - 1, w))
+    return look.dial_symbol(w - 1, w, ring=BRASS, tap_text="1-%d, tap" % (w - 1), tap_w=80,
+                            comment="A dial's value is its frame: 1..%d; frame %d wraps to 1 and is never shown"
+                            % (w - 1, w))
 
 
 def wheel_symbol():
@@ -331,7 +323,7 @@ class Room:
         """Zoom spot m<k>: "a1" the room picture at (px, py), "a2" the close-up over the room."""
         base = self.name(k)
         self.symbols[base + "_Content"] = content
-        self.symbols[base + "_Title"] = l1.title_symbol(title)
+        self.symbols[base + "_Title"] = look.title_symbol(title)
         kids = []
         if picture is not None:
             self.symbols[base + "_Pic"] = picture
@@ -339,7 +331,7 @@ class Room:
         kids += extra or []
         kids += [kid("back", P + "CloseUpBack", 0, 0, frm=2, to=2),
                  kid("m%d_1" % k, base + "_Content", CX, CY, frm=2, to=2, sx=CS),
-                 kid("title", base + "_Title", l1.CAPTION_X, l1.CAPTION_Y, frm=2, to=2)]
+                 kid("title", base + "_Title", look.CAPTION_X, look.CAPTION_Y, frm=2, to=2)]
         self.symbols[base] = sym(2, labels={"a1": 1, "a2": 2}, children=kids)
         self.kids.append(kid("m%d" % k, base, 0, 0))
 
@@ -380,7 +372,7 @@ def room_picture(symbols, base, states, s, rewards=None):
 
 
 def hitbox(symbols, name, x, y, w, h, round_=False):
-    return l1.hitbox(symbols, name, x, y, w, h, round_=round_)
+    return look.hitbox(symbols, name, x, y, w, h, round_=round_)
 
 
 def target_spot(R, k, title, px, py, s, closed, opened, need, reward, hit_rect, texts, reward_at=(0, 40),
@@ -993,9 +985,9 @@ def window_symbols(symbols):
     symbols[P + "TinLid"] = sym(shapes=[box(-136, -56, 272, 56, fill="#b8c0c8", stroke="#4f5760", width=4, r=10)])
     symbols[P + "In1"] = sym(
         E, labels={"a1": 1, "a2": 2, "a3": E}, shapes=body + lid + inside,
-        texts=[l1.hint("A tin box, locked. A small keyhole.", y=-150, frm=1, to=1),
-               l1.hint("Click...", y=-150, frm=2, to=E - 1),
-               l1.hint("Inside, in cotton wool: a lens.", y=-150, frm=E, to=E)],
+        texts=[look.hint("A tin box, locked. A small keyhole.", y=-150, frm=1, to=1),
+               look.hint("Click...", y=-150, frm=2, to=E - 1),
+               look.hint("Inside, in cotton wool: a lens.", y=-150, frm=E, to=E)],
         children=[{"name": "lid", "symbol": P + "TinLid", "from": 2, "to": 8,
                    "keys": [key(2, 0, -14), key(8, 0, -14, sx=1, sy=0.08)]},
                   {"name": "key", "symbol": icon_symbol(2), "from": 2, "to": 7,
@@ -1010,9 +1002,9 @@ def window_symbols(symbols):
                 ellipse(-166, -40, 40, 80, fill="#d8c99f", stroke=PAPER_D, width=3, frm=1, to=1),
                 box(-30, -40, 20, 80, fill="#3a5d8c", frm=1, to=1),
                 box(-200, -120, 400, 250, fill="#1a2250", stroke=PAPER_D, width=6, frm=2, to=2)],
-        texts=[l1.hint("A rolled-up star chart, tied with a ribbon.", y=-150, frm=1, to=1),
+        texts=[look.hint("A rolled-up star chart, tied with a ribbon.", y=-150, frm=1, to=1),
                label("tap to unroll", -60, 50, 120, 16, size=13, color=MIST, frm=1, to=1),
-               l1.hint("The orrery's rings, as they must be set.", y=-150, frm=2, to=2),
+               look.hint("The orrery's rings, as they must be set.", y=-150, frm=2, to=2),
                label("THE ORRERY", -200, -114, 400, 24, size=20, color=GOLD, bold=True, frm=2, to=2),
                label("ring 1", -160, 90, 80, 20, size=16, color=PALE, bold=True, frm=2, to=2),
                label("ring 2", 80, 90, 80, 20, size=16, color=PALE, bold=True, frm=2, to=2)],
@@ -1030,10 +1022,10 @@ def window_symbols(symbols):
     symbols[P + "BookCover"] = sym(shapes=[box(0, -130, 200, 260, fill="#6a2a3a", stroke="#2a0c18", width=5, r=6)])
     symbols[P + "In3"] = sym(
         E, labels={"a1": 1, "a2": 2, "a3": E}, shapes=shut + pages,
-        texts=[l1.hint("An old book with a gold star on its cover.", y=-150, frm=1, to=1),
+        texts=[look.hint("An old book with a gold star on its cover.", y=-150, frm=1, to=1),
                label("tap to open", -60, 134, 120, 16, size=13, color=MIST, frm=1, to=1),
-               l1.hint("The pages fall open...", y=-150, frm=2, to=E - 1),
-               l1.hint("A glass slide was pressed between the pages.", y=-150, frm=E, to=E)],
+               look.hint("The pages fall open...", y=-150, frm=2, to=E - 1),
+               look.hint("A glass slide was pressed between the pages.", y=-150, frm=E, to=E)],
         children=[{"name": "cover", "symbol": P + "BookCover", "from": 2, "to": 8,
                    "keys": [key(2, -100, 0), key(8, -100, 0, sx=-1, sy=1)]},
                   icon(15, 0, -26, 1.8, frm=E, to=E),
@@ -1054,11 +1046,11 @@ def window_symbols(symbols):
 
 def common_symbols(symbols):
     scratch = {}
-    l1.hud_symbols(scratch)
+    look.hud_symbols(symbols, P)
     leaf, door = l1.door_symbol()
     scratch["L1_DoorLeaf"] = leaf
     scratch["L1_Door"] = door
-    scratch["L1_CloseUpBack"] = l1.closeup_back()
+    scratch["L1_CloseUpBack"] = look.closeup_back()
     add_renamed(symbols, scratch)
     for w in (6, 7, 9):
         symbols[P + "Dial%d" % w] = dial_symbol(w)
@@ -1112,7 +1104,7 @@ def level_symbols(symbols):
                      for x, y, r in ((220, 200, 22), (580, 200, 22), (160, 120, 12), (640, 120, 12),
                                      (100, 300, 8), (700, 320, 8))]
     rooms = [kid("Clip%d" % r, P + "Room%d" % r, 0, 0, frm=r + 1, to=r + 1) for r in range(1, 4)]
-    hud = renamed(l1.hud_children(2, 4))
+    hud = look.hud_children(2, 4, P)
     symbols["Level3Clip"] = sym(
         fin, labels={"StartPage": 1, "a1": 2, "a2": 3, "a3": 4, "FinalPage": fin},
         comment="Level 3's Clip: start page, rooms 1 to 3 on frames 2 to 4, final page. "

@@ -5,79 +5,11 @@ Placeholder vector art in a dusky palette. Run from anywhere: python3 art/shell_
 """
 import json
 import os
+import sys
 
-INK = "#120d22"
-DUSK = "#1f1838"
-PLUM = "#3a2a5c"
-HAZE = "#5a4686"
-EMBER = "#c0703a"
-GOLD = "#e8c67a"
-MIST = "#b8aede"
-PALE = "#f3e3b0"
-
-
-def rect(x, y, w, h, fill=None, stroke=None, width=None, frm=None, to=None, r=None):
-    s = {"type": "roundrect" if r else "rect", "x": x, "y": y, "w": w, "h": h}
-    if r:
-        s["r"] = r
-    if fill:
-        s["fill"] = fill
-    if stroke:
-        s["stroke"] = stroke
-    if width:
-        s["width"] = width
-    return span(s, frm, to)
-
-
-def ellipse(x, y, w, h, fill=None, stroke=None, width=None, frm=None, to=None):
-    s = {"type": "ellipse", "x": x, "y": y, "w": w, "h": h}
-    if fill:
-        s["fill"] = fill
-    if stroke:
-        s["stroke"] = stroke
-    if width:
-        s["width"] = width
-    return span(s, frm, to)
-
-
-def polygon(points, fill, frm=None, to=None):
-    return span({"type": "polygon", "points": points, "fill": fill}, frm, to)
-
-
-def text(t, x, y, w, h, size=16, color="#ffffff", align="center", bold=False, frm=None, to=None):
-    s = {"text": t, "x": x, "y": y, "w": w, "h": h, "size": size, "color": color, "align": align}
-    if bold:
-        s["bold"] = True
-    return span(s, frm, to)
-
-
-def span(item, frm, to):
-    if frm is not None:
-        item["from"] = frm
-    if to is not None:
-        item["to"] = to
-    return item
-
-
-def child(name, symbol, x=0, y=0, frm=None, to=None, keys=None):
-    c = {"name": name, "symbol": symbol}
-    if frm is not None:
-        c["from"] = frm
-    if to is not None:
-        c["to"] = to
-    if keys:
-        c["keys"] = keys
-    else:
-        c["x"] = x
-        c["y"] = y
-    return c
-
-
-def button(label, w, h, fill, size=22, color="#ffffff"):
-    return {
-        "shapes": [rect(0, 0, w, h, fill=fill, stroke=GOLD, width=2, r=12)],
-        "texts": [text(label, 0, (h - size) / 2 - 2, w, size + 6, size=size, color=color, bold=True)],
-    }
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from look import (DUSK, EMBER, GOLD, HAZE, INK, MIST, PALE, PLUM, button, child, ellipse,  # noqa: E402,F401
+                  polygon, rect, span, text)
 
 
 def dusk_backdrop(frm, to):

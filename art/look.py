@@ -1,0 +1,367 @@
+#!/usr/bin/env python3
+"""The look every art generator shares: the palette, the shape helpers, and what all the screens
+draw alike (buttons, the close-up back and its caption band, tap hints, dial faces, hit areas and
+the HUD). A rule of the look is written here once; the shell and the three level generators
+import it. Not a generator itself.
+"""
+import math
+
+INK = "#120d22"
+DUSK = "#1f1838"
+PLUM = "#3a2a5c"
+HAZE = "#5a4686"
+EMBER = "#c0703a"
+GOLD = "#e8c67a"
+MIST = "#b8aede"
+PALE = "#f3e3b0"
+# The level rooms' shared materials.
+
+WOOD = "#6b4226"
+WOOD_D = "#4a2c17"
+WOOD_L = "#8d5b34"
+BRASS = "#c9a64a"
+BRASS_D = "#8a6d22"
+IRON = "#5d6470"
+IRON_D = "#3a3f48"
+SILVER = "#c8ccd4"
+STONE = "#7a7488"
+STONE_D = "#55506a"
+CREAM = "#efe4c8"
+FLAME = "#ffb347"
+FLAME_H = "#fff1a8"
+WATER = "#3f7f9a"
+ICE = "#cfeaf5"
+RED = "#a8322d"
+GREEN = "#4f9a5a"
+GLASS = "#9fd3e655"
+SHADOW = "#00000055"
+HIT = "#00000000"  # invisible, for hit areas
+
+
+
+
+def rect(x, y, w, h, fill=None, stroke=None, width=None, frm=None, to=None, r=None):
+    s = {"type": "roundrect" if r else "rect", "x": x, "y": y, "w": w, "h": h}
+    if r:
+        s["r"] = r
+    if fill:
+        s["fill"] = fill
+    if stroke:
+        s["stroke"] = stroke
+    if width:
+        s["width"] = width
+    return span(s, frm, to)
+
+
+def ellipse(x, y, w, h, fill=None, stroke=None, width=None, frm=None, to=None):
+    s = {"type": "ellipse", "x": x, "y": y, "w": w, "h": h}
+    if fill:
+        s["fill"] = fill
+    if stroke:
+        s["stroke"] = stroke
+    if width:
+        s["width"] = width
+    return span(s, frm, to)
+
+
+def polygon(points, fill, frm=None, to=None):
+    return span({"type": "polygon", "points": points, "fill": fill}, frm, to)
+
+
+def text(t, x, y, w, h, size=16, color="#ffffff", align="center", bold=False, frm=None, to=None):
+    s = {"text": t, "x": x, "y": y, "w": w, "h": h, "size": size, "color": color, "align": align}
+    if bold:
+        s["bold"] = True
+    return span(s, frm, to)
+
+
+def span(item, frm, to):
+    if frm is not None:
+        item["from"] = frm
+    if to is not None:
+        item["to"] = to
+    return item
+
+
+def child(name, symbol, x=0, y=0, frm=None, to=None, keys=None):
+    c = {"name": name, "symbol": symbol}
+    if frm is not None:
+        c["from"] = frm
+    if to is not None:
+        c["to"] = to
+    if keys:
+        c["keys"] = keys
+    else:
+        c["x"] = x
+        c["y"] = y
+    return c
+
+
+
+def button(label, w, h, fill, size=22, color="#ffffff"):
+    return {
+        "shapes": [rect(0, 0, w, h, fill=fill, stroke=GOLD, width=2, r=12)],
+        "texts": [text(label, 0, (h - size) / 2 - 2, w, size + 6, size=size, color=color, bold=True)],
+    }
+
+
+# --- shape helpers of the levels ------------------------------------------------------
+
+def poly(points, fill=None, stroke=None, width=None, frm=None, to=None):
+    s = {"type": "polygon", "points": [[round(x, 1), round(y, 1)] for x, y in points]}
+    if fill:
+        s["fill"] = fill
+    if stroke:
+        s["stroke"] = stroke
+    if width:
+        s["width"] = width
+    return span(s, frm, to)
+
+
+def line(points, stroke, width=2, frm=None, to=None):
+    s = {"type": "line", "points": [[round(x, 1), round(y, 1)] for x, y in points],
+         "stroke": stroke, "width": width}
+    return span(s, frm, to)
+
+
+def circle(x, y, r, fill=None, stroke=None, width=None, frm=None, to=None):
+    return ellipse(x - r, y - r, 2 * r, 2 * r, fill=fill, stroke=stroke, width=width, frm=frm, to=to)
+
+
+def box(x, y, w, h, fill=None, stroke=None, width=None, frm=None, to=None, r=None):
+    return rect(x, y, w, h, fill=fill, stroke=stroke, width=width, frm=frm, to=to, r=r)
+
+
+def label(t, x, y, w, h=20, size=14, color=MIST, align="center", bold=False, frm=None, to=None):
+    return text(t, x, y, w, h, size=size, color=color, align=align, bold=bold, frm=frm, to=to)
+
+
+def kid(name, symbol, x=0, y=0, frm=None, to=None, keys=None, sx=None, sy=None, rot=None,
+        visible=None):
+    c = child(name, symbol, x, y, frm=frm, to=to, keys=keys)
+    if not keys:
+        if sx is not None:
+            c["sx"] = sx
+            c["sy"] = sy if sy is not None else sx
+        if rot is not None:
+            c["rot"] = rot
+    if visible is not None:
+        c["visible"] = visible
+    return c
+
+
+def key(frame, x, y, sx=1, sy=None, rot=0):
+    k = {"frame": frame, "x": round(x, 1), "y": round(y, 1)}
+    if sx != 1 or (sy is not None and sy != 1):
+        k["sx"] = sx
+        k["sy"] = sy if sy is not None else sx
+    if rot:
+        k["rot"] = rot
+    return k
+
+
+def sym(frames=1, labels=None, shapes=None, texts=None, children=None, autoplay=False,
+        comment=None):
+    s = {"frames": frames, "autoplay": autoplay}
+    if comment:
+        s["comment"] = comment
+    if labels:
+        s["labels"] = labels
+    if shapes:
+        s["shapes"] = shapes
+    if texts:
+        s["texts"] = texts
+    if children:
+        s["children"] = children
+    return s
+
+
+def extent(shapes, texts=()):
+    """The box around shapes and texts, on any frame: (x0, y0, x1, y1)."""
+    xs, ys = [], []
+    for s in shapes:
+        if "points" in s:
+            xs += [p[0] for p in s["points"]]
+            ys += [p[1] for p in s["points"]]
+        else:
+            xs += [s["x"], s["x"] + s["w"]]
+            ys += [s["y"], s["y"] + s["h"]]
+    for t in texts or ():
+        xs += [t["x"], t["x"] + t["w"]]
+        ys += [t["y"], t["y"] + t["h"]]
+    return min(xs), min(ys), max(xs), max(ys)
+
+
+def pic(labels, shapes, texts=None, children=None):
+    """A room picture; an invisible box behind it makes the whole object a tap target."""
+    n = max(labels.values())
+    x0, y0, x1, y1 = extent(shapes, texts)
+    return sym(n, labels=labels, shapes=[box(x0, y0, x1 - x0, y1 - y0, fill=HIT)] + shapes, texts=texts,
+               children=children)
+
+
+def hitbox(symbols, name, x, y, w, h, round_=False):
+    """An invisible hit area (targets `hitMc`, openers `clickmc`) with a faint dashed ring."""
+    if name not in symbols:
+        shape = ellipse(x, y, w, h, fill=HIT) if round_ else box(x, y, w, h, fill=HIT)
+        symbols[name] = sym(shapes=[shape])
+    return name
+
+
+
+# --- close-ups: the back and the caption band --------------------------------------------
+
+CX, CY = 446, 262  # close-up centre, in room Clip coordinates
+CS = 0.85          # close-up contents are drawn large and shown at this scale
+
+
+def closeup_back():
+    return sym(shapes=[box(92, 46, 708, 434, fill="#0d0a1af2"),
+                       box(104, 54, 684, 420, fill="#241c3c", stroke=HAZE, width=2, r=14)])
+
+
+# Close-up captions sit in a band at the top (the bottom of the screen may carry a banner): the
+# title, then a line on what the player sees in this state.
+CAPTION_X, CAPTION_Y, CAPTION_W = 112, 56, 590
+
+
+def title_symbol(t):
+    return sym(texts=[label(t, 0, 0, CAPTION_W, 22, size=17, color=GOLD, bold=True, align="left")])
+
+
+def hint(t, y=None, frm=None, to=None, color=PALE):
+    if y is None:  # the caption band, in content coordinates
+        return label(t, (CAPTION_X - CX) / CS, (CAPTION_Y + 22 - CY) / CS, CAPTION_W / CS, 22 / CS,
+                     size=round(15 / CS, 1), color=color, align="left", frm=frm, to=to)
+    return label(t, -300, y, 600, 22, size=15, color=color, frm=frm, to=to)
+
+
+
+# --- HUD, arrows, overlays -----------------------------------------------------------------
+
+def round_button(glyph_shapes, r=19, fill=HAZE):
+    return sym(shapes=[circle(r, r, r, fill=fill, stroke=GOLD, width=2)] + glyph_shapes)
+
+
+def hud_symbols(symbols, p="L1_"):
+    """The HUD bar, its buttons, the room arrows and the HUD's panels, as symbols named p + ..."""
+    symbols[p + "HudBar"] = sym(shapes=[box(92, 0, 708, 46, fill="#120d22e8"),
+                                       line([(92, 45), (800, 45)], HAZE, 2)],
+                               texts=[label("Score", 104, 4, 60, 14, size=11, color=MIST, align="left"),
+                                      label("Time", 214, 4, 60, 14, size=11, color=MIST, align="left")])
+    symbols[p + "ScoreText"] = sym(texts=[label("0", 0, 0, 100, 26, size=20, color=GOLD, bold=True,
+                                               align="left")])
+    symbols[p + "TimeText"] = sym(texts=[label("480", 0, 0, 80, 26, size=20, color=PALE, bold=True,
+                                              align="left")])
+    symbols[p + "SizeText"] = sym(texts=[label("", 0, 0, 40, 16, size=11, color=HAZE, align="left")])
+    # Music note, speaker, house and question mark glyphs inside 38 x 38 round buttons.
+    speaker = [poly([(10, 15), (16, 15), (23, 9), (23, 29), (16, 23), (10, 23)], fill=PALE),
+               line([(26, 13), (29, 19), (26, 25)], PALE, 2)]
+    symbols[p + "MuteBtn"] = round_button(speaker)
+    house = [poly([(19, 8), (31, 19), (27, 19), (27, 30), (11, 30), (11, 19), (7, 19)], fill=PALE),
+             box(16, 22, 6, 8, fill=HAZE)]
+    symbols[p + "HomeBtn"] = round_button(house)
+    symbols[p + "HintBtn"] = sym(shapes=[circle(19, 19, 19, fill=EMBER, stroke=GOLD, width=2)],
+                                texts=[label("?", 0, 6, 38, 26, size=22, color="#ffffff", bold=True)])
+    # Room arrows.
+    symbols[p + "ArrowLeft"] = sym(shapes=[box(0, 0, 44, 64, fill="#3a2a5cc0", stroke=GOLD, width=2, r=10),
+                                          poly([(30, 14), (30, 50), (12, 32)], fill=PALE)])
+    symbols[p + "ArrowRight"] = sym(shapes=[box(0, 0, 44, 64, fill="#3a2a5cc0", stroke=GOLD, width=2, r=10),
+                                           poly([(14, 14), (14, 50), (32, 32)], fill=PALE)])
+    symbols[p + "ArrowUp"] = sym(shapes=[box(0, 0, 64, 40, fill="#3a2a5cc0", stroke=GOLD, width=2, r=10),
+                                        poly([(14, 30), (50, 30), (32, 10)], fill=PALE)])
+    symbols[p + "ArrowDown"] = sym(shapes=[box(0, 0, 72, 44, fill="#c0703ae0", stroke=GOLD, width=2, r=10),
+                                          poly([(20, 12), (52, 12), (36, 34)], fill="#ffffff")],
+                                  texts=[label("back", 0, 44, 72, 14, size=11, color=PALE)])
+    # Mute panel.
+    symbols[p + "SwitchMusic"] = sym(2, labels={"a1": 1, "a2": 2}, shapes=[
+        box(0, 0, 200, 44, fill=PLUM, stroke=HAZE, width=2, r=10),
+        circle(176, 22, 12, fill=GREEN, frm=1, to=1), circle(176, 22, 12, fill="#6d6488", frm=2, to=2),
+        line([(168, 14), (184, 30)], RED, 3, frm=2, to=2)],
+        texts=[label("Music: on", 12, 12, 150, 20, size=16, color=PALE, align="left", frm=1, to=1),
+               label("Music: off", 12, 12, 150, 20, size=16, color=MIST, align="left", frm=2, to=2)])
+    symbols[p + "SwitchEffects"] = sym(2, labels={"a1": 1, "a2": 2}, shapes=[
+        box(0, 0, 200, 44, fill=PLUM, stroke=HAZE, width=2, r=10),
+        circle(176, 22, 12, fill=GREEN, frm=1, to=1), circle(176, 22, 12, fill="#6d6488", frm=2, to=2),
+        line([(168, 14), (184, 30)], RED, 3, frm=2, to=2)],
+        texts=[label("Sounds: on", 12, 12, 150, 20, size=16, color=PALE, align="left", frm=1, to=1),
+               label("Sounds: off", 12, 12, 150, 20, size=16, color=MIST, align="left", frm=2, to=2)])
+    symbols[p + "CloseX"] = sym(shapes=[circle(16, 16, 16, fill=EMBER, stroke=GOLD, width=2),
+                                       line([(10, 10), (22, 22)], "#ffffff", 3),
+                                       line([(22, 10), (10, 22)], "#ffffff", 3)])
+    symbols[p + "Rate"] = button("Rate us", 120, 40, HAZE, size=16)
+    symbols[p + "MutePanel"] = sym(
+        shapes=[box(0, 0, 800, 480, fill="#000000a0"),
+                box(270, 100, 260, 270, fill=DUSK, stroke=GOLD, width=3, r=16)],
+        texts=[label("Sound", 270, 112, 260, 30, size=24, color=GOLD, bold=True)],
+        children=[kid("bg_snd", p + "SwitchMusic", 300, 160),
+                  kid("e_snd", p + "SwitchEffects", 300, 214),
+                  kid("rateBtn", p + "Rate", 340, 300),
+                  kid("cls", p + "CloseX", 490, 108)])
+    symbols[p + "Yes"] = button("Yes", 100, 44, EMBER, size=20)
+    symbols[p + "No"] = button("No", 100, 44, HAZE, size=20)
+    symbols[p + "HomePanel"] = sym(
+        shapes=[box(0, 0, 800, 480, fill="#000000a0"),
+                box(220, 140, 360, 190, fill=DUSK, stroke=GOLD, width=3, r=16)],
+        texts=[label("Leave for the level list?", 220, 160, 360, 30, size=22, color=PALE, bold=True),
+               label("Your progress is kept.", 220, 196, 360, 22, size=16, color=MIST)],
+        children=[kid("hmeYesBtn", p + "Yes", 270, 250), kid("hmeNoBtn", p + "No", 430, 250)])
+    symbols[p + "HintPanel"] = sym(
+        shapes=[box(0, 0, 220, 60, fill=DUSK, stroke=GOLD, width=2, r=10)],
+        texts=[label("The walkthrough opens", 0, 10, 220, 20, size=14, color=PALE),
+               label("in your browser.", 0, 30, 220, 20, size=14, color=MIST)])
+    symbols[p + "Ok"] = button("OK", 120, 44, EMBER, size=20)
+    symbols[p + "Offline"] = sym(
+        shapes=[box(0, 0, 800, 480, fill="#000000c0"),
+                box(200, 130, 400, 210, fill=DUSK, stroke=GOLD, width=3, r=16),
+                poly([(400, 150), (432, 204), (368, 204)], fill=EMBER),
+                box(397, 166, 6, 22, fill=INK), box(397, 192, 6, 6, fill=INK)],
+        texts=[label("No internet connection", 200, 214, 400, 30, size=22, color=PALE, bold=True),
+               label("Connect to keep playing.", 200, 246, 400, 22, size=16, color=MIST)],
+        children=[kid("okBtn", p + "Ok", 340, 282)])
+
+
+def hud_children(frm, to, p="L1_"):
+    """The HUD and panel of every room frame, one instance each across the rooms."""
+    return [
+        kid("LeftBtn", p + "ArrowLeft", 98, 208, frm=frm, to=to),
+        kid("RightBtn", p + "ArrowRight", 750, 208, frm=frm, to=to),
+        kid("UpBtn", p + "ArrowUp", 414, 54, frm=frm, to=to),
+        kid("DownBtn", p + "ArrowDown", 716, 408, frm=frm, to=to),
+        kid("hudBar", p + "HudBar", 0, 0, frm=frm, to=to),
+        kid("Scoretxt", p + "ScoreText", 104, 17, frm=frm, to=to),
+        kid("TimeTxt", p + "TimeText", 214, 17, frm=frm, to=to),
+        kid("sizetxt", p + "SizeText", 300, 24, frm=frm, to=to),
+        kid("HINT_BTN", p + "HintBtn", 660, 4, frm=frm, to=to),
+        kid("MUTE_BTN", p + "MuteBtn", 706, 4, frm=frm, to=to),
+        kid("HOME_BTN", p + "HomeBtn", 752, 4, frm=frm, to=to),
+        kid("PAN_MC", p + "Panel", 0, 0, frm=frm, to=to),
+        kid("called", p + "Called", 1000, 800, frm=frm, to=to),
+        kid("InWind", p + "Window", 0, 0, frm=frm, to=to),
+        kid("CloseBtn", p + "CloseX", 600, 84, frm=frm, to=to),
+        kid("watch_vid", p + "HintPanel", 560, 52, frm=frm, to=to),
+        kid("MuteMc", p + "MutePanel", 0, 0, frm=frm, to=to),
+        kid("HomeMc", p + "HomePanel", 0, 0, frm=frm, to=to),
+        kid("popUp", p + "Offline", 0, 0, frm=frm, to=to),
+    ]
+
+
+# --- dial faces ------------------------------------------------------------------------------
+
+def dial_symbol(positions, frames=None, ring=SILVER, face="#2b2f3a", well="#161922",
+                tap_text="tap", tap_w=60, comment=None):
+    """A dial whose value is its frame: frames 1..positions show 1..positions; a lock that wraps
+    on a frame past the last (frames > positions) shows 1 there, though that frame is never
+    shown. One tick a position, so the face says how many values the dial has."""
+    frames = frames or positions
+    shapes = [circle(0, 0, 44, fill=face, stroke=ring, width=4),
+              circle(0, 0, 34, fill=well, stroke=IRON, width=2),
+              poly([(-8, -52), (8, -52), (0, -42)], fill=GOLD)]
+    for i in range(positions):
+        a = math.radians(-90 + i * 360 / positions)
+        shapes.append(line([(40 * math.cos(a), 40 * math.sin(a)), (44 * math.cos(a), 44 * math.sin(a))],
+                           ring, 2))
+    texts = [label(str(f if f <= positions else 1), -34, -20, 68, 40, size=34, color=PALE, bold=True,
+                   frm=f, to=f) for f in range(1, frames + 1)]
+    texts.append(label(tap_text, -tap_w / 2, 46, tap_w, 14, size=11, color=MIST))
+    return sym(frames, shapes=shapes, texts=texts, comment=comment)
