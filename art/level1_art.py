@@ -592,7 +592,7 @@ def room1(symbols):
             children=[kid("fish", "L1_Fish", 0, -40, sx=3),
                       {"name": "net", "symbol": icon_symbol(17), "from": 2, "to": USE_END - 1, "keys": [
                           key(2, 120, -160, sx=3.5), key(7, 40, 60, sx=3.5), key(USE_END - 1, 140, -170, sx=3.5)]},
-                      icon(18, 0, 170, 1.4, frm=USE_END, to=USE_END),
+                      icon(18, 0, 120, 1.4, frm=USE_END, to=USE_END),
                       kid("hitMc", hitbox(symbols, "L1_HitTank", -230, -140, 460, 250), 0, 0, frm=1, to=1)]),
         665, 210)
     # Spot 4: a stone statue; its empty eye takes the ruby and its hand opens on the door key.
@@ -638,7 +638,7 @@ def room1(symbols):
                          icon(24, 110, 0, 1.4, frm=13, to=13),
                          kid("clickmc", hitbox(symbols, "L1_HitFace", -60, -170, 120, 120), 0, 0, frm=1, to=1),
                          kid("hitMc", hitbox(symbols, "L1_HitEye", 20, -70, 70, 60), 0, 0, frm=2, to=2)]),
-           258, 330)
+           258, 318)
     # Spot 5: a writing desk; its drawer lock takes the desk key, a screwdriver lies inside.
     desk = [box(-70, -40, 140, 14, fill=WOOD_L, stroke=WOOD_D, width=2),
             box(-64, -26, 20, 66, fill=WOOD), box(44, -26, 20, 66, fill=WOOD),
@@ -704,7 +704,7 @@ def room1(symbols):
                       kid("hit9", "L1_CandleSlot", 110, -75),
                       {"name": "drawer", "symbol": "L1_StoneDrawer", "from": 2, "to": USE_END, "keys": [
                           key(2, 0, 122), key(USE_END, 0, 150, sx=1.2, sy=1.2)]},
-                      icon(6, 0, 150, 1.2, frm=USE_END, to=USE_END),
+                      icon(6, 0, 140, 1.2, frm=USE_END, to=USE_END),
                       kid("hitMc", hitbox(symbols, "L1_HitCandelabrum", -160, -105, 320, 120), 0, 0, frm=1, to=1)]),
         552, 236)
     symbols["L1_StoneDrawer"] = sym(shapes=[box(-56, -10, 112, 24, fill=STONE_D, stroke=INK, width=2),
@@ -838,7 +838,7 @@ def room2(symbols):
                        circle(150, -70, 30, fill="#d0a040")],
                texts=[hint("Wool, pins, and a sharp pair of scissors.")],
                children=[icon(1, 70, -70, 2.0)]),
-           200, 418)
+           185, 418)
     # Spot 3: a crate nailed shut; the crowbar prises its slats off, a clock key lies in the straw.
     crate = [box(-50, -40, 100, 72, fill=WOOD_L, stroke=WOOD_D, width=2)]
     R.spot(3, "Crate", pic(
@@ -949,7 +949,7 @@ def room2(symbols):
                 poly(gear_points(26, 0, 8, 6, 8), fill=BRASS, frm=2, to=3),
                 box(-26, 4, 40, 12, fill="#1a0c14", frm=3, to=3)],
         children=[icon(8, -6, 10, 0.3, frm=3, to=3)]),
-        music_box_content(symbols), 300, 378)
+        music_box_content(symbols), 300, 368)
     shapes, texts = room_back("#2f3d4a", "#24303c", "#4a3a2c", "#33281e", "Parlour")
     shapes += [box(330, 334, 180, 10, fill=STONE_D),
                ellipse(200, 430, 420, 36, fill="#3a4a5a", stroke="#25323e", width=2)]
@@ -1141,7 +1141,7 @@ def room3(symbols):
                       key(2, 220, -180, sx=2), key(5, 150, -150, sx=2, rot=-40), key(E - 1, 150, -150, sx=2, rot=-40)]},
                   icon(11, 0, -60, 1.8, frm=E, to=E)],
                  (-140, -150, 280, 140)),
-        495, 398)
+        495, 394)
     symbols["L1_IceBlock"] = sym(shapes=[box(-140, -110, 280, 120, fill=ICE + "dd", stroke="#8fb8c8", width=3),
                                          line([(-120, -90), (-60, -30)], "#ffffff", 3)])
     # Spot 6: an umbrella stand with the fishing net in it (simple spot).
@@ -1292,7 +1292,7 @@ def room4(symbols):
         + [line([(x, -12), (x, 12)], IRON_D, 3, frm=1, to=1) for x in (-30, -15, 0, 15, 30)]
         + [ellipse(40, -6, 70, 24, fill=IRON, stroke=IRON_D, width=2, frm=2, to=2)],
         children=[icon(23, -30, -12, 0.35, frm=2, to=2)]),
-        drain_content(symbols), 620, 420)
+        drain_content(symbols), 628, 420)
     shapes, texts = room_back("#2a2a3c", "#20202e", "#3e342c", "#2c241e", "Attic")
     shapes += [poly([(92, 46), (300, 46), (92, 160)], fill="#1a1a28"), poly([(800, 46), (600, 46), (800, 160)], fill="#1a1a28"),
                box(660, 240, 80, 60, fill="#261c38", stroke=WOOD_D, width=3),

@@ -1024,7 +1024,7 @@ def room2(symbols):
     tiles_box(R, 10, "Puzzle box", P + "TokenTile", [BOX_CELLS[i] for i in range(1, 12)], 64, 16,
               ["A puzzle box with a sliding lid.", "Swap a token with a neighbouring place to set the box as solved.",
                "Click, click... the box opens.", "A bell clapper inside."],
-              frame_w=420, frame_h=260, casing="#5e2440", px=565, py=405, s=0.16,
+              frame_w=420, frame_h=260, casing="#5e2440", px=565, py=390, s=0.16,
               face=[poly(star_points(0, 0, 50, 20), fill=GOLD)])
     # Spot 11: the well pulley; the rope hauls the bucket up, a crank in it.
     well = [ellipse(-150, 80, 300, 60, fill=STONE_D, stroke=STONE, width=4), box(-150, 110, 300, 50, fill=STONE, stroke=STONE_D, width=4),
@@ -1182,7 +1182,7 @@ def room3(symbols):
     R.spot(2, "Wired crate", before, after,
            use_content(sy, R.name(2), before, after, 9, 19, (-90, -30, 60, 60),
                        ["A crate bound with thick wire.", "Snip! Snip!", "A small iron key in the crate."], reward_at=(0, 0)),
-           215, 405, 0.2, offers=19, reward_at=(0, 0))
+           215, 392, 0.2, offers=19, reward_at=(0, 0))
     # Spot 3: the glass cabinet; the silver key opens it on a candle.
     cab = [box(-120, -160, 240, 320, fill=WOOD, stroke=WOOD_D, width=5), box(-110, 0, 220, 12, fill=WOOD_D)]
     before = cab + [box(-10, -30, 20, 50, fill=CREAM), box(-110, -150, 220, 300, fill=GLASS, stroke=BRASS_D, width=3),
@@ -1270,9 +1270,9 @@ def room3(symbols):
     content = sym(1, labels={"a1": 1}, children=[kid("open", look_symbol(sy, R.name(10) + "_COpen", opened), 0, 0),
                                                  icon(25, 0, -60, 2.0)],
                   texts=[hint("The chest is free of its chain. A rolled chart lies inside.")])
-    R.spot(10, "Chained chest", locked, opened, content, 480, 405, 0.2, offers=25, reward_at=(0, -60))
+    R.spot(10, "Chained chest", locked, opened, content, 480, 386, 0.2, offers=25, reward_at=(0, -60))
     padlock(sy, P + "R3Padlock", 1)
-    R.kids.append(kid("m11", P + "R3Padlock", 532, 410))
+    R.kids.append(kid("m11", P + "R3Padlock", 532, 386))
     shapes, texts = l1.room_back("#2a3444", "#1e2634", "#34404a", "#222a32", "Boathouse")
     shapes += [box(92, 440, 708, 40, fill=SEA), line([(92, 452), (800, 452)], "#3f7f9a", 2)]
     symbols[P + "Room3"] = sym(shapes=shapes, texts=texts, children=R.kids)

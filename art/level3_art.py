@@ -653,7 +653,7 @@ def sliding_box(R):
     small_box = [box(-300, -150, 600, 300, fill=WOOD, stroke=WOOD_D, width=6, r=12)]
     picture, _ = room_picture(sy, base, [(small_box + cloth,), (small_box + lid,),
                                          (small_box + tray[:1] + drawer,)], 0.15, {3: (21, 0, 110)})
-    R.spot(7, "Puzzle box", picture, content, 402, 398)
+    R.spot(7, "Puzzle box", picture, content, 402, 390)
 
 
 def star_machine(R):
@@ -685,8 +685,8 @@ def star_machine(R):
                       key(a5, -90, -40, sx=2.4, rot=720)]},
             fly(22, (330, 150), (110, -45), a4, a4 + 4, s=2.0),
             {"name": "drawerslide", "symbol": base + "Drawer", "from": a4 + 8, "to": a5,
-             "keys": [key(a4 + 8, 0, 105), key(a5, 0, 150, sx=1.1, sy=1.1)]},
-            icon(23, 0, 150, 1.5, frm=a5, to=a5),
+             "keys": [key(a4 + 8, 0, 100), key(a5, 0, 125, sx=1.1, sy=1.1)]},
+            icon(23, 0, 125, 1.5, frm=a5, to=a5),
             kid("hitMc", hitbox(sy, base + "Axle", -150, -100, 120, 120, round_=True), 0, 0, frm=a1, to=a1),
             kid("hitMc", hitbox(sy, base + "Barrel", 50, -100, 120, 110), 0, 0, frm=a3, to=a3)]
     sy[base + "Drawer"] = sym(shapes=[box(-120, -25, 240, 50, fill="#7a3a1e", stroke=COPPER_D, width=3),
@@ -722,7 +722,7 @@ def room2(symbols):
     lid_shut = [box(-210, -100, 420, 64, fill=WOOD_L, stroke=WOOD_D, width=6, r=10)]
     lid_up = [poly([(-210, -40), (210, -40), (180, -180), (-180, -180)], fill=WOOD_L, stroke=WOOD_D, width=6),
               box(-180, -40, 360, 40, fill="#140c08"), line([(170, 60), (150, -170)], "#c9b48a", 3)]
-    target_spot(R, 2, "Winch chest", 190, 398, 0.22, (chest + lid_shut,), (chest + lid_up,), 9, 10,
+    target_spot(R, 2, "Winch chest", 176, 398, 0.22, (chest + lid_shut,), (chest + lid_up,), 9, 10,
                 (130, 20, 80, 80),
                 ("A heavy chest. Its winch has no crank.", "Round and round... the lid rises.",
                  "A rolled-up star chart inside."), reward_at=(0, -20), fly_to=(170, 60), dy=20)
@@ -856,8 +856,8 @@ def picture_box(R):
         kids.append(kid("m%d" % i, P + "LandTile", ((i - 1) % 3 - 1) * TILE, ((i - 1) // 3 - 1) * TILE,
                         frm=a4, to=a4))
     kids += [{"name": "drawerslide", "symbol": base + "Drawer", "from": a5 + 4, "to": a6,
-              "keys": [key(a5 + 4, 0, 140), key(a6, 0, 180, sx=1.1, sy=1.1)]},
-             icon(18, 0, 180, 1.3, frm=a6, to=a6),
+              "keys": [key(a5 + 4, 0, 120), key(a6, 0, 140, sx=1.1, sy=1.1)]},
+             icon(18, 0, 140, 1.3, frm=a6, to=a6),
              kid("clickmc", hitbox(sy, base + "Cloth", -180, -170, 360, 330), 0, 0, frm=a1, to=a1),
              kid("hitMc", hitbox(sy, base + "Catch", 120, -50, 80, 100), 0, 0, frm=a2, to=a2)]
     sy[base + "Drawer"] = sym(shapes=[box(-110, -20, 220, 40, fill="#2a4a3a", stroke="#1a3028", width=3),
@@ -918,7 +918,7 @@ def room3(symbols):
         [line([(-160, y), (160, y)], SILVER, 3) for y in (-60, 0, 60)]
     cut = [line([(x, -120), (x, -30)], SILVER, 4) for x in range(-140, 160, 28) if abs(x) > 50] + \
         [line([(x, 40), (x, 120)], SILVER, 4) for x in range(-140, 160, 28)]
-    target_spot(R, 6, "Wire cage", 424, 392, 0.2, (cage + bars + [poly(star_points(0, 0, 16, 7), fill="#bfe8f4")],),
+    target_spot(R, 6, "Wire cage", 424, 390, 0.2, (cage + bars + [poly(star_points(0, 0, 16, 7), fill="#bfe8f4")],),
                 (cage + cut,), 12, 13, (-160, -120, 320, 240),
                 ("A wire cage. Something glassy glints inside.", "Snip, snip, snip...",
                  "The wires are cut. The glass key is in reach."), reward_at=(0, 0))

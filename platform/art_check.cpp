@@ -3,7 +3,10 @@
 #include "platform/art_check.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <ostream>
+#include <regex>
 #include <set>
 
 namespace gv {
@@ -169,6 +172,148 @@ class Walker {
   std::vector<std::string>& out_;
 };
 
+// --- the banner strip ------------------------------------------------------------------------
+
+Matrix placement(const Transform& t) {
+  const double r = t.rotation * std::numbers::pi / 180.0;
+  const double cs = std::cos(r), sn = std::sin(r);
+  return {cs * t.scaleX, sn * t.scaleX, -sn * t.scaleY, cs * t.scaleY, t.x, t.y};
+}
+
+Transform at(const ChildSpan& span, int frame) {
+  if (span.keys.empty()) return {};
+  if (frame <= span.keys.front().frame) return span.keys.front().t;
+  for (std::size_t i = 1; i < span.keys.size(); ++i) {
+    const Key& b = span.keys[i];
+    if (frame > b.frame) continue;
+    const Key& a = span.keys[i - 1];
+    const double f = double(frame - a.frame) / (b.frame - a.frame);
+    auto mix = [f](double u, double v) { return u + (v - u) * f; };
+    return {mix(a.t.x, b.t.x), mix(a.t.y, b.t.y), mix(a.t.scaleX, b.t.scaleX),
+            mix(a.t.scaleY, b.t.scaleY), mix(a.t.rotation, b.t.rotation)};
+  }
+  return span.keys.back().t;
+}
+
+// The placements a span may have on the parent's frame (0: on any frame of the span).
+std::vector<Transform> placements(const ChildSpan& span, int frame) {
+  if (frame != 0) return {at(span, frame)};
+  std::vector<Transform> out;
+  for (const Key& k : span.keys) out.push_back(k.t);
+  if (out.empty()) out.emplace_back();
+  return out;
+}
+
+struct Box {
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool any = false;
+  void grow(const Matrix& m, double x, double y, double w, double h) {
+    for (Point p :
+         {m.apply({x, y}), m.apply({x + w, y}), m.apply({x, y + h}), m.apply({x + w, y + h})}) {
+      if (!any) {
+        x0 = x1 = p.x;
+        y0 = y1 = p.y;
+        any = true;
+      }
+      x0 = std::min(x0, p.x);
+      y0 = std::min(y0, p.y);
+      x1 = std::max(x1, p.x);
+      y1 = std::max(y1, p.y);
+    }
+  }
+};
+
+// Everything a symbol may draw or take taps on, over all its frames and its children's.
+void drawnArea(const Library& lib, const Symbol& sym, const Matrix& m, Box& out, int depth = 0) {
+  if (depth > 32) return;
+  for (const Shape& sh : sym.shapes) {
+    if (sh.kind == ShapeKind::Line || sh.kind == ShapeKind::Polygon) {
+      for (const Point& p : sh.points) out.grow(m, p.x, p.y, 0, 0);
+    } else {
+      out.grow(m, sh.x, sh.y, sh.w, sh.h);
+    }
+  }
+  for (const TextField& t : sym.texts) out.grow(m, t.x, t.y, t.w, t.h);
+  for (const ChildSpan& c : sym.children) {
+    const Symbol* child = lib.find(c.symbol);
+    if (child == nullptr) continue;
+    for (const Transform& t : placements(c, 0))
+      drawnArea(lib, *child, m * placement(t), out, depth + 1);
+  }
+}
+
+bool playableName(const std::string& name, const std::string& parent) {
+  static const std::regex kPiece(R"(hitMc|clickmc|door|obj\d+_\d+|hit\d+|c\d+|m\d+_2)");
+  static const std::regex kTile(R"(m\d+)");
+  static const std::regex kContent(R"(m\d+_1)");
+  return std::regex_match(name, kPiece) ||
+         (std::regex_match(name, kTile) && std::regex_match(parent, kContent));
+}
+
+class StripWalker {
+ public:
+  StripWalker(const Library& lib, const ArtNeed& need, const ParsedPath& path,
+              std::vector<std::string>& out)
+      : lib_(lib), need_(need), path_(path), out_(out) {}
+
+  void walk(const Symbol& sym, const Matrix& m, std::size_t i, const std::string& prefix) {
+    if (i >= path_.segments.size()) return;
+    const Segment& seg = path_.segments[i];
+    const std::string here = prefix.empty() ? seg.text : prefix + "/" + seg.text;
+    int frame = 0;
+    if (seg.on == Segment::On::Label) frame = sym.frameOf(seg.label);
+    if (seg.on == Segment::On::Frame) frame = seg.frame;
+    if (seg.on != Segment::On::AnyFrame && (frame < 1 || frame > sym.frames)) return;
+    const bool last = i + 1 == path_.segments.size();
+    const std::string parent = i == 0 ? std::string() : path_.segments[i - 1].name;
+    for (const ChildSpan& c : sym.children) {
+      if (c.name != seg.name || (frame != 0 && (frame < c.from || frame > c.to))) continue;
+      const Symbol* child = lib_.find(c.symbol);
+      if (child == nullptr) continue;
+      for (const Transform& t : placements(c, frame)) {
+        const Matrix cm = m * placement(t);
+        if (last && playableName(seg.name, parent)) check(*child, cm, here);
+        // A room's spot: its picture is what the player taps in the room view.
+        static const std::regex kRoom(R"(Clip\d+)");
+        static const std::regex kSpot(R"(m\d+)");
+        if (std::regex_match(parent, kRoom) && std::regex_match(seg.name, kSpot))
+          roomPicture(*child, cm, seg.name, here);
+        if (!last) walk(*child, cm, i + 1, here);
+      }
+    }
+  }
+
+ private:
+  void roomPicture(const Symbol& spot, const Matrix& m, const std::string& name,
+                   const std::string& here) {
+    const int a1 = spot.frameOf("a1");
+    for (const ChildSpan& c : spot.children) {
+      if (c.name != name + "_2" || (a1 != 0 && (a1 < c.from || a1 > c.to))) continue;
+      if (const Symbol* pic = lib_.find(c.symbol))
+        for (const Transform& t : placements(c, a1))
+          check(*pic, m * placement(t), here + "/a1:" + c.name);
+    }
+  }
+
+  void check(const Symbol& sym, const Matrix& m, const std::string& here) {
+    Box b;
+    drawnArea(lib_, sym, m, b);
+    const Rect& s = kBannerStrip;
+    if (!b.any || b.x1 <= s.x || b.x0 >= s.x + s.w || b.y1 <= s.y || b.y0 >= s.y + s.h) return;
+    auto n = [](double v) { return std::to_string(static_cast<long>(std::lround(v))); };
+    std::string line = "in the banner strip: " + sym.name + " spans " + n(b.x0) + "," + n(b.y0) +
+                       " to " + n(b.x1) + "," + n(b.y1) + ", the strip is " + n(s.x) + "," +
+                       n(s.y) + " to " + n(s.x + s.w) + "," + n(s.y + s.h) + " (path " + here;
+    if (!need_.neededBy.empty()) line += ", needed by " + need_.neededBy;
+    out_.push_back(line + ")");
+  }
+
+  const Library& lib_;
+  const ArtNeed& need_;
+  const ParsedPath& path_;
+  std::vector<std::string>& out_;
+};
+
 }  // namespace
 
 std::vector<std::string> checkArt(const Library& lib, const ArtNeeds& needs) {
@@ -189,6 +334,9 @@ std::vector<std::string> checkArt(const Library& lib, const ArtNeeds& needs) {
         walker.report("missing root symbol " + inQuotes(lib.root), need.path);
       } else {
         walker.walk(*root, 0, {});
+        // Where a piece lies on the stage is known only from the root: art instantiated by
+        // code ("symbol:...") is placed by it.
+        StripWalker(lib, need, path, found).walk(*root, Matrix{}, 0, {});
       }
     } else {
       const Symbol* start = lib.find(path.start);

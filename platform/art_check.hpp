@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/art.hpp"
+#include "platform/clip.hpp"
 
 namespace gv {
 
@@ -40,6 +41,14 @@ class ArtNeeds {
 //   needed by Level 1)
 // Names after "on"/"of" are symbol names; the path shown ends at the segment that failed.
 std::vector<std::string> checkArt(const Library& lib, const ArtNeeds& needs);
+
+// The strip at the bottom of the stage that a banner advert may cover (a 320 x 50 banner on a
+// phone of about 750 x 385 CSS pixels in landscape, where the stage fills the window): nothing
+// the player taps may lie in it. checkArt reports every need whose path ends on such a piece (a
+// target `hitMc`, an opener `clickmc`, a pickup `obj<N>_<I>`, a part `hit<N>`, a dial `c<N>`,
+// a `door`, a tile of a close-up, or a room's picture `m<K>_2` of a spot) with a drawn or hit
+// area reaching into it, on any frame the path allows.
+inline constexpr Rect kBannerStrip{230, 418, 340, 62};
 
 // Prints each problem on its own line, then "art check: N problems" or "art check: ok, S symbols";
 // returns 0 when nothing is missing, else 1.

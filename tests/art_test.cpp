@@ -543,6 +543,48 @@ TEST(Checker, ChecksEverySpanOfAnUnrestrictedName) {
   EXPECT_EQ(needs.all()[1].neededBy, "x");  // an explicit neededBy is kept
 }
 
+// The banner strip: a piece the player taps may not reach into it, wherever its placement along
+// the path (a parent's offset and scale, a key on the labelled frame, a room spot's picture)
+// puts it; decoration and pieces placed clear of it pass.
+TEST(Checker, PlayablePiecesClearOfTheBannerStrip) {
+  Result<Library> lib = parseLibrary(R"({"root": "R", "symbols": {
+      "R": {"frames": 2, "labels": {"a1": 1, "a2": 2}, "children": [
+        {"name": "Clip1", "symbol": "Room", "to": 1},
+        {"name": "Clip2", "symbol": "Room", "from": 2, "x": 0, "y": -80}]},
+      "Room": {"children": [
+        {"name": "m1", "symbol": "Spot", "x": 400, "y": 300},
+        {"name": "rug", "symbol": "Big", "x": 300, "y": 430}]},
+      "Spot": {"frames": 2, "labels": {"a1": 1, "a2": 2}, "children": [
+        {"name": "m1_2", "symbol": "Big", "to": 1, "y": 130},
+        {"name": "m1_1", "symbol": "Content", "from": 2, "sx": 2, "sy": 2}]},
+      "Content": {"frames": 3, "labels": {"a1": 1, "a2": 2, "a3": 3}, "children": [
+        {"name": "obj5_0", "symbol": "Small", "from": 3, "to": 3, "y": 60},
+        {"name": "hitMc", "symbol": "Small", "from": 1, "to": 2,
+         "keys": [{"frame": 1, "x": 0, "y": -100}, {"frame": 2, "x": 0, "y": 60}]}]},
+      "Big": {"shapes": [{"type": "rect", "x": -20, "y": -10, "w": 40, "h": 20, "fill": "#00000000"}]},
+      "Small": {"shapes": [{"type": "ellipse", "x": -5, "y": 0, "w": 10, "h": 10, "fill": "#ffffff"}]}}})",
+                                     "strip.json");
+  ASSERT_TRUE(lib.ok()) << lib.error();
+  ArtNeeds needs;
+  needs.addAll({{"a1:Clip1/m1/a2:m1_1/a3:obj5_0", {}, 0, ""},
+                {"a1:Clip1/m1/a2:m1_1/a1:hitMc", {}, 0, ""},
+                {"a1:Clip1/m1/a2:m1_1/a2:hitMc", {}, 0, ""},
+                {"a2:Clip2/m1/a2:m1_1/a3:obj5_0", {}, 0, ""},
+                {"a1:Clip1/rug", {}, 0, ""}},
+               "Level 9");
+  const std::string strip = ", the strip is 230,418 to 570,480";
+  EXPECT_EQ(checkArt(lib.value(), needs),
+            (std::vector<std::string>{
+                "in the banner strip: Big spans 380,420 to 420,440" + strip +
+                    " (path a1:Clip1/m1/a1:m1_2, needed by Level 9)",
+                "in the banner strip: Small spans 390,420 to 410,440" + strip +
+                    " (path a1:Clip1/m1/a2:m1_1/a3:obj5_0, needed by Level 9)",
+                "in the banner strip: Small spans 390,420 to 410,440" + strip +
+                    " (path a1:Clip1/m1/a2:m1_1/a2:hitMc, needed by Level 9)",
+            }))
+      << "room 2, 80 higher, is clear; so are the target on a1 and the rug, which takes no taps";
+}
+
 TEST(Checker, RunPrintsProblemsAndClosingLine) {
   ASSERT_NE(fixture().find("Root"), nullptr) << "fixture did not load";
   ArtNeeds good;
