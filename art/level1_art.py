@@ -352,9 +352,9 @@ def window_symbols(symbols):
         2, labels={"a1": 1, "a2": 2}, shapes=locket_a1 + locket_a2,
         texts=[hint("A gold locket. Its clasp is stiff.", y=-150, frm=1, to=1),
                hint("Inside: the moons, new to full, clockwise from the top.", y=-150, frm=2, to=2),
-               label("tap the clasp", -60, 122, 120, 16, size=12, color=MIST, frm=1, to=1)] + ring_texts,
+               look.tap_label("tap the clasp", -60, 122, 120, 16, size=12, color=MIST, frm=1, to=1)] + ring_texts,
         children=[kid("clickmc", "L1_HitClasp", 0, 0, frm=1, to=1)])
-    symbols["L1_HitClasp"] = sym(shapes=[box(-30, 88, 60, 40, fill=HIT)])
+    look.opener(symbols, "L1_HitClasp", -30, 88, 60, 40)
     # Window 2: the jewel box. "a1" locked (target: the silver key), "a2".."a3" the lid opens,
     # "a3" the fuse inside.
     body = [box(-130, -10, 260, 110, fill="#7a2f4a", stroke="#3a1020", width=4, r=8),
@@ -490,7 +490,7 @@ def dial_lock_content(symbols, name, dials, frames_open, door_fill, reward, rewa
               box(-w / 2, -110, w, 240, fill=door_fill, stroke=IRON_D, width=3, r=8, frm=1, to=2)]
     texts = [hint(hint_a1, frm=1, to=1), hint("Turn the dials to the code.", frm=2, to=2),
              hint("Clunk! The lock gives.", frm=a3, to=a4 - 1), hint("Open.", frm=a4, to=a4),
-             label("tap to try the lock", -120, 92, 240, 18, size=14, color=INK, bold=True, frm=1, to=1)]
+             look.tap_label("tap to try the lock", -120, 92, 240, 18, size=14, color=INK, bold=True, frm=1, to=1)]
     for i, x in enumerate(dials):
         shapes += [circle(x, -10, 44, fill="#2b2f3a", stroke=SILVER, width=4, frm=1, to=1)]
         texts.append(label(locked_txt, x - 30, -30, 60, 40, size=30, color=MIST, bold=True, frm=1, to=1))
@@ -501,7 +501,7 @@ def dial_lock_content(symbols, name, dials, frames_open, door_fill, reward, rewa
         dshapes.append(circle(x + w / 2, -10, 44, fill="#2b2f3a", stroke=SILVER, width=4))
         dtexts.append(label(str(code[i]), x + w / 2 - 30, -30, 60, 40, size=30, color=PALE, bold=True))
     symbols[door_sym] = sym(shapes=dshapes, texts=dtexts)
-    hitbox(symbols, name + "Opener", -w / 2, -110, w, 240)
+    look.opener(symbols, name + "Opener", -w / 2, -110, w, 240)
     children = [kid("c%d" % (i + 1), "L1_Dial", x, -10, frm=2, to=2) for i, x in enumerate(dials)]
     children += [{"name": "door", "symbol": door_sym, "from": a3, "to": a4,
                   "keys": [key(a3, -w / 2, 0), key(a4, -w / 2, 0, sx=0.06, sy=1)]},
@@ -629,14 +629,14 @@ def room1(symbols):
                   circle(96, 10, 22, fill=STONE, stroke=STONE_D, width=3, frm=3, to=8),
                   ellipse(70, 0, 80, 30, fill=STONE, stroke=STONE_D, width=3, frm=9)],
                texts=[hint("A stone lady. One of her eyes is missing.", frm=1, to=1),
-                      label("tap her face", 60, -130, 120, 16, size=14, color=MIST, frm=1, to=1),
+                      look.tap_label("tap her face", 60, -130, 120, 16, size=14, color=MIST, frm=1, to=1),
                       hint("Her empty eye socket.", frm=2, to=2),
                       hint("Her eyes glow... her hand opens.", frm=3, to=12),
                       hint("A heavy iron key in her palm.", frm=13, to=13)],
                children=[{"name": "gem", "symbol": icon_symbol(23), "from": 3, "to": 4, "keys": [
                              key(3, 120, 60, sx=1.2), key(4, 18, -116, sx=0.5)]},
                          icon(24, 110, 0, 1.4, frm=13, to=13),
-                         kid("clickmc", hitbox(symbols, "L1_HitFace", -60, -170, 120, 120), 0, 0, frm=1, to=1),
+                         kid("clickmc", look.opener(symbols, "L1_HitFace", -60, -170, 120, 120), 0, 0, frm=1, to=1),
                          kid("hitMc", hitbox(symbols, "L1_HitEye", 20, -70, 70, 60), 0, 0, frm=2, to=2)]),
            258, 318)
     # Spot 5: a writing desk; its drawer lock takes the desk key, a screwdriver lies inside.
@@ -661,14 +661,14 @@ def room1(symbols):
                        box(-250, -70, 80, 220, fill=WOOD, frm=3), box(170, -70, 80, 220, fill=WOOD, frm=3),
                        box(-170, -70, 340, 150, fill="#1a0f08", frm=3)],
                texts=[hint("A writing desk. The drawer is locked.", frm=1, to=1),
-                      label("tap the drawer", -60, 40, 120, 16, size=12, color=MIST, frm=1, to=1),
+                      look.tap_label("tap the drawer", -60, 40, 120, 16, size=12, color=MIST, frm=1, to=1),
                       hint("A brass lock with a small keyhole.", frm=2, to=2),
                       hint("The drawer slides out...", frm=3, to=12),
                       hint("A screwdriver inside.", frm=13, to=13)],
                children=[{"name": "drawer", "symbol": "L1_DeskDrawer", "from": 3, "to": 13, "keys": [
                              key(3, 0, -15), key(12, 0, 40, sx=1.15, sy=1.15), key(13, 0, 40, sx=1.15, sy=1.15)]},
                          icon(12, 0, 50, 1.8, frm=13, to=13),
-                         kid("clickmc", hitbox(symbols, "L1_HitDrawer", -150, -60, 300, 90), 0, 0, frm=1, to=1),
+                         kid("clickmc", look.opener(symbols, "L1_HitDrawer", -150, -60, 300, 90), 0, 0, frm=1, to=1),
                          kid("hitMc", hitbox(symbols, "L1_HitDeskLock", -50, -60, 100, 120), 0, 0, frm=2, to=2)]),
            662, 336)
     symbols["L1_DeskDrawer"] = sym(shapes=[box(-160, -50, 320, 100, fill=WOOD, stroke=WOOD_D, width=3),
@@ -985,7 +985,7 @@ def medallion_content(symbols):
               circle(0, 0, 34, fill="#1a1622", stroke=STONE_D, width=4, frm=2, to=2),
               circle(0, 0, 200, fill="#ffe9a822", frm=a5 + 2)] + done_shapes
     texts = [hint("A stone medallion with a round socket at its heart.", frm=1, to=1),
-             label("tap the socket", -60, 44, 120, 16, size=12, color=MIST, frm=1, to=1),
+             look.tap_label("tap the socket", -60, 44, 120, 16, size=12, color=MIST, frm=1, to=1),
              hint("The socket is the size of a large stone.", frm=2, to=2),
              hint("The stone fits. The cover turns away...", frm=a3, to=a4 - 1),
              hint("Tap a moon, then a neighbour to swap them. Order them as the locket shows.",
@@ -999,7 +999,7 @@ def medallion_content(symbols):
     children += [kid("m%d" % (i + 1), "L1_MoonTile", x, y, frm=a4, to=a4) for i, (x, y) in enumerate(ring)]
     children += [icon(18, 0, 0, 1.0, name="stone2", frm=a5, to=a5 + 4),
                  icon(19, 0, 0, 1.6, frm=a6, to=a6),
-                 kid("clickmc", hitbox(symbols, "L1_HitMedallion", -170, -170, 340, 340, round_=True), 0, 0,
+                 kid("clickmc", look.opener(symbols, "L1_HitMedallion", -170, -170, 340, 340, round_=True), 0, 0,
                      frm=1, to=1),
                  kid("hitMc", hitbox(symbols, "L1_HitSocket", -50, -50, 100, 100, round_=True), 0, 0,
                      frm=2, to=2)]
@@ -1280,9 +1280,9 @@ def room4(symbols):
                    label("ON", 40, -120, 60, 24, size=18, color=GREEN, bold=True),
                    label("OFF", 40, 98, 60, 24, size=18, color=RED, bold=True),
                    hint("The main power lever. It is ON.", frm=1, to=1),
-                   label("tap the lever", -60, 150, 120, 16, size=12, color=MIST, frm=1, to=1),
+                   look.tap_label("tap the lever", -60, 150, 120, 16, size=12, color=MIST, frm=1, to=1),
                    hint("Clack. The house's power is OFF.", frm=2, to=2)],
-            children=[kid("clickmc", hitbox(symbols, "L1_HitLever", -50, -150, 100, 300), 0, 0, frm=1, to=1)]),
+            children=[kid("clickmc", look.opener(symbols, "L1_HitLever", -50, -150, 100, 300), 0, 0, frm=1, to=1)]),
         590, 176)
     # Spot 4: a floor drain; the magnet fishes the ruby out of its shaft.
     R.spot(4, "Floor drain", pic(
@@ -1346,7 +1346,7 @@ def drain_content(symbols):
     shapes = [dict(s, **{"from": 1, "to": 1}) for s in grate] + [dict(s, **{"from": 2}) for s in shaft] + [
         circle(10, 14, 5, fill="#ff506a", frm=2, to=6), circle(10, 14, 10, fill="#ff506a44", frm=2, to=2)]
     texts = [hint("A drain grate. Something red glints far below.", frm=1, to=1),
-             label("tap the grate", -60, 90, 120, 16, size=12, color=MIST, frm=1, to=1),
+             look.tap_label("tap the grate", -60, 90, 120, 16, size=12, color=MIST, frm=1, to=1),
              hint("Far too deep to reach by hand.", frm=2, to=2),
              hint("Down goes the magnet... and up comes a ruby!", frm=a3, to=a4 - 1),
              hint("The ruby, back in the light.", frm=a4, to=a4)]
@@ -1355,7 +1355,7 @@ def drain_content(symbols):
                 {"name": "gem", "symbol": icon_symbol(23), "from": 8, "to": a4 - 1, "keys": [
                     key(8, 10, 20, sx=0.4), key(a4 - 1, 10, -190, sx=1.2)]},
                 icon(23, 0, 0, 1.8, frm=a4, to=a4),
-                kid("clickmc", hitbox(symbols, "L1_HitGrate", -220, -80, 440, 160, round_=True), 0, 0, frm=1, to=1),
+                kid("clickmc", look.opener(symbols, "L1_HitGrate", -220, -80, 440, 160, round_=True), 0, 0, frm=1, to=1),
                 kid("hitMc", hitbox(symbols, "L1_HitShaft", -170, -170, 340, 340, round_=True), 0, 0, frm=2, to=2)]
     symbols["L1_MagnetOnString"] = sym(shapes=[line([(0, -300), (0, 0)], CREAM, 2)],
                                        children=[kid("m", icon_symbol(22), 0, 20, sx=1.4)])
@@ -1432,6 +1432,7 @@ def build():
     room3(symbols)
     room4(symbols)
     level_symbols(symbols)
+    look.finish(symbols, "level1_art.py")
     return {
         "comment": "Level 1: the moonlit manor. Written by art/level1_art.py.",
         "symbols": dict(sorted(symbols.items())),

@@ -585,7 +585,7 @@ def puzzle_content(sy, base, shut, inside, lid, lid_w, reward, texts_, puzzle_ki
             {"name": "lid", "symbol": lid_sym, "from": a3, "to": a4,
              "keys": [key(a3, -lid_w / 2, 0), key(a4 - 2, -lid_w / 2, 0, sx=0.06, sy=1),
                       key(a4, -lid_w / 2, 0, sx=0.06, sy=1)]},
-            kid("clickmc", hitbox(sy, base + "Opener", ox, oy, ow, oh), 0, 0, frm=1, to=1)]
+            kid("clickmc", look.opener(sy, base + "Opener", ox, oy, ow, oh), 0, 0, frm=1, to=1)]
     kids += ranged(puzzle_kids, 2, 2)
     if reward:
         kids.append(icon(reward, reward_at[0], reward_at[1], 2.0, frm=a4, to=a4))
@@ -654,7 +654,7 @@ def lock_content(R, k, title, name_txt, code, piece, spacing, casing, reward, hi
         [frame, plate] + name_plate,
         opener=(-w / 2, -110, w, 240))
     # the invitation on "a1" only
-    content["texts"].append(big("tap to try the lock", -120, 96, 240, 18, 14, color=PALE, frm=1, to=1))
+    content["texts"].append(look.tap_label("tap to try the lock", -120, 96, 240, 18, 14, color=PALE, frm=1, to=1))
     R.spot(k, title, shut, inside, content, px, py, s, offers=reward, reward_at=(0, 20))
 
 
@@ -827,7 +827,7 @@ def chest5(R):
               "keys": [key(a5, -140 + 10, -140 + 10, sx=(3 * t + 4) / 240), key(a5 + 4, -140 + 10, -140 + 10, sx=(3 * t + 4) / 240)]},
              {"name": "flash", "symbol": P + "Sparkle", "from": a5, "to": a5 + 8,
               "keys": [key(a5, -20, 0, sx=0.3), key(a5 + 8, -20, 0, sx=4)]},
-             kid("clickmc", hitbox(sy, base + "Opener", -210, -120, 420, 250), 0, 0, frm=a1, to=a1),
+             kid("clickmc", look.opener(sy, base + "Opener", -210, -120, 420, 250), 0, 0, frm=a1, to=a1),
              kid("hitMc", hitbox(sy, base + "Hit", -60, -70, 120, 150), 0, 0, frm=a2, to=a2),
              icon(3, 0, -20, 2.0, frm=a6, to=a6)]
     sy[P + "GoalPic_Z5_CLIP1"] = sym(shapes=scene_shapes(scene_lighthouse, 0, 0, 240, 240))
@@ -850,7 +850,7 @@ def seq_board(R):
     board = [box(-260, -130, 520, 260, fill="#2a3440", stroke=IRON_D, width=5, r=12),
              big("SIGNAL BOARD", -260, -122, 520, 24, 20, color=GOLD)]
     shut = board + [box(-240, -90, 480, 200, fill=WOOD, stroke=WOOD_D, width=4, r=8),
-                    big("tap to open the cover", -240, 0, 480, 20, 16, color=PALE)]
+                    look.tap_label("tap to open the cover", -240, 0, 480, 20, 16, color=PALE)]
     inside = board + [box(-240, -90, 480, 200, fill="#141a20"), box(-120, 40, 240, 60, fill="#0a0d10")]
     lid = lid_of([box(-240, -90, 480, 200, fill="#3a4450", stroke=IRON_D, width=3, r=8)]
                  + [circle(x, 0, 30, fill=c) for x, c in zip(range(-200, 240, 80), SEQ_COLOURS)], 480)
@@ -879,7 +879,7 @@ def door_spot(R):
                             children=[kid("door", P + "Door", 0, 0, frm=2, to=2)])
     cab = [box(-300, -150, 600, 310, fill="#3a2a1e", stroke=WOOD_D, width=5, r=10)]
     shut = cab + [box(-280, -130, 560, 270, fill=WOOD, stroke=WOOD_D, width=3, r=8),
-                  big("tap to open", -280, 0, 560, 20, 16, color=PALE)]
+                  look.tap_label("tap to open", -280, 0, 560, 20, 16, color=PALE)]
     inside = cab + [box(-280, -130, 560, 270, fill="#0b0818")]
     lid = lid_of([box(-280, -130, 560, 270, fill=WOOD, stroke=WOOD_D, width=3, r=8)], 560)
     kids = [kid("c%d" % i, P + "Chime%d" % i, -225 + 90 * (i - 1), -20) for i in range(1, 7)]
@@ -908,7 +908,7 @@ def tiles_box(R, k, title, tile_sym, cells, t, reward, texts_, goal=None, frame_
     w, h = frame_w, frame_h
     frame = box(-w / 2 - 16, -h / 2 - 16, w + 32, h + 32, fill=WOOD_D, stroke=INK, width=4, r=10)
     panel = box(-w / 2, -h / 2, w, h, fill=casing, stroke=INK, width=3, r=6)
-    shut = [frame, panel] + (face or []) + [big("tap to look closer", -w / 2, h / 2 - 30, w, 20, 15, color=PALE)]
+    shut = [frame, panel] + (face or []) + [look.tap_label("tap to look closer", -w / 2, h / 2 - 30, w, 20, 15, color=PALE)]
     inside = [frame, box(-w / 2, -h / 2, w, h, fill="#120c08")]
     lid = lid_of([panel] + (face or []), w)
     tx, ty = tiles_at
@@ -1111,7 +1111,7 @@ def boat1(R):
               "keys": [key(a5, -40 - 1.5 * t - 2, 5 - t - 1), key(a5 + 4, -40 - 1.5 * t - 2, 5 - t - 1)]},
              {"name": "flash", "symbol": P + "Sparkle", "from": a5, "to": a5 + 8,
               "keys": [key(a5, 0, 0, sx=0.3), key(a5 + 8, 0, 0, sx=4)]},
-             kid("clickmc", hitbox(sy, base + "Opener", -200, -130, 400, 250), 0, 0, frm=a1, to=a1),
+             kid("clickmc", look.opener(sy, base + "Opener", -200, -130, 400, 250), 0, 0, frm=a1, to=a1),
              kid("hitMc", hitbox(sy, base + "Hit", 160, -150, 60, 60), 0, 0, frm=a2, to=a2),
              icon(9, 0, 0, 2.0, frm=a6, to=a6)]
     sy[P + "GoalPic_Z1_CLIP2"] = sym(shapes=scene_shapes(scene_boat, 0, 0, 3 * t + 4, 2 * t + 2))
@@ -1197,7 +1197,7 @@ def room3(symbols):
     # Spot 4: the carved oar (clue): the safe's last digit.
     oar = [poly([(-300, -10), (120, -14), (160, -50), (300, -40), (300, 40), (160, 50), (120, 14), (-300, 10)],
                 fill=WOOD_L, stroke=WOOD_D, width=4),
-           big("SAFE 3rd: 4", 140, -22, 170, 44, 30, color=RED)]
+           big("SAFE 3rd: 4", 140, -20, 170, 40, 26, color=RED)]
     look = oar + [big("carved in the blade: the wall safe's third number", -300, 60, 600, 22, 18, color=PALE, bold=False)]
     ls, lt = split(look)
     sy[R.name(4) + "_CClue"] = sym(shapes=ls, texts=lt)
@@ -1423,6 +1423,7 @@ def build():
         for c in s.get("children", []):
             if c["symbol"] not in symbols:
                 raise SystemExit("%s: child %s refers to unknown symbol %s" % (name, c["name"], c["symbol"]))
+    look.finish(symbols, "level2_art.py")
     return {
         "comment": "Level 2: the lighthouse keeper's cottage. Written by art/level2_art.py.",
         "symbols": dict(sorted(symbols.items())),

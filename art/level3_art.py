@@ -440,14 +440,14 @@ def dial_lock_spot(R, k, title, px, py, s, name_txt, code, wrap, reward, hint_a1
         texts=[hint(hint_a1, 1, 1), hint("Tap each dial to turn it to the code.", 2, 2),
                hint("Clunk! The lock gives.", a3, a4 - 1), hint("Open.", a4, a4),
                big(name_txt, -80, -100, 160, 24, 18, frm=1, to=2),
-               big("tap to try the lock", -120, 92, 240, 18, 14, frm=1, to=1)]
+               look.tap_label("tap to try the lock", -120, 92, 240, 18, 14, frm=1, to=1)]
         + [big("?", x - 30, -20, 60, 40, 30, color=MIST, frm=1, to=1) for x in xs],
         children=[kid("ring%d" % i, P + "DialRing", x, 0, frm=1, to=1) for i, x in enumerate(xs)]
         + [kid("c%d" % (i + 1), P + "Dial%d" % wrap, x, 0, frm=2, to=2) for i, x in enumerate(xs)]
         + [{"name": "door", "symbol": door_sym, "from": a3, "to": a4,
             "keys": [key(a3, -w / 2, 0), key(a4, -w / 2, 0, sx=0.05, sy=1)]},
            icon(reward, 0, 20, 2.0, frm=a4, to=a4),
-           kid("clickmc", hitbox(sy, base + "Opener", -w / 2, -110, w, 240), 0, 0, frm=1, to=1)])
+           kid("clickmc", look.opener(sy, base + "Opener", -w / 2, -110, w, 240), 0, 0, frm=1, to=1)])
     R.spot(k, title, picture, content, px, py)
 
 
@@ -625,7 +625,7 @@ def sliding_box(R):
     shapes = ranged(body, 1, a6) + ranged(cloth, a1, a1) + ranged(lid, a2, a3 + 4) + ranged(tray, a4, a6) \
         + ranged(goal_s, a4, a4) + ranged(drawer, a5 + 4, a6)
     texts = [hint("Something box-shaped under a cloth.", a1, a1),
-             label("tap the cloth", -80, 100, 160, 18, size=14, color=MIST, frm=a1, to=a1),
+             look.tap_label("tap the cloth", -80, 100, 160, 18, size=14, color=MIST, frm=a1, to=a1),
              hint("A puzzle box. Its lid has a star-shaped socket.", a2, a2),
              hint("The token fits; the lid slides away...", a3, a4 - 1),
              hint("Tap a piece, then a free place beside it. Match the goal below.", a4, a4),
@@ -641,7 +641,7 @@ def sliding_box(R):
     for t, piece in done.items():
         kids.append(kid("done%d" % t, P + "SlideTileDone%d" % piece, pos[t][0], pos[t][1], frm=a5, to=a6))
     kids += [icon(21, 0, 116, 1.4, frm=a6, to=a6),
-             kid("clickmc", hitbox(sy, base + "Cloth", -300, -150, 600, 300), 0, 0, frm=a1, to=a1),
+             kid("clickmc", look.opener(sy, base + "Cloth", -300, -150, 600, 300), 0, 0, frm=a1, to=a1),
              kid("hitMc", hitbox(sy, base + "Socket", -60, -60, 120, 120, round_=True), 0, 0, frm=a2, to=a2)]
     for piece in range(1, 5):
         sy[P + "SlideTileDone%d" % piece] = sym(
@@ -842,7 +842,7 @@ def picture_box(R):
     shapes = ranged(body, a1, a6) + ranged(cloth, a1, a1) + ranged(front, a2, a3 + 3) + grid \
         + ranged(goal_s, a4, a4) + ranged(solved, a5, a6)
     texts = [hint("A tall box under a cloth.", a1, a1),
-             label("tap the cloth", -80, 120, 160, 18, size=14, color=MIST, frm=a1, to=a1),
+             look.tap_label("tap the cloth", -80, 120, 160, 18, size=14, color=MIST, frm=a1, to=a1),
              hint("A picture box. The catch on its side lacks a handle.", a2, a2),
              hint("The handle turns; the front slides down...", a3, a4 - 1),
              hint("Tap a piece, then a neighbour to swap. Make the picture on the right.", a4, a4),
@@ -858,7 +858,7 @@ def picture_box(R):
     kids += [{"name": "drawerslide", "symbol": base + "Drawer", "from": a5 + 4, "to": a6,
               "keys": [key(a5 + 4, 0, 120), key(a6, 0, 140, sx=1.1, sy=1.1)]},
              icon(18, 0, 140, 1.3, frm=a6, to=a6),
-             kid("clickmc", hitbox(sy, base + "Cloth", -180, -170, 360, 330), 0, 0, frm=a1, to=a1),
+             kid("clickmc", look.opener(sy, base + "Cloth", -180, -170, 360, 330), 0, 0, frm=a1, to=a1),
              kid("hitMc", hitbox(sy, base + "Catch", 120, -50, 80, 100), 0, 0, frm=a2, to=a2)]
     sy[base + "Drawer"] = sym(shapes=[box(-110, -20, 220, 40, fill="#2a4a3a", stroke="#1a3028", width=3),
                                       circle(0, 0, 5, fill=BRASS)])
@@ -951,7 +951,7 @@ def orrery(R):
               circle(120, 0, 74, fill="#0b0a12", stroke=BRASS, width=3)]
     shapes = ranged(stand, a1, a4) + ranged(cover, a1, a1) + ranged(opened, a3 + 6, a4)
     texts = [hint("Something round under a dusty cover.", a1, a1),
-             label("tap the cover", -80, 100, 160, 18, size=14, color=MIST, frm=a1, to=a1),
+             look.tap_label("tap the cover", -80, 100, 160, 18, size=14, color=MIST, frm=a1, to=a1),
              hint("An orrery: two rings. Tap a ring to turn it a twelfth.", a2, a2),
              label("ring 1", -160, 84, 80, 18, size=14, color=PALE, frm=a2, to=a2),
              label("ring 2", 80, 84, 80, 18, size=14, color=PALE, frm=a2, to=a2),
@@ -963,7 +963,7 @@ def orrery(R):
             {"name": "w2", "symbol": P + "Wheel", "from": a3, "to": a3 + 5,
              "keys": [key(a3, 120, 0, rot=180), key(a3 + 5, 120, 0, sx=0.1, sy=0.1, rot=180)]},
             icon(11, 0, 0, 2.0, frm=a4, to=a4),
-            kid("clickmc", hitbox(sy, base + "Cover", -250, -150, 500, 300, round_=True), 0, 0, frm=a1, to=a1)]
+            kid("clickmc", look.opener(sy, base + "Cover", -250, -150, 500, 300, round_=True), 0, 0, frm=a1, to=a1)]
     content = sym(a4, labels={"a1": a1, "a2": a2, "a3": a3, "a4": a4}, shapes=shapes, texts=texts, children=kids)
     small = [circle(-120, 0, 70, fill="#2a3558", stroke=BRASS, width=5), circle(120, 0, 70, fill="#2a3558", stroke=BRASS, width=5)]
     picture, _ = room_picture(sy, base, [(stand + cover,), (stand + opened,)], 0.2, {2: (11, 0, 0)})
@@ -1003,14 +1003,14 @@ def window_symbols(symbols):
                 box(-30, -40, 20, 80, fill="#3a5d8c", frm=1, to=1),
                 box(-200, -120, 400, 250, fill="#1a2250", stroke=PAPER_D, width=6, frm=2, to=2)],
         texts=[look.hint("A rolled-up star chart, tied with a ribbon.", y=-150, frm=1, to=1),
-               label("tap to unroll", -60, 50, 120, 16, size=13, color=MIST, frm=1, to=1),
+               look.tap_label("tap to unroll", -60, 50, 120, 16, size=13, color=MIST, frm=1, to=1),
                look.hint("The orrery's rings, as they must be set.", y=-150, frm=2, to=2),
                label("THE ORRERY", -200, -114, 400, 24, size=20, color=GOLD, bold=True, frm=2, to=2),
                label("ring 1", -160, 90, 80, 20, size=16, color=PALE, bold=True, frm=2, to=2),
                label("ring 2", 80, 90, 80, 20, size=16, color=PALE, bold=True, frm=2, to=2)],
         children=[kid("goal1", P + "Wheel", -100, 10, frm=2, to=2, sx=0.9, rot=-90),
                   kid("goal2", P + "Wheel", 100, 10, frm=2, to=2, sx=0.9, rot=180),
-                  kid("clickmc", hitbox(symbols, P + "HitChart", -166, -40, 316, 80), 0, 0, frm=1, to=1)])
+                  kid("clickmc", look.opener(symbols, P + "HitChart", -166, -40, 316, 80), 0, 0, frm=1, to=1)])
     # Window 3: the old book. "a1" shut (clickmc), "a2".."a3" it opens, "a3" a glass slide
     # between the pages.
     shut = [box(-100, -130, 200, 260, fill="#6a2a3a", stroke="#2a0c18", width=5, r=6, frm=1, to=1),
@@ -1023,13 +1023,13 @@ def window_symbols(symbols):
     symbols[P + "In3"] = sym(
         E, labels={"a1": 1, "a2": 2, "a3": E}, shapes=shut + pages,
         texts=[look.hint("An old book with a gold star on its cover.", y=-150, frm=1, to=1),
-               label("tap to open", -60, 134, 120, 16, size=13, color=MIST, frm=1, to=1),
+               look.tap_label("tap to open", -60, 134, 120, 16, size=13, color=MIST, frm=1, to=1),
                look.hint("The pages fall open...", y=-150, frm=2, to=E - 1),
                look.hint("A glass slide was pressed between the pages.", y=-150, frm=E, to=E)],
         children=[{"name": "cover", "symbol": P + "BookCover", "from": 2, "to": 8,
                    "keys": [key(2, -100, 0), key(8, -100, 0, sx=-1, sy=1)]},
                   icon(15, 0, -26, 1.8, frm=E, to=E),
-                  kid("clickmc", hitbox(symbols, P + "HitBook", -100, -130, 200, 260), 0, 0, frm=1, to=1)])
+                  kid("clickmc", look.opener(symbols, P + "HitBook", -100, -130, 200, 260), 0, 0, frm=1, to=1)])
     symbols[P + "Window"] = sym(
         4, labels={"a1": 1, "a2": 2, "a3": 3, "empty": 4},
         shapes=[box(92, 46, 708, 434, fill="#000000a0", frm=1, to=3),
@@ -1136,6 +1136,7 @@ def build():
         for c in s.get("children", []):
             if c["symbol"] not in symbols:
                 raise SystemExit("%s: child %s refers to unknown symbol %s" % (name, c["name"], c["symbol"]))
+    look.finish(symbols, "level3_art.py")
     return {
         "comment": "Level 3: the star tower. Written by art/level3_art.py.",
         "symbols": dict(sorted(symbols.items())),

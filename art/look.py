@@ -192,20 +192,133 @@ def extent(shapes, texts=()):
     return min(xs), min(ys), max(xs), max(ys)
 
 
+def on_frame(items, f):
+    return [i for i in items if i.get("from", 1) <= f <= i.get("to", f)]
+
+
+def tap_areas(frames, shapes, texts=(), s=1.0, pad=0):
+    """The invisible hit boxes of a picture, one a frame over what that frame draws, so that a
+    spot takes taps on its picture and not on what another of its looks draws (a lamp's light
+    only while it is lit)."""
+    out = []
+    for f in range(1, frames + 1):
+        here = on_frame(shapes, f)
+        if not here:
+            continue
+        x0, y0, x1, y1 = extent(here, on_frame(texts or [], f))
+        out.append(box(x0 * s - pad, y0 * s - pad, (x1 - x0) * s + 2 * pad, (y1 - y0) * s + 2 * pad,
+                       fill=HIT, frm=f, to=f))
+    # One box for frames that draw alike.
+    merged = []
+    for b in out:
+        last = merged[-1] if merged else None
+        if last and all(last[k] == b[k] for k in ("x", "y", "w", "h")) and last["to"] == b["from"] - 1:
+            last["to"] = b["to"]
+        else:
+            merged.append(dict(b))
+    if len(merged) == 1:
+        merged[0].pop("from")
+        merged[0].pop("to")
+    return merged
+
+
 def pic(labels, shapes, texts=None, children=None):
-    """A room picture; an invisible box behind it makes the whole object a tap target."""
+    """A room picture; an invisible box behind what each look draws makes the object a tap
+    target."""
     n = max(labels.values())
-    x0, y0, x1, y1 = extent(shapes, texts)
-    return sym(n, labels=labels, shapes=[box(x0, y0, x1 - x0, y1 - y0, fill=HIT)] + shapes, texts=texts,
+    return sym(n, labels=labels, shapes=tap_areas(n, shapes, texts) + shapes, texts=texts,
                children=children)
 
 
 def hitbox(symbols, name, x, y, w, h, round_=False):
-    """An invisible hit area (targets `hitMc`, openers `clickmc`) with a faint dashed ring."""
+    """An invisible hit area (a target `hitMc`)."""
     if name not in symbols:
         shape = ellipse(x, y, w, h, fill=HIT) if round_ else box(x, y, w, h, fill=HIT)
         symbols[name] = sym(shapes=[shape])
     return name
+
+
+OPENER_RING = "#f3e3b066"  # the faint ring round a part of a close-up that opens or moves
+
+
+def opener(symbols, name, x, y, w, h, round_=False):
+    """The hit area of a part that answers a tap with no item (`clickmc`): drawn as a faint
+    ring, so that the player sees there is more to it."""
+    if name not in symbols:
+        if round_:
+            shape = ellipse(x, y, w, h, fill=HIT, stroke=OPENER_RING, width=2)
+        else:
+            shape = box(x, y, w, h, fill=HIT, stroke=OPENER_RING, width=2, r=min(12, w / 4, h / 4))
+        symbols[name] = sym(shapes=[shape])
+    return name
+
+
+# --- legibility ----------------------------------------------------------------------------------
+
+def luminance(colour):
+    rgb = [int(colour[i:i + 2], 16) / 255 for i in (1, 3, 5)]
+    lin = [c / 12.92 if c <= 0.03928 else ((c + 0.055) / 1.055) ** 2.4 for c in rgb]
+    return 0.2126 * lin[0] + 0.7152 * lin[1] + 0.0722 * lin[2]
+
+
+def contrast(fg, bg):
+    a, b = sorted((luminance(fg), luminance(bg)), reverse=True)
+    return (a + 0.05) / (b + 0.05)
+
+
+TAP_FILL = "#120d22d8"  # a dark pill behind tap hints, whatever lies under them
+TAP_TEXT = PALE
+assert contrast(TAP_TEXT, TAP_FILL[:7]) >= 4.5
+
+
+def tap_label(t, x, y, w, h=16, size=12, color=None, frm=None, to=None, bold=False):
+    """A small "tap ..." hint, on a dark pill so that it reads on any picture (contrast at least
+    4.5:1). The pill is drawn among the symbol's shapes by finish(); `color` is ignored."""
+    tw = min(w, text_width(t, size, bold) + 14)
+    pill = box(x + (w - tw) / 2, y - 1, tw, h + 2, fill=TAP_FILL, r=(h + 2) / 2, frm=frm, to=to)
+    out = label(t, x, y, w, h, size=size, color=TAP_TEXT, bold=bold, frm=frm, to=to)
+    out["_pill"] = pill
+    return out
+
+
+def text_width(t, size, bold=False):
+    """A generous estimate of a line's width in the page's sans-serif face."""
+    narrow = sum(1 for c in t if c in "il.,:;'!|() ")
+    wide = sum(1 for c in t if c in "MWmw@")
+    return size * ((0.62 if bold else 0.56) * (len(t) - narrow - wide) + 0.3 * narrow + 0.9 * wide)
+
+
+def finish(symbols, where):
+    """The last pass over a file's symbols: tap hints get their pills, and every text must fit."""
+    for s in symbols.values():
+        texts = []
+        for t in s.get("texts", []):
+            if "_pill" in t:  # a text may be shared between symbols: copy, never change it
+                pill = {k: v for k, v in t["_pill"].items() if k not in ("from", "to")}
+                t = {k: v for k, v in t.items() if k != "_pill"}
+                for k in ("from", "to"):
+                    if k in t:
+                        pill[k] = t[k]
+                s["shapes"] = list(s.get("shapes", [])) + [pill]
+            texts.append(t)
+        if texts:
+            s["texts"] = texts
+    check_texts(symbols, where)
+
+
+def check_texts(symbols, where):
+    """Every text must fit its box, a centred one with room to spare at each end: fails
+    the build with the symbol and the text."""
+    bad = []
+    for name, s in symbols.items():
+        for t in s.get("texts", []):
+            size = t.get("size", 16)
+            room = t["w"] - (min(size, t["w"] / 10) if t.get("align", "center") == "center" else 0)
+            if t["text"] and text_width(t["text"], size, t.get("bold", False)) > room + 1:
+                bad.append("%s: symbol %s: text %r (size %s) is wider than its box (%s)"
+                           % (where, name, t["text"], t.get("size", 16), t["w"]))
+    if bad:
+        raise SystemExit("\n".join(bad))
 
 
 
@@ -245,15 +358,20 @@ def round_button(glyph_shapes, r=19, fill=HAZE):
 
 def hud_symbols(symbols, p="L1_"):
     """The HUD bar, its buttons, the room arrows and the HUD's panels, as symbols named p + ..."""
+    # The countdown starts again when it runs out and nothing hangs on it: it is labelled and
+    # drawn as a cycle (a looping arrow, a quiet colour), not as a deadline. The room number
+    # (`sizetxt`) has its own label.
+    loop = [ellipse(244, 5, 10, 10, stroke=MIST, width=1.5), poly([(252, 3), (256, 8), (250, 8)], fill=MIST)]
     symbols[p + "HudBar"] = sym(shapes=[box(92, 0, 708, 46, fill="#120d22e8"),
-                                       line([(92, 45), (800, 45)], HAZE, 2)],
+                                       line([(92, 45), (800, 45)], HAZE, 2)] + loop,
                                texts=[label("Score", 104, 4, 60, 14, size=11, color=MIST, align="left"),
-                                      label("Time", 214, 4, 60, 14, size=11, color=MIST, align="left")])
+                                      label("Cycle", 214, 4, 60, 14, size=11, color=MIST, align="left"),
+                                      label("Room", 300, 4, 50, 14, size=11, color=MIST, align="left")])
     symbols[p + "ScoreText"] = sym(texts=[label("0", 0, 0, 100, 26, size=20, color=GOLD, bold=True,
                                                align="left")])
-    symbols[p + "TimeText"] = sym(texts=[label("480", 0, 0, 80, 26, size=20, color=PALE, bold=True,
+    symbols[p + "TimeText"] = sym(texts=[label("480", 0, 0, 80, 26, size=18, color=MIST, align="left")])
+    symbols[p + "SizeText"] = sym(texts=[label("", 0, 0, 40, 26, size=18, color=PALE, bold=True,
                                               align="left")])
-    symbols[p + "SizeText"] = sym(texts=[label("", 0, 0, 40, 16, size=11, color=HAZE, align="left")])
     # Music note, speaker, house and question mark glyphs inside 38 x 38 round buttons.
     speaker = [poly([(10, 15), (16, 15), (23, 9), (23, 29), (16, 23), (10, 23)], fill=PALE),
                line([(26, 13), (29, 19), (26, 25)], PALE, 2)]
@@ -331,7 +449,7 @@ def hud_children(frm, to, p="L1_"):
         kid("hudBar", p + "HudBar", 0, 0, frm=frm, to=to),
         kid("Scoretxt", p + "ScoreText", 104, 17, frm=frm, to=to),
         kid("TimeTxt", p + "TimeText", 214, 17, frm=frm, to=to),
-        kid("sizetxt", p + "SizeText", 300, 24, frm=frm, to=to),
+        kid("sizetxt", p + "SizeText", 300, 17, frm=frm, to=to),
         kid("HINT_BTN", p + "HintBtn", 660, 4, frm=frm, to=to),
         kid("MUTE_BTN", p + "MuteBtn", 706, 4, frm=frm, to=to),
         kid("HOME_BTN", p + "HomeBtn", 752, 4, frm=frm, to=to),
@@ -363,5 +481,5 @@ def dial_symbol(positions, frames=None, ring=SILVER, face="#2b2f3a", well="#1619
                            ring, 2))
     texts = [label(str(f if f <= positions else 1), -34, -20, 68, 40, size=34, color=PALE, bold=True,
                    frm=f, to=f) for f in range(1, frames + 1)]
-    texts.append(label(tap_text, -tap_w / 2, 46, tap_w, 14, size=11, color=MIST))
+    texts.append(tap_label(tap_text, -tap_w / 2, 46, tap_w, 14, size=11))
     return sym(frames, shapes=shapes, texts=texts, comment=comment)

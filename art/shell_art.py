@@ -8,6 +8,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import look  # noqa: E402
 from look import (DUSK, EMBER, GOLD, HAZE, INK, MIST, PALE, PLUM, button, child, ellipse,  # noqa: E402,F401
                   polygon, rect, span, text)
 
@@ -59,7 +60,7 @@ def build():
     symbols = {}
     instructions = [
         "Find your way out of each haunted room.",
-        "Tap a spot in a room to look closer; tap the Down arrow to step back.",
+        "Tap a spot in a room to look closer; the Down arrow steps back.",
         "Tap items you find to collect them into your inventory.",
         "To use an item, tap it in the inventory, then tap where to use it.",
         "Solve the locks and puzzles; the last one opens the exit door.",
@@ -205,7 +206,7 @@ def build():
             rect(0, 0, 800, 480, fill="#000000b0"),
             rect(200, 140, 400, 200, fill=PLUM, stroke=GOLD, width=3, r=18),
         ],
-        "texts": [text("Do you want to exit the game?", 200, 170, 400, 34, size=24,
+        "texts": [text("Do you want to exit the game?", 200, 172, 400, 30, size=22,
                        color="#ffffff", bold=True)],
         "children": [
             child("exYes", "Shell_YesButton", 260, 250),
@@ -213,6 +214,7 @@ def build():
         ],
     }
 
+    look.finish(symbols, "shell_art.py")
     return {
         "comment": "The app shell: main timeline, menus, loader, exit dialog. Written by art/shell_art.py.",
         "root": "Shell_Main",
