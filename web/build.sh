@@ -73,6 +73,8 @@ cp web/page/index.html web/page/page.js web/page/manifest.webmanifest web/page/i
 python3 web/merge_art.py "$art" "$OUT/art.json"
 python3 web/merge_art.py --part first "$art" "$OUT/art-first.json"
 python3 web/merge_art.py --part rest "$art" "$OUT/art-rest.json"
+# The walkthrough pages the hint button opens, from the shipped walkthrough scripts.
+[[ "$mode" == game ]] && python3 web/walkthrough_pages.py scenarios "$art" "$OUT/walkthrough"
 # What this build holds, for the browser tests.
 printf '{"app": "%s", "art": "%s"}\n' "$mode" "$art" >"$OUT/build.json"
 echo "web build: $OUT ($(du -sh "$OUT" | cut -f1))"
