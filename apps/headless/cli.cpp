@@ -9,6 +9,7 @@
 
 #include "apps/headless/runner.hpp"
 #include "apps/headless/shell_app.hpp"
+#include "apps/headless/solve.hpp"
 #include "platform/art_check.hpp"
 #include "platform/art_load.hpp"
 
@@ -22,7 +23,8 @@ constexpr const char* kUsageText =
     "usage:\n"
     "  gloamveil script FILE... [--store DIR] [--settings FILE] [--trace]\n"
     "  gloamveil walkthrough LEVEL [--store DIR]\n"
-    "  gloamveil check-art [ART]\n";
+    "  gloamveil check-art [ART]\n"
+    "  gloamveil solve LEVEL [--store DIR] [--all]\n";
 
 std::string artPath() {
   if (const char* env = std::getenv("GLOAMVEIL_ART"); env && *env) return env;
@@ -138,6 +140,26 @@ int checkArtCommand(const std::vector<std::string>& args, std::ostream& out, std
   return runCheckArt(loaded.value(), gameArtNeeds(), out);
 }
 
+int solve(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  SolveArgs a;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--store") {
+      if (i + 1 >= args.size()) return usage(err, "--store needs a value");
+      a.store = args[++i];
+    } else if (args[i] == "--all") {
+      a.all = true;
+    } else if (a.level == 0 && (args[i] == "1" || args[i] == "2" || args[i] == "3")) {
+      a.level = args[i][0] - '0';
+    } else {
+      return usage(err, "unexpected argument " + args[i]);
+    }
+  }
+  if (a.level == 0) return usage(err, "LEVEL is 1, 2 or 3");
+  Library lib;
+  if (int rc = loadCheckedArt(lib, err)) return rc;
+  return runSolve(lib, a, out, err);
+}
+
 }  // namespace
 
 int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -145,6 +167,7 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
   if (args[0] == "script") return script(args, out, err);
   if (args[0] == "walkthrough") return walkthrough(args, out, err);
   if (args[0] == "check-art") return checkArtCommand(args, out, err);
+  if (args[0] == "solve") return solve(args, out, err);
   if (args[0] == "--help" || args[0] == "help") {
     out << kUsageText;
     return 0;

@@ -1,4 +1,4 @@
-// The `gloamveil` command line: script, walkthrough and check-art.
+// The `gloamveil` command line: script, walkthrough, check-art and solve.
 #pragma once
 
 #include <iosfwd>

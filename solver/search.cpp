@@ -1,0 +1,769 @@
+// The search (see search.hpp). Map: the view of a state (clickables, key, progress), the moves of
+// a state and how they are played, the explorer (restore, expand, breadth-first walk, dead ends),
+// solve() and nextStep().
+#include "solver/search.hpp"
+
+#include <algorithm>
+#include <deque>
+#include <set>
+#include <unordered_map>
+
+#include "engine/level_engine.hpp"
+#include "levels/levels.hpp"
+#include "levels/puzzle_level.hpp"
+#include "platform/stage.hpp"
+#include "solver/puzzle_steps.hpp"
+#include "solver/sandbox.hpp"
+
+namespace gv::solver {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// HUD and panel parts of the level Clip: not moves of the level's logic (the panel is reached
+// through `select`).
+bool outsideTheLogic(const std::string& name) {
+  static const std::set<std::string, std::less<>> names = {
+      "PAN_MC", "HOME_BTN",  "MUTE_BTN", "HINT_BTN", "HomeMc",   "MuteMc",
+      "popUp",  "watch_vid", "rateBtn",  "called",   "play_btn", "loadbtn"};
+  return names.count(name) > 0;
+}
+
+bool shownInTree(const Clip& c) {
+  for (const Clip* p = &c; p; p = p->parent())
+    if (!p->visible()) return false;
+  return true;
+}
+
+Rect visibleArea(const Clip& c) {
+  if (!shownInTree(c) || !c.stage()) return {};
+  const Rect b = c.stageBounds();
+  const double x0 = std::max(b.x, 0.0), y0 = std::max(b.y, 0.0);
+  const double x1 = std::min(b.x + b.w, c.stage()->width());
+  const double y1 = std::min(b.y + b.h, c.stage()->height());
+  if (x1 <= x0 || y1 <= y0) return {};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool within(const Clip* inner, const Clip& outer) {
+  for (const Clip* p = inner; p; p = p->parent())
+    if (p == &outer) return true;
+  return false;
+}
+
+// A Clip a tap can reach: it listens, shows, and the hit test at the centre of its visible area
+// lands on it or inside it.
+struct Clickable {
+  ClipPtr clip;
+  const Clip* hit = nullptr;
+};
+
+std::vector<Clickable> clickables(const LevelEngine& lv) {
+  std::vector<Clickable> out;
+  const ClipPtr& levelClip = lv.levelClip();
+  if (!levelClip || !levelClip->stage()) return out;
+  const Stage& stage = *levelClip->stage();
+  std::vector<ClipPtr> walk{levelClip};
+  while (!walk.empty()) {
+    ClipPtr c = walk.back();
+    walk.pop_back();
+    if (!c->visible()) continue;
+    if (c != levelClip && outsideTheLogic(c->name())) continue;
+    if (c != levelClip && c->hasAnyListener()) {
+      const Rect area = visibleArea(*c);
+      if (!area.empty()) {
+        const Clip* hit = stage.hitTest(area.centre());
+        if (hit && within(hit, *c)) out.push_back({c, hit});
+      }
+    }
+    for (auto it = c->children().rbegin(); it != c->children().rend(); ++it) walk.push_back(*it);
+  }
+  return out;
+}
+
+std::vector<int> shownCells(const LevelEngine& lv) {
+  std::vector<int> out;
+  for (int n : lv.state().GAME_Arr) {
+    ClipPtr c = lv.cell(n);
+    if (c && c->visible()) out.push_back(n);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::string pathOf(const Clip& c) {
+  return c.path();
+}
+
+// The scenario form of a path: @room, @panel or @level where they apply.
+std::string shortPath(const LevelEngine& lv, const std::string& full) {
+  const std::string level = lv.levelClip()->path();
+  const std::string room = level + "/Clip" + std::to_string(lv.state().CFRAME) + "/";
+  const std::string panel = level + "/PAN_MC/CONT_MC/";
+  if (full.rfind(room, 0) == 0) return "@room/" + full.substr(room.size());
+  if (full.rfind(panel, 0) == 0) return "@panel/" + full.substr(panel.size());
+  if (full.rfind(level + "/", 0) == 0) return "@level/" + full.substr(level.size() + 1);
+  return full;
+}
+
+bool onFinalPage(const LevelEngine& lv) {
+  return lv.levelClip() && lv.levelClip()->currentLabel() == "FinalPage";
+}
+
+// What the level holds: flags set, item instances taken, spots done.
+int progress(const LevelEngine& lv) {
+  const LevelState& s = lv.state();
+  int n = 0;
+  for (int f : s.HIT_ARR) n += f;
+  for (const auto& row : s.OBJECTTAKE_ARR)
+    for (int t : row) n += t;
+  for (const auto& row : s.COMPLETE_ARR)
+    for (int c : row) n += c;
+  return n;
+}
+
+Json canonicalRecord(const LevelEngine& lv) {
+  Json rec = lv.recordJson();
+  rec.erase("Score");
+  rec.erase("TIMECNT");
+  if (auto it = rec.find("GAME_Arr"); it != rec.end() && it->is_array() && it->size() > 1)
+    std::sort(it->begin() + 1, it->end(), [](const Json& a, const Json& b) {
+      return a.is_number() && b.is_number() ? a.get<int>() < b.get<int>() : a.dump() < b.dump();
+    });
+  return rec;
+}
+
+}  // namespace
+
+std::string stateKey(const LevelEngine& lv, bool gate) {
+  if (onFinalPage(lv)) return "final page";
+  std::string k = canonicalRecord(lv).dump();
+  k += "|page " + lv.levelClip()->currentLabel();
+  k += gate ? "|gate on" : "|gate off";
+  const auto sel = lv.selected();
+  k += "|selected " + (sel ? std::to_string(*sel) : std::string("none"));
+  if (lv.DOWN_CLIP)
+    k += "|sub-view " + lv.DOWN_CLIP->path() + "@" + std::to_string(lv.DOWN_CLIP->currentFrame());
+  if (ClipPtr w = lv.levelClip()->child("InWind"))
+    k += "|window " + std::to_string(w->currentFrame());
+  k += "|cells";
+  for (int n : shownCells(lv)) k += " " + std::to_string(n);
+  std::vector<std::string> seen;
+  for (const auto& c : clickables(lv))
+    seen.push_back(
+        c.clip->path() + "@" +
+        (c.clip->playing() ? std::string("playing") : std::to_string(c.clip->currentFrame())));
+  std::sort(seen.begin(), seen.end());
+  for (const auto& s : seen) k += "|" + s;
+  return k;
+}
+
+namespace {
+
+// --- moves ---------------------------------------------------------------------------------
+
+// The arrows and the window's close button only move the view: the explorer walks them itself.
+bool isWayBack(const Clip& c) {
+  const std::string& n = c.name();
+  return n == "LeftBtn" || n == "RightBtn" || n == "UpBtn" || n == "DownBtn" || n == "CloseBtn";
+}
+
+std::vector<Move> movesOf(LevelEngine& lv) {
+  std::vector<Move> out;
+  auto* pl = dynamic_cast<PuzzleLevel*>(&lv);
+  std::vector<const Clip*> pieces;
+  if (pl) pieces = puzzlePieces(*pl);
+  const auto sel = lv.selected();
+  const std::vector<int> cells = shownCells(lv);
+  std::set<const Clip*> hits;
+  auto tapMove = [&](const Clip& c, int item) {
+    Move m;
+    m.item = item;
+    m.paths.push_back(pathOf(c));
+    if (item) m.lines.push_back("select " + std::to_string(item));
+    m.lines.push_back("tap " + shortPath(lv, m.paths.back()));
+    m.lines.push_back("settle");
+    return m;
+  };
+  for (const auto& c : clickables(lv)) {
+    if (std::find(pieces.begin(), pieces.end(), c.clip.get()) != pieces.end()) continue;
+    if (isWayBack(*c.clip)) continue;
+    if (!hits.insert(c.hit).second) continue;
+    out.push_back(tapMove(*c.clip, 0));
+    if (c.clip->name() == "hitMc" && !sel)
+      for (int n : cells) out.push_back(tapMove(*c.clip, n));
+  }
+  // Items that open the inspection window, and a selection left over (tapped again, it goes).
+  for (int n : cells) {
+    const auto& win = lv.state().GME_IN_WIN_ARR;
+    const bool inspectable = std::find(win.begin(), win.end(), n) != win.end();
+    if (!inspectable && sel != n) continue;
+    Move m;
+    m.item = n;
+    m.lines = {"select " + std::to_string(n), "settle"};
+    out.push_back(std::move(m));
+  }
+  if (pl) {
+    for (auto& p : openPuzzles(*pl)) {
+      Move m;
+      m.puzzle = p.name;
+      for (const auto& t : p.taps) {
+        m.paths.push_back(pathOf(*t));
+        m.lines.push_back("tap " + shortPath(lv, m.paths.back()));
+        m.lines.push_back("settle");
+      }
+      out.push_back(std::move(m));
+    }
+  }
+  return out;
+}
+
+// Plays a move in the sandbox; the reason when it cannot be played.
+std::string play(Sandbox& sb, const Move& m) {
+  if (m.item) {
+    if (auto err = sb.select(m.item); !err.empty()) return err;
+    if (auto err = sb.settle(); !err.empty()) return err;
+  }
+  for (const auto& p : m.paths) {
+    ClipPtr c = sb.root() ? sb.root()->stage()->resolve(p) : nullptr;
+    if (!c) return "no " + p;
+    if (auto err = sb.tap(*c); !err.empty()) return err;
+  }
+  return {};
+}
+
+// --- the explorer ----------------------------------------------------------------------------
+//
+// States are kept by their logical key: the canonical record without where the player stands
+// (room, open close-up), plus the panel cells shown. Every view of one logical state (each room,
+// each close-up, sub-view or window opened on it) is reached from the others by view moves
+// alone (arrows, opening a spot, Down, the window's close button), so they share what can be
+// reached from them; the explorer walks them live as the inside of one state and keeps as edges
+// only the macro moves that change the logical state. A view from which the room view cannot be
+// regained is a state of its own, reported as a dead end.
+
+constexpr int kInnerDepth = 4;  // view moves inside one close-up (spot, sub-view, window, ...)
+
+std::string logicalKey(const LevelEngine& lv, bool gate) {
+  if (onFinalPage(lv)) return "final page";
+  Json rec = canonicalRecord(lv);
+  for (const char* k : {"GME_TOPCOUNT", "GME_ID", "CFRAME"}) rec.erase(k);
+  std::string k = rec.dump();
+  k += gate ? "|gate on" : "|gate off";
+  k += "|cells";
+  for (int n : shownCells(lv)) k += " " + std::to_string(n);
+  return k;
+}
+
+// Moves made from the room view of a room (the arrows there are walked separately).
+struct Macro {
+  int room = 0;
+  std::vector<Move> moves;
+};
+
+Move arrowMove(const LevelEngine& lv, const std::string& name) {
+  Move m;
+  m.paths.push_back(lv.levelClip()->path() + "/" + name);
+  m.lines = {"tap @level/" + name, "settle"};
+  return m;
+}
+
+// (room, arrow) reached by each arrow of room r; the navigation tables never change in play.
+using Exits = std::vector<std::vector<std::pair<int, std::string>>>;
+Exits exitsOf(const LevelEngine& lv) {
+  static const char* names[4] = {"LeftBtn", "RightBtn", "UpBtn", "DownBtn"};
+  const auto& btn = lv.state().BTN_Array;
+  const auto& nav = lv.state().Btn_Nav_Array;
+  Exits out(btn.size() + 1);
+  for (std::size_t r = 0; r < btn.size() && r < nav.size(); ++r)
+    for (std::size_t i = 0; i < 4; ++i) {
+      const std::string& to = nav[r][i];
+      if (btn[r][i] != 1 || to.size() < 2 || to[0] != 'a') continue;
+      const int room = std::atoi(to.c_str() + 1);
+      if (room >= 1 && room < static_cast<int>(out.size())) out[r + 1].emplace_back(room, names[i]);
+    }
+  return out;
+}
+
+// The arrows of a shortest way between two rooms.
+std::vector<std::string> arrowsBetween(const Exits& exits, int from, int to) {
+  std::map<int, std::pair<int, std::string>> prev;
+  std::deque<int> q{from};
+  prev[from] = {0, ""};
+  while (!q.empty() && !prev.count(to)) {
+    const int v = q.front();
+    q.pop_front();
+    if (v < 1 || v >= static_cast<int>(exits.size())) continue;
+    for (const auto& [r, arrow] : exits[static_cast<std::size_t>(v)])
+      if (!prev.count(r)) {
+        prev[r] = {v, arrow};
+        q.push_back(r);
+      }
+  }
+  std::vector<std::string> out;
+  if (!prev.count(to)) return out;
+  for (int r = to; r != from; r = prev[r].first) out.insert(out.begin(), prev[r].second);
+  return out;
+}
+
+struct Hub {
+  std::string key;
+  std::string record;  // dumped, to Continue from
+  int room = 1;        // where the room view was regained after the macro that found it
+  int parent = -1;
+  Macro via;        // from the parent's room view to this state's room view
+  int anchor = -1;  // -1 unknown, 0 no, 1 Continue from the record gives this state
+  int progress = 0;
+  bool goal = false;
+  std::string stuck;  // why the room view cannot be regained here
+  std::vector<std::pair<int, Macro>> next;
+};
+
+class Explorer {
+ public:
+  Explorer(const Library& lib, int level) : factory_(levelFactory()), sb_(lib, factory_, level) {}
+
+  std::string start(const Json* record) {
+    startRecord_ = record ? std::optional<Json>(*record) : std::nullopt;
+    if (auto err = sb_.open(record); !err.empty()) return err;
+    startView_ = viewNow();
+    exits_ = exitsOf(*sb_.level());
+    startRoom_ = sb_.level()->state().CFRAME;
+    Hub root;
+    std::vector<Move> back;
+    if (auto err = toRoomView(back); !err.empty())
+      return "the start does not reach a room view: " + err;
+    root.key = keyNow();
+    root.anchor = 1;
+    fill(root);
+    add(std::move(root));
+    current_ = 0;
+    return {};
+  }
+
+  // Walks every view of state id and records its macro moves; new states are queued.
+  bool expand(int id, std::deque<int>& queue) {
+    {
+      const Hub& h = hubs_[static_cast<std::size_t>(id)];
+      if (h.goal || !h.stuck.empty()) return true;
+    }
+    if (!restore(id)) return false;
+    const int here = sb_.level()->state().CFRAME;
+    std::vector<int> rooms{here};
+    for (std::size_t i = 0; i < rooms.size(); ++i) {
+      const int r = rooms[i];
+      if (r < 1 || r >= static_cast<int>(exits_.size())) continue;
+      for (const auto& e : exits_[static_cast<std::size_t>(r)])
+        if (std::find(rooms.begin(), rooms.end(), e.first) == rooms.end()) rooms.push_back(e.first);
+    }
+    seen_.clear();
+    for (int r : rooms) {
+      Macro at{r, {}};
+      if (!reach(id, at, "")) return false;
+      seen_.insert(viewNow());
+      exploreView(id, at, 0, queue);
+    }
+    return true;
+  }
+
+  // The inside of the start as Continue shows it (a close-up may stand open), for the hint:
+  // progress right where the player stands comes first.
+  bool expandStartView(std::deque<int>& queue) {
+    if (!restore(0)) return false;
+    if (!sb_.open(startRecord_ ? &*startRecord_ : nullptr).empty()) return false;
+    current_ = -1;
+    seen_.clear();
+    seen_.insert(viewNow());
+    Macro at{0, {}};  // room 0: the view Continue shows, reached by opening again
+    exploreView(0, at, 0, queue);
+    return true;
+  }
+
+  const std::vector<Hub>& hubs() const { return hubs_; }
+  std::size_t movesTried() const { return movesTried_; }
+  std::size_t views() const { return views_; }
+  Sandbox& sandbox() { return sb_; }
+  const std::string& startView() const { return startView_; }
+
+  // The scenario lines from the start to state id, with the arrows between the macros.
+  std::vector<std::vector<std::string>> linesTo(int id) const {
+    std::vector<int> chain;
+    for (int n = id; n > 0; n = hubs_[static_cast<std::size_t>(n)].parent) chain.push_back(n);
+    std::vector<std::vector<std::string>> out;
+    int room = hubs_[0].room;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+      const Hub& h = hubs_[static_cast<std::size_t>(*it)];
+      out.push_back(linesOf(room, h.via));
+      room = h.room;
+    }
+    return out;
+  }
+  std::vector<std::string> linesOf(int fromRoom, const Macro& m) const {
+    std::vector<std::string> lines;
+    if (m.room > 0)
+      for (const auto& a : arrowsBetween(exits_, fromRoom, m.room))
+        lines.insert(lines.end(), {"tap @level/" + a, "settle"});
+    for (const auto& mv : m.moves) lines.insert(lines.end(), mv.lines.begin(), mv.lines.end());
+    return lines;
+  }
+  int startRoom() const { return startRoom_; }
+
+  std::string viewNow() const {
+    const LevelEngine* lv = sb_.level();
+    return lv ? stateKey(*lv, sb_.gate()) : std::string("no level");
+  }
+
+ private:
+  std::string keyNow() const {
+    const LevelEngine* lv = sb_.level();
+    return lv ? logicalKey(*lv, sb_.gate()) : std::string("no level");
+  }
+
+  void fill(Hub& h) const {
+    const LevelEngine* lv = sb_.level();
+    if (!lv) return;
+    h.goal = onFinalPage(*lv);
+    h.progress = progress(*lv);
+    h.room = lv->state().CFRAME;
+    if (!h.goal) h.record = lv->recordJson().dump();
+  }
+
+  int add(Hub h) {
+    const int id = static_cast<int>(hubs_.size());
+    index_.emplace(h.key, id);
+    hubs_.push_back(std::move(h));
+    return id;
+  }
+
+  // From whatever view the sandbox shows, back to the room view: the window closed, then Down
+  // until no close-up or sub-view is open.
+  std::string toRoomView(std::vector<Move>& taken) {
+    for (int i = 0; i < 6; ++i) {
+      LevelEngine* lv = sb_.level();
+      if (!lv) return "no live level";
+      if (onFinalPage(*lv)) return {};
+      ClipPtr close = lv->levelClip()->child("CloseBtn");
+      const bool window = close && close->visible();
+      if (!window && lv->state().GME_TOPCOUNT == 0 && !lv->DOWN_CLIP) return {};
+      Move m = arrowMove(*lv, window ? "CloseBtn" : "DownBtn");
+      if (auto err = play(sb_, m); !err.empty()) return err;
+      taken.push_back(std::move(m));
+    }
+    return "Down does not close the close-up";
+  }
+
+  // The sandbox at the view a macro prefix leads to inside state id (empty view: do not check).
+  // Room 0 stands for the view Continue shows the start in.
+  bool reach(int id, const Macro& prefix, const std::string& view) {
+    if (current_ == id && !view.empty() && viewNow() == view) return true;
+    if (prefix.room == 0) {
+      current_ = -1;
+      if (!sb_.open(startRecord_ ? &*startRecord_ : nullptr).empty()) return false;
+    } else {
+      std::vector<Move> back;
+      if (current_ != id || !toRoomView(back).empty() ||
+          keyNow() != hubs_[static_cast<std::size_t>(id)].key) {
+        if (!restore(id)) return false;
+      }
+      const int at = sb_.level()->state().CFRAME;
+      for (const auto& a : arrowsBetween(exits_, at, prefix.room))
+        if (!play(sb_, arrowMove(*sb_.level(), a)).empty()) return false;
+      if (sb_.level()->state().CFRAME != prefix.room) return false;
+    }
+    for (const auto& m : prefix.moves)
+      if (!play(sb_, m).empty()) return false;
+    current_ = id;
+    return view.empty() || viewNow() == view;
+  }
+
+  void exploreView(int id, const Macro& prefix, int depth, std::deque<int>& queue) {
+    LevelEngine* lv = sb_.level();
+    if (!lv) return;
+    const std::string view = viewNow();
+    const std::vector<Move> moves = movesOf(*lv);
+    for (const Move& m : moves) {
+      if (!reach(id, prefix, view)) {
+        stuckHere(id, prefix, "the view it was in cannot be reached again");
+        return;
+      }
+      ++movesTried_;
+      const std::string err = play(sb_, m);
+      Macro macro = prefix;
+      macro.moves.push_back(m);
+      if (!err.empty()) {
+        current_ = -1;
+        stuckHere(id, macro, err);
+        continue;
+      }
+      if (keyNow() != hubs_[static_cast<std::size_t>(id)].key) {
+        current_ = -1;
+        landed(id, std::move(macro), queue);
+        continue;
+      }
+      // The same state: a refused item stays selected; tapped again, it goes.
+      if (m.item)
+        if (LevelEngine* l = sb_.level(); l && l->selected() == m.item) (void)sb_.select(m.item);
+      const std::string v = viewNow();
+      if (v == view) continue;
+      if (!seen_.insert(v).second) continue;
+      ++views_;
+      if (depth + 1 < kInnerDepth) exploreView(id, macro, depth + 1, queue);
+    }
+  }
+
+  void stuckHere(int id, const Macro& via, const std::string& why) {
+    Hub h;
+    h.key = "stuck|" + std::to_string(hubs_.size());
+    h.stuck = why;
+    h.parent = id;
+    h.via = via;
+    h.room = via.room;
+    const int to = add(std::move(h));
+    hubs_[static_cast<std::size_t>(id)].next.emplace_back(to, via);
+  }
+
+  // A macro changed the logical state: regain the room view there and keep the edge.
+  void landed(int id, Macro macro, std::deque<int>& queue) {
+    std::vector<Move> back;
+    if (const std::string why = toRoomView(back); !why.empty()) {
+      stuckHere(id, macro, why);
+      return;
+    }
+    macro.moves.insert(macro.moves.end(), back.begin(), back.end());
+    const std::string k = keyNow();
+    auto it = index_.find(k);
+    int to;
+    if (it != index_.end()) {
+      to = it->second;
+      auto& nx = hubs_[static_cast<std::size_t>(id)].next;
+      if (std::any_of(nx.begin(), nx.end(), [&](const auto& e) { return e.first == to; })) return;
+    } else {
+      Hub h;
+      h.key = k;
+      h.parent = id;
+      h.via = macro;
+      fill(h);
+      to = add(std::move(h));
+      current_ = to;
+      queue.push_back(to);
+    }
+    hubs_[static_cast<std::size_t>(id)].next.emplace_back(to, std::move(macro));
+  }
+
+  bool tryAnchor(int id) {
+    Hub& h = hubs_[static_cast<std::size_t>(id)];
+    if (h.anchor == 0) return false;
+    const Json rec = id == 0 ? Json() : Json::parse(h.record);
+    const Json* from = id == 0 ? (startRecord_ ? &*startRecord_ : nullptr) : &rec;
+    current_ = -1;
+    std::vector<Move> back;
+    if (!sb_.open(from).empty() || !toRoomView(back).empty()) {
+      h.anchor = 0;
+      return false;
+    }
+    const bool same = keyNow() == h.key;
+    if (h.anchor == -1) h.anchor = same ? 1 : 0;
+    if (same) current_ = id;
+    return same;
+  }
+
+  // The sandbox in a room view of state id: Continue from its record, or from the nearest
+  // ancestor's with the macros since.
+  bool restore(int id) {
+    std::vector<int> chain;
+    int a = id;
+    for (; a >= 0; a = hubs_[static_cast<std::size_t>(a)].parent) {
+      if (tryAnchor(a)) break;
+      chain.push_back(a);
+    }
+    if (a < 0) return false;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+      const Hub& h = hubs_[static_cast<std::size_t>(*it)];
+      if (!hubs_[static_cast<std::size_t>(h.parent)].stuck.empty()) return false;
+      current_ = h.parent;
+      if (!reach(h.parent, h.via, "")) return false;
+    }
+    current_ = -1;
+    if (keyNow() != hubs_[static_cast<std::size_t>(id)].key) return false;
+    current_ = id;
+    return true;
+  }
+
+  LevelFactory factory_;
+  Sandbox sb_;
+  std::optional<Json> startRecord_;
+  std::string startView_;
+  Exits exits_;
+  int startRoom_ = 1;
+  std::vector<Hub> hubs_;
+  std::unordered_map<std::string, int> index_;
+  std::set<std::string> seen_;
+  int current_ = -1;
+  std::size_t movesTried_ = 0, views_ = 0;
+};
+
+std::string describe(const Hub& h) {
+  if (!h.stuck.empty()) return "stuck in room " + std::to_string(h.room) + ": " + h.stuck;
+  std::string items = "none";
+  const Json rec = Json::parse(h.record, nullptr, false);
+  if (rec.is_object() && rec.contains("GAME_Arr") && rec["GAME_Arr"].size() > 1) {
+    items.clear();
+    for (std::size_t i = 1; i < rec["GAME_Arr"].size(); ++i)
+      items += (items.empty() ? "" : " ") + rec["GAME_Arr"][i].dump();
+  }
+  return "the final page cannot be reached (room " + std::to_string(h.room) + ", inventory " +
+         items + ")";
+}
+
+}  // namespace
+
+Report solve(const Library& lib, int level, const Json* record, const Options& opts) {
+  Report r;
+  Explorer ex(lib, level);
+  if (auto err = ex.start(record); !err.empty()) {
+    r.error = err;
+    return r;
+  }
+  std::deque<int> queue{0};
+  int goal = ex.hubs()[0].goal ? 0 : -1;
+  std::size_t done = 0;
+  while (!queue.empty()) {
+    if (goal >= 0 && !opts.all) break;
+    if (opts.maxStates && ex.hubs().size() >= opts.maxStates) break;
+    // Everything: breadth-first. A way to the final page: the state that holds most first.
+    int id = queue.front();
+    if (!opts.all) {
+      auto best = std::max_element(queue.begin(), queue.end(), [&](int a, int b) {
+        const int pa = ex.hubs()[static_cast<std::size_t>(a)].progress;
+        const int pb = ex.hubs()[static_cast<std::size_t>(b)].progress;
+        return pa != pb ? pa < pb : a > b;
+      });
+      id = *best;
+      queue.erase(best);
+    } else {
+      queue.pop_front();
+    }
+    if (opts.progress && opts.every && ++done % opts.every == 0) {
+      Report now;
+      now.states = ex.hubs().size();
+      now.movesTried = ex.movesTried();
+      now.opens = ex.sandbox().opens();
+      now.taps = ex.sandbox().taps();
+      opts.progress(now);
+    }
+    if (!ex.expand(id, queue)) {
+      r.error = "state " + std::to_string(id) + " could not be restored";
+      break;
+    }
+    if (goal < 0)
+      for (const auto& e : ex.hubs()[static_cast<std::size_t>(id)].next)
+        if (ex.hubs()[static_cast<std::size_t>(e.first)].goal) goal = e.first;
+  }
+  const auto& hubs = ex.hubs();
+  r.states = hubs.size();
+  r.movesTried = ex.movesTried();
+  r.exhausted = queue.empty() && r.error.empty();
+  r.opens = ex.sandbox().opens();
+  r.taps = ex.sandbox().taps();
+  if (goal >= 0) {
+    r.goalReached = true;
+    for (auto& lines : ex.linesTo(goal)) {
+      Move m;
+      m.lines = std::move(lines);
+      r.path.push_back(std::move(m));
+    }
+  }
+  // Dead ends: the states the final page cannot be reached from (known only once exhausted).
+  if (r.exhausted) {
+    std::vector<std::vector<int>> back(hubs.size());
+    for (std::size_t i = 0; i < hubs.size(); ++i)
+      for (const auto& e : hubs[i].next)
+        back[static_cast<std::size_t>(e.first)].push_back(static_cast<int>(i));
+    std::vector<bool> reaches(hubs.size(), false);
+    std::deque<int> q;
+    for (std::size_t i = 0; i < hubs.size(); ++i)
+      if (hubs[i].goal) {
+        reaches[i] = true;
+        q.push_back(static_cast<int>(i));
+      }
+    while (!q.empty()) {
+      const int v = q.front();
+      q.pop_front();
+      for (int u : back[static_cast<std::size_t>(v)])
+        if (!reaches[static_cast<std::size_t>(u)]) {
+          reaches[static_cast<std::size_t>(u)] = true;
+          q.push_back(u);
+        }
+    }
+    for (std::size_t i = 0; i < hubs.size(); ++i) {
+      if (reaches[i]) continue;
+      ++r.deadEnds;
+      if (static_cast<int>(r.shown.size()) >= opts.deadEndsShown) continue;
+      DeadEnd d;
+      d.why = describe(hubs[i]);
+      for (const auto& lines : ex.linesTo(static_cast<int>(i)))
+        d.lines.insert(d.lines.end(), lines.begin(), lines.end());
+      r.shown.push_back(std::move(d));
+    }
+  }
+  return r;
+}
+
+std::optional<Hint> nextStep(const Library& lib, const LevelEngine& live, std::size_t maxStates) {
+  if (!live.levelClip() || onFinalPage(live) || live.levelClip()->currentLabel() == "StartPage")
+    return std::nullopt;
+  const Json record = live.recordJson();
+  Explorer ex(lib, live.levelNumber());
+  if (!ex.start(&record).empty()) return std::nullopt;
+  const int base = ex.hubs()[0].progress;
+  auto better = [&](int n) {
+    const Hub& h = ex.hubs()[static_cast<std::size_t>(n)];
+    return h.stuck.empty() && (h.goal || h.progress > base);
+  };
+  Hint hint;
+  auto take = [&](int to, const Macro& m, int fromRoom) {
+    hint.move.lines = ex.linesOf(fromRoom, m);
+    hint.towardsFinal = ex.hubs()[static_cast<std::size_t>(to)].goal;
+    hint.states = ex.hubs().size();
+    // Only the first move of the way: a tap, or a selection and the tap that uses it.
+    std::vector<std::string> first;
+    for (const auto& l : hint.move.lines) {
+      first.push_back(l);
+      if (l.rfind("tap ", 0) == 0) break;
+    }
+    hint.move.lines = first;
+    return hint;
+  };
+  // Where the player stands first: Continue shows the record's room and close-up.
+  std::deque<int> queue;
+  if (!ex.expandStartView(queue)) return std::nullopt;
+  for (const auto& [to, m] : ex.hubs()[0].next)
+    if (better(to)) return take(to, m, ex.startRoom());
+  // Then breadth-first over states, each with its own way back.
+  std::unordered_map<int, std::pair<int, std::size_t>> back;  // state -> (from, edge)
+  back[0] = {-1, 0};
+  std::deque<int> walk{0};
+  while (!walk.empty() && ex.hubs().size() < maxStates) {
+    const int id = walk.front();
+    walk.pop_front();
+    std::deque<int> fresh;
+    if (!ex.expand(id, fresh)) return std::nullopt;
+    const auto& next = ex.hubs()[static_cast<std::size_t>(id)].next;
+    for (std::size_t i = 0; i < next.size(); ++i) {
+      const int to = next[i].first;
+      if (back.count(to)) continue;
+      back[to] = {id, i};
+      if (better(to)) {
+        int step = to;
+        while (back[step].first != 0) step = back[step].first;
+        const Macro m = ex.hubs()[0].next[back[step].second].second;
+        return take(to, m, ex.startRoom());
+      }
+      walk.push_back(to);
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace gv::solver

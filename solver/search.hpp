@@ -1,0 +1,94 @@
+// The completability search: a breadth-first walk over a level's states through the real engine,
+// in a sandbox (sandbox.hpp), never a model of the level.
+//
+// A state is what the save record holds (Score and the countdown left out; the inventory as a
+// set, since its order only lays out the panel) plus what a player can see: the level's page, the
+// room and the open close-up, an opened sub-view, the inspection window, the selected item, the
+// panel cells shown and every clickable Clip with its frame. States are kept by that canonical
+// key, so a state reached in many orders is explored once.
+//
+// A move is what a player does: a tap on a visible clickable Clip at the centre of its visible
+// area (through the real hit test: a covered Clip is not tapped), an item selected and then a
+// target (`hitMc`) tapped, an inspectable item pressed to open its window, or an open puzzle
+// solved as one move by its mechanism's solver (puzzle_steps.hpp). The HUD (Home, mute, hint)
+// and the panel's own arrows are not moves: they leave the level's logic alone or leave the level.
+// A move whose result has the same key is dropped, and needs no restore.
+//
+// A state is restored in a fresh sandbox: Continue from its record when that gives the same key,
+// else its nearest such ancestor replayed forward.
+//
+// The next step for the hint button (nextStep): from the live level's record and view, the moves
+// of a shortest path to the nearest state that holds more (a flag set, an item taken, a spot
+// done) or to the final page, searched breadth-first within a budget of states. Since `solve
+// --all` proves that no state reachable from a new game is a dead end, every such step keeps the
+// final page in reach, and taking it again and again ends there (progress only grows).
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/art.hpp"
+#include "platform/services.hpp"
+#include "shell/level_controller.hpp"
+
+namespace gv {
+class LevelEngine;
+}
+
+namespace gv::solver {
+
+class Sandbox;
+
+struct Move {
+  int item = 0;                    // selected first (0: none)
+  std::vector<std::string> paths;  // tapped in order, each then settled: full paths
+  std::vector<std::string> lines;  // the move as scenario lines (`select N`, `tap PATH`)
+  std::string puzzle;              // the puzzle this move solves, if any
+};
+
+struct Options {
+  bool all = false;           // explore everything reachable, not just up to the final page
+  std::size_t maxStates = 0;  // 0: no bound
+  int deadEndsShown = 3;      // paths printed for dead ends
+  // Called every `every` states explored with the report so far.
+  std::function<void(const struct Report&)> progress;
+  std::size_t every = 1000;
+};
+
+struct DeadEnd {
+  std::string why;                 // what the state is
+  std::vector<std::string> lines;  // the scenario lines that lead there from the start
+};
+
+struct Report {
+  std::string error;           // the search could not run (the start does not open)
+  std::size_t states = 0;      // distinct states explored
+  std::size_t movesTried = 0;  // moves applied
+  bool goalReached = false;
+  std::vector<Move> path;         // a shortest path to the final page (when reached)
+  std::size_t deadEnds = 0;       // states from which the final page cannot be reached (--all)
+  std::vector<DeadEnd> shown;     // the first of them with their paths
+  bool exhausted = false;         // every reachable state was explored
+  long long opens = 0, taps = 0;  // the sandbox's work
+};
+
+// Searches level n from a new game (record null) or from a save record.
+Report solve(const Library& lib, int level, const Json* record, const Options& opts);
+
+// The hint's next step from a live level: at most `maxStates` states explored. Nothing when no
+// step was found within the budget (or the level is on its start or final page).
+struct Hint {
+  Move move;
+  bool towardsFinal = false;  // the step is on a path to the final page, not just to progress
+  std::size_t states = 0;
+};
+std::optional<Hint> nextStep(const Library& lib, const LevelEngine& live, std::size_t maxStates);
+
+// The sandbox's canonical key of the live state of a level (see above); used to recognise the
+// live state in the sandbox and in tests.
+std::string stateKey(const LevelEngine& level, bool gate);
+
+}  // namespace gv::solver
