@@ -3,11 +3,11 @@
 // whole-library checks (root, references, cycles). Never throws: bad art is an error text.
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
+#include <memory>
 #include <set>
-#include <sstream>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -41,9 +41,19 @@ using nlohmann::json;
 
 constexpr int kMaxFrames = 100000;
 constexpr std::size_t kMaxErrorLines = 40;
+// Far above any art file; a larger one is a mistake (a wrong path), not art.
+constexpr std::size_t kMaxFileBytes = 64u << 20;
 
 std::string inQuotes(std::string_view s) {
   return "\"" + std::string(s) + "\"";
+}
+
+// Six significant digits, as a stream prints a double; without the stream library, which the web
+// build would otherwise link for this alone.
+std::string shortNumber(double v) {
+  char buf[32];
+  const int n = std::snprintf(buf, sizeof buf, "%g", v);
+  return std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
 }
 
 class Errors {
@@ -765,9 +775,7 @@ Result<Library> assemble(std::vector<Fragment> frags, const std::string& where, 
     mergeSetting(
         stage, frag.stage, frag.file, "stage",
         [](const std::pair<double, double>& s) {
-          std::ostringstream o;
-          o << s.first << " x " << s.second;
-          return o.str();
+          return shortNumber(s.first) + " x " + shortNumber(s.second);
         },
         errs);
     mergeSetting(
@@ -811,13 +819,21 @@ Result<Library> assemble(std::vector<Fragment> frags, const std::string& where, 
   return lib;
 }
 
-bool readFile(const std::filesystem::path& p, std::string& out) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  out = s.str();
-  return !in.bad();
+// Empty when read; else why not. Bounded: the whole file is held in memory.
+std::string readFile(const std::filesystem::path& p, std::string& out) {
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(p.c_str(), "rb"),
+                                                           &std::fclose);
+  if (!in) return "cannot read";
+  out.clear();
+  char buf[1 << 16];
+  for (;;) {
+    const std::size_t n = std::fread(buf, 1, sizeof buf, in.get());
+    if (n == 0) break;
+    if (out.size() + n > kMaxFileBytes)
+      return "larger than " + std::to_string(kMaxFileBytes >> 20) + " MB, not art";
+    out.append(buf, n);
+  }
+  return std::ferror(in.get()) ? "cannot read" : "";
 }
 
 }  // namespace
@@ -836,17 +852,19 @@ Result<Library> parseLibraryPart(std::string_view json, std::string_view fileNam
   return assemble(std::move(frags), std::string(fileName), errs, true);
 }
 
-std::optional<std::string> completeLibrary(Library& lib, std::string_view json,
-                                           std::string_view fileName) {
+namespace {
+
+// A further part into lib; symbolFile learns where each symbol came from, for the whole check.
+std::optional<std::string> addPart(Library& lib, std::string_view text, std::string_view fileName,
+                                   std::map<std::string, std::string>& symbolFile) {
   Errors errs;
   const std::string file(fileName);
-  Fragment frag = readFragment(json, file, errs);
+  Fragment frag = readFragment(text, file, errs);
   if (frag.root && *frag.root != lib.root)
     errs.add(file + ": root " + inQuotes(*frag.root) + " differs from " + inQuotes(lib.root));
   if (frag.fps && *frag.fps != lib.fps) errs.add(file + ": fps differs from the first part");
   if (frag.stage && (frag.stage->first != lib.width || frag.stage->second != lib.height))
     errs.add(file + ": stage differs from the first part");
-  std::map<std::string, std::string> symbolFile;
   for (const auto& [name, sym] : lib.symbols) symbolFile.emplace(name, "the first part");
   Library more;
   for (Symbol& sym : frag.symbols) {
@@ -869,6 +887,31 @@ std::optional<std::string> completeLibrary(Library& lib, std::string_view json,
   // Map nodes move whole: Clips already made keep their symbols where they are.
   lib.symbols.merge(more.symbols);
   lib.sounds.merge(more.sounds);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> addLibraryPart(Library& lib, std::string_view json,
+                                          std::string_view fileName) {
+  std::map<std::string, std::string> symbolFile;
+  return addPart(lib, json, fileName, symbolFile);
+}
+
+std::optional<std::string> completeLibrary(Library& lib, std::string_view json,
+                                           std::string_view fileName) {
+  std::map<std::string, std::string> symbolFile;
+  if (auto err = addPart(lib, json, fileName, symbolFile)) return err;
+  Errors errs;
+  checkWhole(lib, symbolFile, false, errs);
+  if (!errs.empty()) return errs.text();
+  return std::nullopt;
+}
+
+std::optional<std::string> checkLibrary(const Library& lib, std::string_view where) {
+  Errors errs;
+  std::map<std::string, std::string> symbolFile;
+  for (const auto& [name, sym] : lib.symbols) symbolFile.emplace(name, where);
   checkWhole(lib, symbolFile, false, errs);
   if (!errs.empty()) return errs.text();
   return std::nullopt;
@@ -902,8 +945,8 @@ Result<Library> loadLibrary(const std::string& pathOrDir) {
   std::vector<Fragment> frags;
   for (const fs::path& file : files) {
     std::string text;
-    if (!readFile(file, text)) {
-      errs.add(file.string() + ": cannot read");
+    if (std::string why = readFile(file, text); !why.empty()) {
+      errs.add(file.string() + ": " + why);
       continue;
     }
     frags.push_back(readFragment(text, file.string(), errs));

@@ -25,4 +25,11 @@ Result<Library> parseLibraryPart(std::string_view json, std::string_view fileNam
 std::optional<std::string> completeLibrary(Library& lib, std::string_view json,
                                            std::string_view fileName);
 
+// completeLibrary in steps: parts added one by one, each checked on its own and against what the
+// library holds; then the checks of the whole (every child's symbol exists, no symbol holds
+// itself) once the last is in. where names the library in the errors.
+std::optional<std::string> addLibraryPart(Library& lib, std::string_view json,
+                                          std::string_view fileName);
+std::optional<std::string> checkLibrary(const Library& lib, std::string_view where);
+
 }  // namespace gv
