@@ -13,21 +13,25 @@ namespace gv {
 
 struct Point {
   double x = 0, y = 0;
+  bool operator==(const Point&) const = default;
 };
 
 struct Color {
   std::uint32_t rgb = 0;  // 0xRRGGBB
   double alpha = 1.0;
+  bool operator==(const Color&) const = default;
 };
 
 // Placement of a child at a keyframe; frames between keys interpolate linearly.
 struct Transform {
   double x = 0, y = 0, scaleX = 1, scaleY = 1, rotation = 0;
+  bool operator==(const Transform&) const = default;
 };
 
 struct Key {
   int frame = 1;
   Transform t;
+  bool operator==(const Key&) const = default;
 };
 
 // One continuous placement of a named child over frames [from, to]. Two spans of the same name
@@ -38,6 +42,7 @@ struct ChildSpan {
   int from = 1, to = 1;
   std::vector<Key> keys;  // sorted by frame, at least one
   bool visible = true;
+  bool operator==(const ChildSpan&) const = default;
 };
 
 enum class ShapeKind { Rect, RoundRect, Ellipse, Line, Polygon };
@@ -50,6 +55,7 @@ struct Shape {
   std::optional<Color> fill;
   std::optional<Color> stroke;
   double strokeWidth = 1;
+  bool operator==(const Shape&) const = default;
 };
 
 enum class TextAlign { Left, Center, Right };
@@ -62,11 +68,13 @@ struct TextField {
   Color color{0xFFFFFF, 1.0};
   TextAlign align = TextAlign::Left;
   bool bold = false;
+  bool operator==(const TextField&) const = default;
 };
 
 struct Label {
   std::string name;
   int frame = 1;
+  bool operator==(const Label&) const = default;
 };
 
 // A symbol draws its own shapes, then its texts, then its children in span order (the display
@@ -84,6 +92,7 @@ struct Symbol {
   int frameOf(const std::string& label) const;
   // Label carried by a frame, or empty.
   const std::string* labelAt(int frame) const;
+  bool operator==(const Symbol&) const = default;
 };
 
 // A sound: either a file shipped beside the art or a short synthesised tone sequence.
@@ -92,6 +101,7 @@ struct SoundAsset {
   std::string file;            // relative to the art folder, may be empty
   std::vector<double> toneHz;  // synthesised notes, played one after another
   double noteSeconds = 0.1;
+  bool operator==(const SoundAsset&) const = default;
 };
 
 struct Library {
@@ -102,6 +112,7 @@ struct Library {
   std::map<std::string, SoundAsset, std::less<>> sounds;
 
   const Symbol* find(std::string_view name) const;
+  bool operator==(const Library&) const = default;
 };
 
 }  // namespace gv
