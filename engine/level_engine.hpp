@@ -50,6 +50,9 @@ class LevelEngine : public LevelController {
   LevelEngine(std::shared_ptr<const LevelConfig> config, const ClipPtr& levelClip,
               LevelHost& shell);
   ~LevelEngine() override;
+  // A level with puzzles (levels/puzzle_level.hpp) says so; the web build has no run-time type
+  // information to ask.
+  virtual bool hasPuzzles() const { return false; }
   LevelEngine(const LevelEngine&) = delete;
   LevelEngine& operator=(const LevelEngine&) = delete;
 

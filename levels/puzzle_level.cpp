@@ -4,7 +4,7 @@
 namespace gv {
 
 PuzzleLevel* puzzleLevelOf(LevelEngine& e, std::string_view what) {
-  auto* l = dynamic_cast<PuzzleLevel*>(&e);
+  auto* l = e.hasPuzzles() ? static_cast<PuzzleLevel*>(&e) : nullptr;
   if (!l)
     e.platform().log.line("level " + std::to_string(e.levelNumber()) + ": " + std::string(what) +
                           " needs a controller with puzzles");

@@ -22,6 +22,7 @@ class PuzzleLevel : public LevelEngine {
  public:
   PuzzleLevel(std::shared_ptr<const LevelConfig> config, const ClipPtr& levelClip, LevelHost& host)
       : LevelEngine(std::move(config), levelClip, host) {}
+  bool hasPuzzles() const override { return true; }
 
   // Null without tables or level Clip.
   template <class L>
