@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "platform/art_load.hpp"
+#include "platform/art_pack.hpp"
 #include "shell/main_class.hpp"
 
 #ifdef GV_WEB_SHELL
-#include "platform/art_check.hpp"
 #include "platform/settings.hpp"
 #endif
 #ifdef GV_WEB_LEVELS
@@ -24,6 +24,7 @@ namespace {
 // A frame longer than this (a paused tab, a debugger) counts as this long, so that coming back
 // does not fire a minute of ticks at once.
 constexpr double kMaxFrameMs = 250;
+constexpr std::string_view kRestFile = "art-rest.gva";
 
 std::string jsonText(std::string_view s) {
   return Json(std::string(s)).dump();
@@ -32,7 +33,13 @@ std::string jsonText(std::string_view s) {
 }  // namespace
 
 std::unique_ptr<App> App::create(std::string_view firstArt, Options options, std::string& error) {
-  auto lib = parseLibraryPart(firstArt, "art-first.json");
+  constexpr std::string_view kFile = "art-first.gva";
+  auto sections = packedSections(firstArt, kFile);
+  if (!sections || sections->size() != 1) {
+    error = sections ? std::string(kFile) + ": not one section" : sections.error();
+    return nullptr;
+  }
+  auto lib = readPackedFirst(sections->front(), kFile);
   if (!lib) {
     error = lib.error();
     return nullptr;
@@ -42,25 +49,32 @@ std::unique_ptr<App> App::create(std::string_view firstArt, Options options, std
   return app;
 }
 
-bool App::complete(std::string_view restArt, std::string& error) {
-  if (auto err = completeLibrary(lib_, restArt, "art-rest.json")) {
-    error = *err;
-    return false;
+void App::addArt(std::string restArt) {
+  restArt_ = std::move(restArt);
+  auto sections = packedSections(restArt_, kRestFile);
+  if (sections)
+    artSections_ = std::move(sections.value());
+  else
+    artFault_ = sections.error();
+}
+
+App::ArtRead App::readArt(std::string& error) {
+  if (artWhole_) return ArtRead::Done;
+  if (artFault_.empty() && artRead_ < artSections_.size()) {
+    if (auto err = addPacked(lib_, artSections_[artRead_++], kRestFile)) artFault_ = *err;
+    if (artFault_.empty()) return ArtRead::More;
   }
-#ifdef GV_WEB_SHELL
-  ArtNeeds needs;
-  declareShellArt(needs);
-#ifdef GV_WEB_LEVELS
-  declareLevelArt(needs);
-#endif
-  const auto problems = checkArt(lib_, needs);
-  if (!problems.empty()) {
-    error = "the art lacks what the game needs:";
-    for (const auto& p : problems) error += "\n" + p;
-    return false;
+  if (artFault_.empty()) {
+    if (auto err = checkLibrary(lib_, kRestFile)) artFault_ = *err;
   }
-#endif
-  return true;
+  if (!artFault_.empty()) {
+    error = artFault_;
+    return ArtRead::Failed;
+  }
+  artWhole_ = true;
+  restArt_.clear();
+  artSections_.clear();
+  return ArtRead::Done;
 }
 
 App::App(Library lib, Options options)
@@ -163,11 +177,12 @@ bool App::key(AppKey k) {
 
 void App::frame(double pageMs, double sx, double sy) {
   if (app_.exited()) return;
-  if (!clockStarted_) {
+  // Game time runs from the first frame with the whole art: until then the first screen stands.
+  if (!clockStarted_ && artWhole_) {
     clockStarted_ = true;
     lastPageMs_ = pageMs;
   }
-  carryMs_ += std::clamp(pageMs - lastPageMs_, 0.0, kMaxFrameMs);
+  if (clockStarted_) carryMs_ += std::clamp(pageMs - lastPageMs_, 0.0, kMaxFrameMs);
   lastPageMs_ = pageMs;
   // Whole milliseconds, so that a recorded session's waits replay to the same microsecond.
   const double whole = std::floor(carryMs_);
@@ -313,13 +328,10 @@ std::string App::query(Query what, std::string_view arg) const {
       return Json{{"x", r.x}, {"y", r.y}, {"w", r.w}, {"h", r.h}}.dump();
     }
     case Query::Status:
-      return Json{{"gameMs", gameMs_},
-                  {"gate", stage_.gate()},
-                  {"settled", settled()},
-                  {"frames", frames_},
-                  {"primitives", renderer_.primitives()},
-                  {"exited", app_.exited()},
-                  {"shell", static_cast<bool>(shell_)},
+      return Json{{"gameMs", gameMs_},       {"gate", stage_.gate()},
+                  {"settled", settled()},    {"frames", frames_},
+                  {"art", artWhole_},        {"primitives", renderer_.primitives()},
+                  {"exited", app_.exited()}, {"shell", static_cast<bool>(shell_)},
 #ifdef GV_WEB_LEVELS
                   {"levels", true}}
 #else

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/scheduler.hpp"
 #include "platform/services.hpp"
@@ -39,13 +40,18 @@ class App {
   struct Options {
     bool record = false;
   };
-  // Null, with the reasons in error, when the art does not load or fails the check.
-  // The app starts on the first part of the art (the shell's screens), so that its first frame
-  // is drawn early; `complete` adds the rest and checks the whole against what the game names,
-  // before anything can leave the loader. A failed check stops the game.
+  // Null, with the reasons in error, when the art does not load.
+  // The app starts on the first part of the packed art (the shell's screens), so that its first
+  // frame is drawn early. The rest comes by `addArt`, and `readArt` reads one section of it a
+  // call, so that the page can draw between two; after the last it checks the whole library.
+  // (What the game names in the art was checked when the art was packed: web/pack_art.cpp.)
+  // The game's clock starts only once the art is whole, so nothing can leave the loader before.
+  // A failure stops the game.
   static std::unique_ptr<App> create(std::string_view firstArt, Options options,
                                      std::string& error);
-  bool complete(std::string_view restArt, std::string& error);
+  enum class ArtRead { More, Done, Failed };
+  void addArt(std::string restArt);
+  ArtRead readArt(std::string& error);
   ~App();
 
   // Stage coordinates; delivered at the next frame, in order.
@@ -84,6 +90,11 @@ class App {
   Renderer renderer_;
   Recorder recorder_;
   std::unique_ptr<MainClass> shell_;
+  std::string restArt_;
+  std::vector<std::string_view> artSections_;
+  std::size_t artRead_ = 0;
+  std::string artFault_;
+  bool artWhole_ = false;
   std::deque<Press> queue_;
   bool active_ = true;
   bool pendingTap_ = false;

@@ -6,8 +6,8 @@
 #                                   the most that the tree holds
 set -euo pipefail
 cd "$(dirname "$0")/.."
-BUILD=build/web
-OUT=web/dist
+BUILD=${GV_WEB_BUILD:-build/web}
+OUT=${GV_WEB_OUT:-web/dist}
 # Debian's emscripten links through node and needs its modules from here.
 export NODE_PATH=/usr/share/nodejs
 
@@ -57,22 +57,31 @@ generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 emcmake cmake -S . -B "$BUILD" "${generator[@]}" \
   -DCMAKE_BUILD_TYPE=MinSizeRel \
-  -DCMAKE_CXX_FLAGS="-fno-exceptions" \
+  -DCMAKE_CXX_FLAGS="-fno-exceptions -fno-rtti -flto" \
   -DCMAKE_CXX_FLAGS_MINSIZEREL="${GV_WEB_OPT:--Oz} -DNDEBUG" \
   -DGV_WEB_OPT="${GV_WEB_OPT:--Oz}" \
   -Dnlohmann_json_DIR="$shim/cmake" \
   -DGV_WEB_APP="$mode" >/dev/null
-cmake --build "$BUILD" --target gloamveil_web -j "$(nproc)"
+cmake --build "$BUILD" --target gloamveil_web gloamveil_pack -j "${GV_JOBS:-$(nproc)}"
 
 rm -rf "$OUT"
 mkdir -p "$OUT"
 cp "$BUILD/web/gloamveil.js" "$BUILD/web/gloamveil.wasm" "$OUT/"
-cp web/page/index.html web/page/page.js web/page/manifest.webmanifest web/page/icon-*.png "$OUT/"
-# The whole library (for the tests and for replaying a recorded session headless), and the two
-# parts the page reads: the screens it starts on first, the levels once that is drawn.
+cp web/page/index.html web/page/manifest.webmanifest web/page/icon-*.png "$OUT/"
+# The page's script without its comments and spaces, by emscripten's own JS optimizer.
+node "$(em-config EMSCRIPTEN_ROOT)/tools/acorn-optimizer.js" web/page/page.js minifyWhitespace \
+  >"$OUT/page.js"
+# The whole library as JSON (for the tests and for replaying a recorded session headless), and
+# the packed art the page reads: the screens it starts on first (the files that set the root),
+# then a section for each other file, read after the first frame. The packer reads and checks the
+# JSON as the loader does, and the whole as `gloamveil check-art` does.
 python3 web/merge_art.py "$art" "$OUT/art.json"
-python3 web/merge_art.py --part first "$art" "$OUT/art-first.json"
-python3 web/merge_art.py --part rest "$art" "$OUT/art-rest.json"
+python3 web/merge_art.py --part first "$art" "$BUILD/art-first.json"
+rest=$(python3 web/merge_art.py --files rest "$art")
+mapfile -t parts <<<"$rest"
+[[ -n "$rest" ]] || parts=()
+cp "$BUILD/web/gloamveil_pack.js" "$BUILD/gloamveil_pack.cjs"
+node "$BUILD/gloamveil_pack.cjs" "$OUT" "$BUILD/art-first.json" "${parts[@]}"
 # The walkthrough pages the hint button opens, from the shipped walkthrough scripts.
 [[ "$mode" == game ]] && python3 web/walkthrough_pages.py scenarios "$art" "$OUT/walkthrough"
 # What this build holds, for the browser tests.

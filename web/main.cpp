@@ -26,7 +26,7 @@ EM_JS(void, js_fatal, (const char* p, int n), { gvPage.fatal(UTF8ToString(p, n))
 
 extern "C" {
 
-// flags: bit 0 records the session as a scenario script.
+// art: the packed first part of the art. flags: bit 0 records the session as a scenario script.
 EMSCRIPTEN_KEEPALIVE Handle* gv_boot(const char* art, int length, int flags) {
   std::string error;
   App::Options options;
@@ -40,13 +40,26 @@ EMSCRIPTEN_KEEPALIVE Handle* gv_boot(const char* art, int length, int flags) {
   return std::make_unique<Handle>(Handle{std::move(app), {}}).release();
 }
 
-// The rest of the art, after the first frame; 0 (and the fatal screen) when it fails.
-EMSCRIPTEN_KEEPALIVE int gv_complete(Handle* h, const char* art, int length) {
-  if (!h) return 0;
+// The rest of the packed art, copied in; gv_art_step reads it.
+EMSCRIPTEN_KEEPALIVE void gv_art(Handle* h, const char* art, int length) {
+  if (h) h->app->addArt(std::string(art, static_cast<std::size_t>(length)));
+}
+
+// Reads one section of the rest: 1 while there is more, 0 once the art is whole, -1 (and the
+// fatal screen) when it fails.
+EMSCRIPTEN_KEEPALIVE int gv_art_step(Handle* h) {
+  if (!h) return -1;
   std::string error;
-  if (h->app->complete(std::string_view(art, static_cast<std::size_t>(length)), error)) return 1;
+  switch (h->app->readArt(error)) {
+    case App::ArtRead::More:
+      return 1;
+    case App::ArtRead::Done:
+      return 0;
+    case App::ArtRead::Failed:
+      break;
+  }
   js_fatal(error.data(), static_cast<int>(error.size()));
-  return 0;
+  return -1;
 }
 
 EMSCRIPTEN_KEEPALIVE void gv_frame(Handle* h, double pageMs, double sx, double sy) {

@@ -61,12 +61,16 @@ def sets_root(path):
 def main():
     # --part first: only the files that set the root (the screens the app starts on);
     # --part rest: the others. The page reads the first part, draws, then completes it.
+    # --files first|rest: only print that part's files, one a line (the page reads the rest a
+    # file at a time).
     args = sys.argv[1:]
     part = None
-    if len(args) == 4 and args[0] == "--part" and args[1] in ("first", "rest"):
+    listing = len(args) == 3 and args[0] == "--files" and args[1] in ("first", "rest")
+    if listing or len(args) == 4 and args[0] == "--part" and args[1] in ("first", "rest"):
         part, args = args[1], args[2:]
-    if len(args) != 2:
-        print("usage: merge_art.py [--part first|rest] ART_FOLDER_OR_FILE OUT.json", file=sys.stderr)
+    if len(args) != (1 if listing else 2):
+        print("usage: merge_art.py [--part first|rest] ART_FOLDER_OR_FILE OUT.json\n"
+              "       merge_art.py --files first|rest ART_FOLDER_OR_FILE", file=sys.stderr)
         return 2
     src = Path(args[0])
     paths = sorted(src.glob("*.json")) if src.is_dir() else [src]
@@ -76,6 +80,10 @@ def main():
     except ArtError as e:
         print(f"art: {e}", file=sys.stderr)
         return 1
+    if listing:
+        for p in paths:
+            print(p)
+        return 0
     if not paths and part != "rest":
         print(f"{src}: no *.json files in folder", file=sys.stderr)
         return 1

@@ -19,8 +19,9 @@ TYPES = {
     ".wasm": "application/wasm",
     ".webmanifest": "application/manifest+json",
     ".png": "image/png",
+    ".gva": "application/octet-stream",
 }
-COMPRESS = {".html", ".js", ".json", ".wasm", ".webmanifest"}
+COMPRESS = {".html", ".js", ".json", ".wasm", ".webmanifest", ".gva"}
 
 
 @lru_cache(maxsize=64)

@@ -14,16 +14,17 @@
   // Seconds a rewarded demo video runs before it pays out; a number in the address may shorten it.
   const rewardSeconds = Math.max(0, Number(params.get('adseconds') ?? 5) || 0);
   const startup = {}; // page-clock milestones of the start, for the figures
-  const fetchText = (name) => fetch(name).then((r) => {
+  const fetchBytes = (name) => fetch(name).then((r) => {
     if (!r.ok) throw new Error(name + ': HTTP ' + r.status);
-    return r.text();
+    return r.arrayBuffer();
   });
-  // The screens the app starts on come first; the levels follow once the first frame is drawn.
-  const artText = fetchText('art-first.json').then((t) => {
+  // The packed art: the screens the app starts on first; the levels once the first frame is
+  // drawn, read a section at a time with the browser free to draw between two.
+  const artFirst = fetchBytes('art-first.gva').then((b) => {
     startup.artMs = performance.now();
-    return t;
+    return b;
   });
-  const restText = fetchText('art-rest.json');
+  const artRest = fetchBytes('art-rest.gva');
 
   const canvas = document.getElementById('stage');
   const ctx = canvas.getContext('2d', { alpha: false });
@@ -526,24 +527,35 @@
     if (frameCount === 1) {
       firstFrameMs = performance.now();
       resolveReady();
-      restText.then(completeArt, (e) => gvPage.fatal(String(e && e.stack || e)));
+      artRest.then((b) => setTimeout(() => restArt(b)), (e) => gvPage.fatal(String(e && e.stack || e)));
     }
     requestAnimationFrame(frame);
   }
 
-  function passText(fn, text) {
-    const n = mod.lengthBytesUTF8(text) + 1;
-    const p = mod._malloc(n);
-    mod.stringToUTF8(text, p, n);
-    const r = fn(handle, p, n - 1);
+  // Copies the bytes into the module's memory for fn(pointer, length), and frees them after.
+  function passBytes(fn, buffer) {
+    const bytes = new Uint8Array(buffer);
+    const p = mod._malloc(Math.max(1, bytes.length));
+    mod.HEAPU8.set(bytes, p);
+    const r = fn(p, bytes.length);
     mod._free(p);
     return r;
   }
 
-  function completeArt(text) {
+  function restArt(buffer) {
+    if (stopped) return;
+    passBytes((p, n) => mod._gv_art(handle, p, n), buffer);
+    readArt();
+  }
+
+  // One section a task: a level's art costs a few milliseconds, so no frame waits long.
+  function readArt() {
+    if (stopped) return;
     const t0 = performance.now();
-    passText(mod._gv_complete, text);
-    startup.completeMs = performance.now() - t0;
+    const more = mod._gv_art_step(handle);
+    startup.artStepMaxMs = Math.max(startup.artStepMaxMs || 0, performance.now() - t0);
+    if (more === 1) setTimeout(readArt);
+    else if (more === 0) startup.artWholeMs = performance.now();
   }
 
   async function boot() {
@@ -551,14 +563,10 @@
       const [m, art] = await Promise.all([createGloamveil({}).then((x) => {
         startup.moduleMs = performance.now();
         return x;
-      }), artText]);
+      }), artFirst]);
       mod = m;
       const t0 = performance.now();
-      const n = mod.lengthBytesUTF8(art) + 1;
-      const p = mod._malloc(n);
-      mod.stringToUTF8(art, p, n);
-      handle = mod._gv_boot(p, n - 1, recording ? 1 : 0);
-      mod._free(p);
+      handle = passBytes((p, n) => mod._gv_boot(p, n, recording ? 1 : 0), art);
       startup.bootMs = performance.now() - t0;
       if (!handle) return;
       frame();
