@@ -1,23 +1,46 @@
-// Figures of the web build, measured in headless chromium in the phone context:
-// transfer sizes (raw and gzip), time from navigation to the first drawn frame, and the CPU
-// time of a frame (the game's step and its drawing calls) on each screen reached by taps.
-//   node web/measure.mjs            (after web/build.sh)
+// Figures of the web build as a player sees them, in Debian's chromium in a phone context
+// (844 x 390 landscape, scale 3, touch), the same one the peer scene is measured in:
+//   - first frame on screen: navigation start to the browser frame after window.gloamveil.ready
+//     (a requestAnimationFrame after it resolves), median of 5 cold loads, each in a fresh context;
+//     the same with the CPU throttled 4x (DevTools protocol Emulation.setCPUThrottlingRate);
+//   - the longest wait between two frames at 4x: in the 10 s after the first frame, and from the
+//     first frame through the loader, the level select and choosing each level to its first room;
+//   - transfer by file: every URL a load asked for, fetched again, raw and gzip -9;
+//   - frame times in the busiest room of each level (the room drawing the most primitives of those
+//     the arrows reach): the animation-frame callbacks of 600 frames timed with performance.now()
+//     by a wrapper of requestAnimationFrame, as the peer's script times its own; median and p99.
+//   node web/measure.mjs             (after web/build.sh)
+//   GV_PEER=DIR node web/measure.mjs then runs the peer's measure.mjs in DIR (a copy of
+//                                    shared/peer) with PEER_RENDERERS=canvas, and gives the ratios
+import { spawnSync } from 'node:child_process';
 import { readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import {
-  DIST, dismissAdverts, hasLevels, launch, levelArtHas, openGame, startServer, tap, toLevelSelect,
-  toStartPage, waitFrame,
+  DIST, dismissAdverts, hasLevels, launch, levelArtHas, startServer, tap, tapElement, until,
+  waitFrame,
 } from '../tests/e2e/helpers.mjs';
+
+const LOADS = 5;
+const FRAMES = 600;
+const GAP_WINDOW_MS = 10000;
+const PHONE_SIZE = { width: 844, height: 390 };
+const PHONE = {
+  viewport: PHONE_SIZE, screen: PHONE_SIZE, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+  userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
+    'Chrome/120.0.0.0 Mobile Safari/537.36',
+};
 
 const kb = (n) => (n / 1024).toFixed(1) + ' KB';
 const quantile = (xs, q) => {
   const s = [...xs].sort((a, b) => a - b);
   return s[Math.min(s.length - 1, Math.floor(q * s.length))];
 };
+const median = (xs) => quantile(xs, 0.5);
 
+// What the page downloads, grouped; the browser tests keep the total in budget.
 export function transferSizes() {
-  const groups = { wasm: ['gloamveil.wasm'], js: ['gloamveil.js', 'page.js'], art: ['art-first.json', 'art-rest.json'],
+  const groups = { wasm: ['gloamveil.wasm'], js: ['gloamveil.js', 'page.js'], art: ['art-first.gva', 'art-rest.gva'],
     page: ['index.html', 'manifest.webmanifest'] };
   const rows = {};
   let raw = 0;
@@ -39,61 +62,261 @@ export function transferSizes() {
   return { rows, raw, gzip: gz, icons };
 }
 
-async function frameTimes(page, frames = 600) {
-  await page.evaluate(() => new Promise((r) => setTimeout(r, 200)));
-  const start = (await page.evaluate(() => window.gloamveil.metrics())).frames;
-  await page.waitForFunction((n) => window.gloamveil.metrics().frames >= n, start + frames,
-    { timeout: 60000, polling: 250 });
-  const m = await page.evaluate(() => window.gloamveil.metrics());
-  const status = await page.evaluate(() => window.gloamveil.status());
-  return { median: quantile(m.frameMs, 0.5), p99: quantile(m.frameMs, 0.99), n: m.frameMs.length,
-    primitives: status.primitives };
+// In the page before its scripts: when ready resolves, and the frame after it; every frame's
+// timestamp; and, while recording, the time of each frame's animation-frame callbacks.
+function probe() {
+  const S = (window.__gvProbe = { readyAt: null, shownAt: null, stamps: [], rec: null, frames: [] });
+  let hooked = false;
+  const hook = () => {
+    const g = window.gloamveil;
+    if (hooked || !g || !g.ready) return;
+    hooked = true;
+    g.ready.then(() => {
+      S.readyAt = performance.now();
+      requestAnimationFrame(() => { S.shownAt = performance.now(); });
+    });
+  };
+  const iv = setInterval(() => { hook(); if (hooked) clearInterval(iv); }, 1);
+  const raf = window.requestAnimationFrame;
+  let lastTs = null;
+  window.requestAnimationFrame = function requestAnimationFrame(cb) {
+    return raf.call(window, function (ts) {
+      const t0 = performance.now();
+      try {
+        return cb.call(this, ts);
+      } finally {
+        if (ts !== lastTs) {
+          lastTs = ts;
+          S.stamps.push(ts);
+          if (S.rec) S.rec.push(0);
+        }
+        if (S.rec) S.rec[S.rec.length - 1] += performance.now() - t0;
+        hook();
+      }
+    });
+  };
+}
+
+async function newPage(browser, throttle) {
+  const ctx = await browser.newContext(PHONE);
+  await ctx.addInitScript(probe);
+  const page = await ctx.newPage();
+  const urls = new Set();
+  page.on('request', (r) => urls.add(r.url()));
+  if (throttle > 1) await (await ctx.newCDPSession(page)).send('Emulation.setCPUThrottlingRate', { rate: throttle });
+  return { ctx, page, urls };
+}
+
+// Navigation start to the frame after ready, in ms, and the page's own start-up milestones.
+async function load(browser, url, throttle) {
+  const p = await newPage(browser, throttle);
+  await p.page.goto(url, { waitUntil: 'commit' });
+  await p.page.waitForFunction(() => !!window.__gvProbe && window.__gvProbe.shownAt !== null, null, { timeout: 60000, polling: 20 });
+  const m = await p.page.evaluate(() => ({ ...window.gloamveil.metrics(), ...window.__gvProbe, stamps: undefined }));
+  return { ...p, m };
+}
+
+// The longest wait between two consecutive frames after the first one on screen, up to `until`.
+async function gaps(page, fromMs, toMs = Infinity) {
+  const stamps = await page.evaluate(() => window.__gvProbe.stamps);
+  let worst = 0;
+  let at = 0;
+  for (let i = 1; i < stamps.length; i++) {
+    if (stamps[i - 1] < fromMs || stamps[i] > toMs) continue;
+    const d = stamps[i] - stamps[i - 1];
+    if (d > worst) [worst, at] = [d, stamps[i - 1]];
+  }
+  return { worst, at, now: stamps[stamps.length - 1] };
+}
+
+// From the loader to level n's first room, as a player taps; levels 2 and 3 are unlocked by
+// their demo video first. Returns the phases with their longest waits between frames.
+async function chooseLevel(page, n, shownAt) {
+  const phases = [];
+  let from = shownAt;
+  const mark = async (name) => {
+    const g = await gaps(page, from);
+    phases.push({ name, ...g });
+    from = g.now;
+  };
+  await waitFrame(page, '/', 'a2', 30000);
+  await mark('loader to the play page');
+  await dismissAdverts(page);
+  await tap(page, 'play_btn', 30000);
+  await waitFrame(page, '/', 'a3', 30000);
+  await tap(page, 'next_btns', 30000);
+  await waitFrame(page, '/', 'a4', 30000);
+  await mark('instructions to the level select');
+  if (n > 1) {
+    await tap(page, 'L' + n, 30000);
+    await tap(page, 'level_ad/levelYes', 30000);
+    await tapElement(page, '.gv-advert .gv-advert-close');
+    await until(page, `level ${n} unlocked`, (p) => p.evaluate((k) => window.gloamveil.frameNumber('L' + k), n), (v) => v === 1, 30000);
+  }
+  await tap(page, 'L' + n, 30000);
+  await waitFrame(page, '@level', 'StartPage', 30000);
+  await mark(`choosing level ${n} to its start page`);
+  await dismissAdverts(page);
+  await tap(page, '@level/play_btn', 30000);
+  await waitFrame(page, '@level', 'a1', 30000);
+  await page.waitForTimeout(1000);
+  await mark(`level ${n} start page to its first room`);
+  return phases;
+}
+
+async function settle(page) {
+  await until(page, 'settled', (p) => p.evaluate(() => window.gloamveil.status().settled), (v) => v, 20000);
+  await page.waitForTimeout(300);
+}
+
+async function frameTimes(page) {
+  await page.evaluate(() => { window.__gvProbe.rec = []; });
+  await page.waitForFunction((n) => window.__gvProbe.rec.length > n, FRAMES, { timeout: 120000, polling: 250 });
+  const list = await page.evaluate((n) => {
+    const r = window.__gvProbe.rec;
+    window.__gvProbe.rec = null;
+    return r.slice(0, n);
+  }, FRAMES);
+  return { median: median(list), p99: quantile(list, 0.99), max: Math.max(...list) };
+}
+
+// Walks level n's rooms by the right arrow from room 1, then measures the one drawing the most.
+async function busiestRoom(browser, url, n) {
+  const { ctx, page } = await newPage(browser, 1);
+  await page.goto(url + '?adseconds=0');
+  await page.evaluate(() => window.gloamveil.ready);
+  const shownAt = await page.evaluate(() => window.__gvProbe.shownAt);
+  await chooseLevel(page, n, shownAt);
+  const rooms = [];
+  for (let i = 0; i < 8; i++) {
+    await settle(page);
+    const s = await page.evaluate(() => ({ room: window.gloamveil.frame('@level'), primitives: window.gloamveil.status().primitives }));
+    if (rooms.some((r) => r.room === s.room)) break;
+    rooms.push({ ...s, step: i });
+    if (!(await page.evaluate(() => window.gloamveil.bounds('@level/RightBtn')))) break;
+    await tap(page, '@level/RightBtn');
+    await page.waitForTimeout(500);
+  }
+  const best = rooms.reduce((a, r) => (r.primitives > a.primitives ? r : a));
+  for (let i = 0; i < 8 && (await page.evaluate(() => window.gloamveil.frame('@level'))) !== best.room; i++) {
+    await tap(page, '@level/RightBtn');
+    await page.waitForTimeout(500);
+  }
+  await waitFrame(page, '@level', best.room);
+  await settle(page);
+  await page.waitForTimeout(2000);
+  const t = await frameTimes(page);
+  await ctx.close();
+  return { ...best, rooms: rooms.map((r) => `${r.room} ${r.primitives}`).join(', '), ...t };
+}
+
+async function transferByFile(urls) {
+  const rows = [];
+  for (const u of urls) {
+    const res = await fetch(u);
+    if (!res.ok) continue;
+    const body = Buffer.from(await res.arrayBuffer());
+    rows.push({ path: new URL(u).pathname, raw: body.length, gz: gzipSync(body, { level: 9 }).length });
+  }
+  return rows.sort((a, b) => b.gz - a.gz);
+}
+
+function peer(dir) {
+  console.log(`\npeer: node measure.mjs in ${dir} (PEER_RENDERERS=canvas)`);
+  const r = spawnSync('node', ['measure.mjs'], { cwd: dir, encoding: 'utf8', env: { ...process.env, PEER_RENDERERS: 'canvas' } });
+  const out = (r.stdout || '') + (r.stderr || '');
+  console.log(out.trimEnd().split('\n').map((l) => '  | ' + l).join('\n'));
+  const line = out.split('\n').find((l) => /^peer pixi .* canvas: first frame/.test(l));
+  if (!line) return null;
+  const num = (re) => Number(line.match(re)?.[1]);
+  return { first: num(/first frame (\d+) ms/), slow: num(/\(4x: (\d+) ms\)/), gz: num(/transfer ([\d.]+) KB gz/),
+    median: num(/frame median ([\d.]+) ms/), p99: num(/p99 ([\d.]+) ms/) };
 }
 
 async function main() {
-  const sizes = transferSizes();
-  console.log('transfer (raw / gzip):');
-  for (const [k, v] of Object.entries(sizes.rows)) console.log(`  ${k.padEnd(5)} ${kb(v.raw)} / ${kb(v.gzip)}`);
-  console.log(`  total ${kb(sizes.raw)} / ${kb(sizes.gzip)}  (icons, fetched only on install: ${kb(sizes.icons)}; sounds are synthesised: 0)`);
-
   const server = await startServer();
   const browser = await launch();
+  const url = server.url;
+  const out = {};
   try {
-    const loads = [];
-    for (let i = 0; i < 11; i++) {
-      const { ctx, page } = await openGame(browser, server.url);
-      loads.push(await page.evaluate(() => window.gloamveil.metrics()));
+    console.log(`browser: chromium ${browser.version()}, phone ${PHONE_SIZE.width}x${PHONE_SIZE.height} landscape, touch, scale 3; ${url}`);
+    for (const throttle of [1, 4]) {
+      const loads = [];
+      let urls;
+      for (let i = 0; i < LOADS; i++) {
+        const l = await load(browser, url, throttle);
+        loads.push(l.m);
+        urls = l.urls;
+        await l.ctx.close();
+      }
+      const shown = loads.map((m) => m.shownAt);
+      const med = (k) => median(loads.map((m) => m[k] ?? NaN)).toFixed(1);
+      out[throttle] = median(shown);
+      console.log(`first frame on screen${throttle > 1 ? ` at ${throttle}x CPU throttling` : ''}: ` +
+        `median ${median(shown).toFixed(0)} ms over ${LOADS} cold loads (${shown.map((t) => t.toFixed(0)).join(', ')} ms); ` +
+        `medians: ready ${med('readyAt')}, art-first.gva fetched ${med('artMs')}, module ready ${med('moduleMs')}, boot ${med('bootMs')}, ` +
+        `rest of the art read ${med('artWholeMs')} ms (longest slice ${med('artStepMaxMs')} ms)`);
+      if (throttle === 1) out.urls = urls;
+    }
+
+    console.log(`longest wait between two frames at 4x CPU throttling, after the first frame on screen:`);
+    out.gaps = [];
+    for (const n of hasLevels() ? [1, 2, 3] : []) {
+      const { ctx, page } = await newPage(browser, 4);
+      await page.goto(url + '?adseconds=0');
+      await page.waitForFunction(() => !!window.__gvProbe && window.__gvProbe.shownAt !== null, null, { timeout: 60000, polling: 50 });
+      const shownAt = await page.evaluate(() => window.__gvProbe.shownAt);
+      if (n === 1) {
+        await page.waitForTimeout(GAP_WINDOW_MS);
+        const g = await gaps(page, shownAt, shownAt + GAP_WINDOW_MS);
+        console.log(`  in the ${GAP_WINDOW_MS / 1000} s after it (no input): ${g.worst.toFixed(1)} ms (at ${g.at.toFixed(0)} ms)`);
+        out.gaps.push(g.worst);
+      }
+      const phases = await chooseLevel(page, n, shownAt);
+      for (const p of phases) {
+        console.log(`  ${p.name.padEnd(40)} ${p.worst.toFixed(1)} ms`);
+        out.gaps.push(p.worst);
+      }
       await ctx.close();
     }
-    const med = (k) => quantile(loads.map((m) => m[k]), 0.5).toFixed(1);
-    const firsts = loads.map((m) => m.firstFrameMs);
-    console.log(`first frame after navigation: median ${med('firstFrameMs')} ms, ` +
-      `min ${Math.min(...firsts).toFixed(1)}, max ${Math.max(...firsts).toFixed(1)} ms over ${loads.length} loads ` +
-      `(medians: art fetched ${med('artMs')}, module ready ${med('moduleMs')}, boot ${med('bootMs')} ms)`);
 
-    const { ctx, page } = await openGame(browser, server.url);
-    const screens = [];
-    await waitFrame(page, '/', 'a2');
-    await dismissAdverts(page);
-    screens.push(['play page', await frameTimes(page)]);
-    await toLevelSelect(page);
-    screens.push(['level select', await frameTimes(page)]);
-    if (hasLevels()) {
-      await toStartPage(page, 1);
-      screens.push(['level 1 start page', await frameTimes(page)]);
-      if (levelArtHas(1, 'a1')) {
-        await tap(page, '@level/play_btn');
-        await waitFrame(page, '@level', 'a1');
-        screens.push(['level 1 room 1', await frameTimes(page)]);
+    console.log('transfer by file (what a cold load asked for; KB = 1024 bytes):');
+    const files = await transferByFile(out.urls);
+    for (const f of files) console.log(`  ${kb(f.raw).padStart(10)} raw ${kb(f.gz).padStart(9)} gzip  ${f.path}`);
+    const sum = (pred) => files.filter(pred).reduce((a, f) => a + f.gz, 0);
+    out.code = sum((f) => /\.(wasm|js)$/.test(f.path));
+    out.all = sum(() => true);
+    console.log(`  wasm + JavaScript ${kb(out.code)} gzip; all ${kb(out.all)} gzip ` +
+      `(${kb(files.reduce((a, f) => a + f.raw, 0))} raw, ${files.length} files)`);
+
+    if (hasLevels() && levelArtHas(1, 'a1')) {
+      console.log(`frame callbacks in the busiest room of each level (${FRAMES} frames, 1x):`);
+      out.rooms = [];
+      for (const n of [1, 2, 3]) {
+        const r = await busiestRoom(browser, url, n);
+        out.rooms.push(r);
+        console.log(`  level ${n} room ${r.room} (${r.primitives} primitives; rooms ${r.rooms}): ` +
+          `median ${r.median.toFixed(3)} ms, p99 ${r.p99.toFixed(3)} ms, max ${r.max.toFixed(3)} ms`);
       }
     }
-    await ctx.close();
-    console.log('frame CPU time (step + drawing calls), 600 frames each:');
-    for (const [name, t] of screens)
-      console.log(`  ${name.padEnd(20)} median ${t.median.toFixed(3)} ms, p99 ${t.p99.toFixed(3)} ms, ${t.primitives} primitives`);
   } finally {
     await browser.close();
     server.stop();
+  }
+
+  if (process.env.GV_PEER) {
+    const p = peer(process.env.GV_PEER);
+    if (!p) {
+      console.log('peer: no summary line');
+      return;
+    }
+    const x = (a, b) => `${(a / b).toFixed(2)}x`;
+    console.log('\ngame / peer (same run):');
+    console.log(`  first frame on screen ${out[1].toFixed(0)} / ${p.first} ms = ${x(out[1], p.first)}; ` +
+      `at 4x ${out[4].toFixed(0)} / ${p.slow} ms = ${x(out[4], p.slow)}`);
+    console.log(`  transfer ${(out.all / 1000).toFixed(1)} / ${p.gz} KB gz (KB = 1000 bytes) = ${x(out.all / 1000, p.gz)}`);
+    for (const [i, r] of (out.rooms ?? []).entries())
+      console.log(`  level ${i + 1} busiest room frame callbacks: median ${x(r.median, p.median)}, p99 ${x(r.p99, p.p99)}`);
   }
 }
 
