@@ -151,6 +151,17 @@ std::vector<int> solveTileSwap(const TileSwapInstance& inst, const std::vector<i
     return {};
   if (inst.variant == TileVariant::Sliding) {
     std::vector<int> taps = solveSliding(inst, frames);
+    // Already in place: out to an empty neighbour and back, for the check after a move.
+    for (int a = 1; a <= inst.tiles() && taps.empty(); ++a) {
+      const int fa = frames[static_cast<std::size_t>(a - 1)];
+      if (fa < 1 || fa > 4) continue;
+      for (int b = 1; b <= inst.tiles() && taps.empty(); ++b) {
+        const int fb = frames[static_cast<std::size_t>(b - 1)];
+        if ((fb == puzzles::kEmptyCell || fb == puzzles::kMarkedCell) && inst.adjacent(a, b) &&
+            inst.adjacent(b, a))
+          taps = {a, b, b, a};
+      }
+    }
     return taps;
   }
   std::vector<int> taps = solveBySwaps(inst, frames);

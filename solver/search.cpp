@@ -329,7 +329,6 @@ class Explorer {
     if (auto err = sb_.open(record); !err.empty()) return err;
     startView_ = viewNow();
     exits_ = exitsOf(*sb_.level());
-    startRoom_ = sb_.level()->state().CFRAME;
     Hub root;
     std::vector<Move> back;
     if (auto err = toRoomView(back); !err.empty())
@@ -367,19 +366,6 @@ class Explorer {
     return true;
   }
 
-  // The inside of the start as Continue shows it (a close-up may stand open), for the hint:
-  // progress right where the player stands comes first.
-  bool expandStartView(std::deque<int>& queue) {
-    if (!restore(0)) return false;
-    if (!sb_.open(startRecord_ ? &*startRecord_ : nullptr).empty()) return false;
-    current_ = -1;
-    seen_.clear();
-    seen_.insert(viewNow());
-    Macro at{0, {}};  // room 0: the view Continue shows, reached by opening again
-    exploreView(0, at, 0, queue);
-    return true;
-  }
-
   const std::vector<Hub>& hubs() const { return hubs_; }
   std::size_t movesTried() const { return movesTried_; }
   std::size_t views() const { return views_; }
@@ -407,7 +393,6 @@ class Explorer {
     for (const auto& mv : m.moves) lines.insert(lines.end(), mv.lines.begin(), mv.lines.end());
     return lines;
   }
-  int startRoom() const { return startRoom_; }
 
   std::string viewNow() const {
     const LevelEngine* lv = sb_.level();
@@ -595,7 +580,6 @@ class Explorer {
   std::optional<Json> startRecord_;
   std::string startView_;
   Exits exits_;
-  int startRoom_ = 1;
   std::vector<Hub> hubs_;
   std::unordered_map<std::string, int> index_;
   std::set<std::string> seen_;
@@ -721,25 +705,23 @@ std::optional<Hint> nextStep(const Library& lib, const LevelEngine& live, std::s
     const Hub& h = ex.hubs()[static_cast<std::size_t>(n)];
     return h.stuck.empty() && (h.goal || h.progress > base);
   };
+  // The player's own view first: out of the window and the close-up, as the search's room view.
+  std::vector<std::string> out;
+  {
+    ClipPtr close = live.levelClip()->child("CloseBtn");
+    if (close && close->visible()) out.insert(out.end(), {"tap @level/CloseBtn", "settle"});
+    if (live.DOWN_CLIP) out.insert(out.end(), {"tap @level/DownBtn", "settle"});
+    if (live.state().GME_TOPCOUNT != 0) out.insert(out.end(), {"tap @level/DownBtn", "settle"});
+  }
   Hint hint;
-  auto take = [&](int to, const Macro& m, int fromRoom) {
-    hint.move.lines = ex.linesOf(fromRoom, m);
+  auto take = [&](int to, const Macro& m) {
+    hint.move.lines = out;
+    const auto more = ex.linesOf(ex.hubs()[0].room, m);
+    hint.move.lines.insert(hint.move.lines.end(), more.begin(), more.end());
     hint.towardsFinal = ex.hubs()[static_cast<std::size_t>(to)].goal;
     hint.states = ex.hubs().size();
-    // Only the first move of the way: a tap, or a selection and the tap that uses it.
-    std::vector<std::string> first;
-    for (const auto& l : hint.move.lines) {
-      first.push_back(l);
-      if (l.rfind("tap ", 0) == 0) break;
-    }
-    hint.move.lines = first;
     return hint;
   };
-  // Where the player stands first: Continue shows the record's room and close-up.
-  std::deque<int> queue;
-  if (!ex.expandStartView(queue)) return std::nullopt;
-  for (const auto& [to, m] : ex.hubs()[0].next)
-    if (better(to)) return take(to, m, ex.startRoom());
   // Then breadth-first over states, each with its own way back.
   std::unordered_map<int, std::pair<int, std::size_t>> back;  // state -> (from, edge)
   back[0] = {-1, 0};
@@ -758,7 +740,7 @@ std::optional<Hint> nextStep(const Library& lib, const LevelEngine& live, std::s
         int step = to;
         while (back[step].first != 0) step = back[step].first;
         const Macro m = ex.hubs()[0].next[back[step].second].second;
-        return take(to, m, ex.startRoom());
+        return take(to, m);
       }
       walk.push_back(to);
     }

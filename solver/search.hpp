@@ -17,11 +17,17 @@
 // A state is restored in a fresh sandbox: Continue from its record when that gives the same key,
 // else its nearest such ancestor replayed forward.
 //
-// The next step for the hint button (nextStep): from the live level's record and view, the moves
-// of a shortest path to the nearest state that holds more (a flag set, an item taken, a spot
-// done) or to the final page, searched breadth-first within a budget of states. Since `solve
-// --all` proves that no state reachable from a new game is a dead end, every such step keeps the
-// final page in reach, and taking it again and again ends there (progress only grows).
+// The next step for the hint button (nextStep), from a live running level in bounded time: the
+// live record is continued in a sandbox (the live game is never touched), and states are searched
+// breadth-first from there, at most `maxStates` of them, until the nearest one that holds more
+// (a flag set, an item taken, a spot done) or the final page. The step is the way there from
+// what the player sees: out of the window or close-up first, then the arrows, the spot, the item
+// to select and the Clip to tap (its first line is what the hint points at; taking all of it
+// reaches that state). A new game's level takes 1 to 3 s of hints end to end on a desktop core
+// in the default build; one hint is usually a few tens of milliseconds, more where the nearest
+// progress lies several states away. Since `solve --all` is meant to show that no state
+// reachable from a new game is a dead end, a step to more progress keeps the final page in
+// reach, and progress only grows, so taking the step again and again ends on the final page.
 #pragma once
 
 #include <chrono>
@@ -78,8 +84,8 @@ struct Report {
 // Searches level n from a new game (record null) or from a save record.
 Report solve(const Library& lib, int level, const Json* record, const Options& opts);
 
-// The hint's next step from a live level: at most `maxStates` states explored. Nothing when no
-// step was found within the budget (or the level is on its start or final page).
+// The hint's next step from a live level (see above). Nothing when no step was found within the
+// budget, or the level stands on its start or final page.
 struct Hint {
   Move move;
   bool towardsFinal = false;  // the step is on a path to the final page, not just to progress

@@ -1,0 +1,150 @@
+// The completability search's parts: each puzzle solver checked by playing its taps under the
+// mechanism's own move rules, and the hint's next step taken again and again from a new game
+// until the final page, on the real levels in a sandbox standing in for the live game.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/level_engine.hpp"
+#include "levels/levels.hpp"
+#include "platform/art_load.hpp"
+#include "platform/stage.hpp"
+#include "solver/puzzle_steps.hpp"
+#include "solver/sandbox.hpp"
+#include "solver/search.hpp"
+
+namespace gv {
+namespace {
+
+using puzzles::TileSwapInstance;
+using puzzles::TileVariant;
+
+// Plays tile taps in pairs under the mechanism's rules; false at the first tap it would refuse.
+bool playTiles(const TileSwapInstance& inst, std::vector<int>& f, const std::vector<int>& taps) {
+  if (taps.size() % 2 != 0) return false;
+  for (std::size_t i = 0; i < taps.size(); i += 2) {
+    const int a = taps[i], b = taps[i + 1];
+    if (a < 1 || b < 1 || a > inst.tiles() || b > inst.tiles() || !inst.adjacent(a, b))
+      return false;
+    int& fa = f[static_cast<std::size_t>(a - 1)];
+    int& fb = f[static_cast<std::size_t>(b - 1)];
+    if (inst.variant == TileVariant::Blank && fa == puzzles::kBlankFrame) return false;
+    if (inst.variant == TileVariant::Sliding &&
+        (fa < 1 || fa > 4 || (fb != puzzles::kEmptyCell && fb != puzzles::kMarkedCell)))
+      return false;
+    std::swap(fa, fb);
+  }
+  return true;
+}
+
+class TileSolver : public ::testing::TestWithParam<const TileSwapInstance*> {};
+
+TEST_P(TileSolver, SolvesFromTheStartAndFromAScrambleAndFromTheGoal) {
+  const TileSwapInstance& inst = *GetParam();
+  // From the start table, from a scramble made by legal moves, and from the goal itself (which
+  // still needs a swap and a swap back, since the check runs after a swap).
+  std::vector<std::vector<int>> starts{inst.start, inst.target};
+  std::vector<int> scrambled = inst.start;
+  for (int a = 1; a <= inst.tiles(); ++a)
+    for (int b : inst.next[static_cast<std::size_t>(a - 1)]) {
+      std::vector<int> tryIt = scrambled;
+      if (playTiles(inst, tryIt, {a, b})) scrambled = tryIt;
+    }
+  starts.push_back(scrambled);
+  for (const auto& from : starts) {
+    const std::vector<int> taps = solver::solveTileSwap(inst, from);
+    ASSERT_FALSE(taps.empty()) << inst.field;
+    std::vector<int> f = from;
+    ASSERT_TRUE(playTiles(inst, f, taps)) << inst.field;
+    auto norm = [](std::vector<int> v) {
+      std::replace(v.begin(), v.end(), puzzles::kMarkedCell, puzzles::kEmptyCell);
+      return v;
+    };
+    EXPECT_EQ(norm(f), norm(inst.target)) << inst.field;
+  }
+}
+
+std::vector<const TileSwapInstance*> tileInstances() {
+  std::vector<const TileSwapInstance*> out;
+  for (const auto& inst : puzzles::tileSwapInstances()) out.push_back(&inst);
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllInstances, TileSolver, ::testing::ValuesIn(tileInstances()),
+                         [](const auto& p) {
+                           return "L" + std::to_string(p.param->level) + "_" +
+                                  std::string(p.param->field);
+                         });
+
+TEST(DialSolver, TurnsEachDialTheShortWayRoundItsCycleAndAFullRoundWhenAlreadyRight) {
+  // Cycle of 10 frames: 9 -> 2 is 3 clicks, 4 -> 4 none, 1 -> 10 is 9.
+  std::vector<int> taps = solver::solveDials({9, 4, 1}, {2, 4, 10}, 10);
+  EXPECT_EQ(std::count(taps.begin(), taps.end(), 1), 3);
+  EXPECT_EQ(std::count(taps.begin(), taps.end(), 2), 0);
+  EXPECT_EQ(std::count(taps.begin(), taps.end(), 3), 9);
+  EXPECT_EQ(solver::solveDials({2, 5}, {2, 5}, 6), std::vector<int>(6, 1));
+}
+
+TEST(WheelSolver, TurnsEachWheelToItsAngleInSteps) {
+  const auto& inst = puzzles::wheelsInstances().front();  // targets -90 and 180, 30 a step
+  const std::vector<int> taps = solver::solveWheels(inst, {0, 0});
+  EXPECT_EQ(std::count(taps.begin(), taps.end(), 1), 9);  // 0 -> 270 = -90
+  EXPECT_EQ(std::count(taps.begin(), taps.end(), 2), 6);  // 0 -> 180
+}
+
+const Library& gameArt() {
+  static const Library lib = [] {
+    auto r = loadLibrary(GV_SOURCE_DIR "/art/library");
+    if (!r) ADD_FAILURE() << r.error();
+    return r ? r.value() : Library{};
+  }();
+  return lib;
+}
+
+// A scenario line of a hint played on the live game.
+std::string playLine(solver::Sandbox& game, const std::string& line) {
+  if (line == "settle") return game.settle();
+  if (line.rfind("select ", 0) == 0) return game.select(std::stoi(line.substr(7)));
+  if (line.rfind("tap ", 0) != 0) return "unknown line " + line;
+  LevelEngine* lv = game.level();
+  if (!lv) return "no live level";
+  std::string path = line.substr(4);
+  const std::string level = lv->levelClip()->path();
+  if (path.rfind("@room/", 0) == 0)
+    path = level + "/Clip" + std::to_string(lv->state().CFRAME) + path.substr(5);
+  else if (path.rfind("@panel/", 0) == 0)
+    path = level + "/PAN_MC/CONT_MC" + path.substr(6);
+  else if (path.rfind("@level/", 0) == 0)
+    path = level + path.substr(6);
+  ClipPtr c = game.root()->stage()->resolve(path);
+  if (!c) return "no " + path;
+  return game.tap(*c);
+}
+
+class HintWalk : public ::testing::TestWithParam<int> {};
+
+TEST_P(HintWalk, TheNextStepTakenAgainAndAgainFromANewGameReachesTheFinalPage) {
+  const int level = GetParam();
+  solver::Sandbox game(gameArt(), levelFactory(), level);
+  ASSERT_EQ(game.open(nullptr), "");
+  int steps = 0;
+  for (; steps < 400; ++steps) {
+    LevelEngine* lv = game.level();
+    ASSERT_NE(lv, nullptr);
+    if (lv->levelClip()->currentLabel() == "FinalPage") break;
+    const auto hint = solver::nextStep(gameArt(), *lv, 400);
+    ASSERT_TRUE(hint) << "no hint after " << steps << " steps";
+    ASSERT_FALSE(hint->move.lines.empty());
+    for (const auto& l : hint->move.lines)
+      ASSERT_EQ(playLine(game, l), "") << "step " << steps << ": " << l;
+  }
+  EXPECT_EQ(game.level()->levelClip()->currentLabel(), "FinalPage") << steps << " steps";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, HintWalk, ::testing::Values(1, 2, 3),
+                         [](const auto& p) { return "level" + std::to_string(p.param); });
+
+}  // namespace
+}  // namespace gv
