@@ -23,11 +23,12 @@
 // (a flag set, an item taken, a spot done) or the final page. The step is the way there from
 // what the player sees: out of the window or close-up first, then the arrows, the spot, the item
 // to select and the Clip to tap (its first line is what the hint points at; taking all of it
-// reaches that state). A new game's level takes 1 to 3 s of hints end to end on a desktop core
-// in the default build; one hint is usually a few tens of milliseconds, more where the nearest
-// progress lies several states away. Since `solve --all` is meant to show that no state
-// reachable from a new game is a dead end, a step to more progress keeps the final page in
-// reach, and progress only grows, so taking the step again and again ends on the final page.
+// reaches that state). Measured in the default build on one desktop core: the hints that take a
+// new game of each level to its final page add up to 2 to 3 s, tens of milliseconds a hint on
+// average (tests/solver_test.cpp); a phone is slower, so callers pass a small budget. Since `solve
+// --all` is meant to show that no state reachable from a new game is a dead end, a step to more
+// progress keeps the final page in reach, and progress only grows, so taking the step again and
+// again ends on the final page.
 #pragma once
 
 #include <chrono>
