@@ -166,7 +166,8 @@ bool Sandbox::gate() const {
 
 LevelEngine* Sandbox::level() const {
   if (!w_ || !w_->shell) return nullptr;
-  return dynamic_cast<LevelEngine*>(w_->shell->liveLevel());
+  // Every controller the levels' factory makes is the level engine (no RTTI on the web).
+  return static_cast<LevelEngine*>(w_->shell->liveLevel());
 }
 
 std::string Sandbox::open(const Json* record) {

@@ -171,7 +171,7 @@ bool isWayBack(const Clip& c) {
 
 std::vector<Move> movesOf(LevelEngine& lv) {
   std::vector<Move> out;
-  auto* pl = dynamic_cast<PuzzleLevel*>(&lv);
+  PuzzleLevel* pl = lv.hasPuzzles() ? static_cast<PuzzleLevel*>(&lv) : nullptr;
   std::vector<const Clip*> pieces;
   if (pl) pieces = puzzlePieces(*pl);
   const auto sel = lv.selected();
