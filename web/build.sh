@@ -86,4 +86,6 @@ node "$BUILD/gloamveil_pack.cjs" "$OUT" "$BUILD/art-first.json" "${parts[@]}"
 [[ "$mode" == game ]] && python3 web/walkthrough_pages.py scenarios "$art" "$OUT/walkthrough"
 # What this build holds, for the browser tests.
 printf '{"app": "%s", "art": "%s"}\n' "$mode" "$art" >"$OUT/build.json"
+# Last, over whatever the steps above wrote: hashed names, the service worker, .gz and .br files.
+python3 web/release.py --dir "$OUT"
 echo "web build: $OUT ($(du -sh "$OUT" | cut -f1))"

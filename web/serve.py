@@ -1,6 +1,10 @@
 #!/usr/bin/env python3
-"""Serves the built web game (web/dist) on the loopback interface, gzip-compressed where the
-browser accepts it. Chromium refuses WebAssembly from file://, so the page needs a server.
+"""Serves the built web game (web/dist) on the loopback interface, compressed where the browser
+accepts it. Chromium refuses WebAssembly from file://, so the page needs a server.
+
+As a static host should: the FILE.br or FILE.gz that web/release.py wrote beside a file is sent
+for it (Content-Encoding br or gzip, the Content-Type of FILE); a file without them is gzipped
+here. Content-hashed names (page.<10 hex>.js) are cached for a year, everything else revalidated.
 
   python3 web/serve.py [--port 8000] [--host 127.0.0.1] [--dir web/dist]
 """
@@ -8,6 +12,7 @@ import argparse
 import gzip
 import http.server
 import os
+import re
 import sys
 from functools import lru_cache
 from pathlib import Path
@@ -22,12 +27,25 @@ TYPES = {
     ".gva": "application/octet-stream",
 }
 COMPRESS = {".html", ".js", ".json", ".wasm", ".webmanifest", ".gva"}
+# What web/release.py names by content: such a file never changes under its name.
+HASHED = re.compile(r"\.[0-9a-f]{10}\.[A-Za-z0-9]+$")
+IMMUTABLE = "public, max-age=31536000, immutable"
+
+
+def accepts(header, coding):
+    """Whether an Accept-Encoding value takes the coding (q=0 refuses it)."""
+    for part in header.split(","):
+        name, _, params = part.strip().partition(";")
+        if name.strip().lower() == coding:
+            q = params.strip()
+            return not (q.startswith("q=") and q[2:].strip() in ("0", "0.0", "0.00", "0.000"))
+    return False
 
 
 @lru_cache(maxsize=64)
-def packed(path, mtime_ns):
+def packed(path, mtime_ns, zipped):
     data = Path(path).read_bytes()
-    return data, gzip.compress(data, 9, mtime=0)
+    return gzip.compress(data, 9, mtime=0) if zipped else data
 
 
 def handler_for(root):
@@ -48,29 +66,43 @@ def handler_for(root):
             if root not in target.parents and target != root or not target.is_file():
                 self.send_error(404)
                 return
-            stat = target.stat()
-            data, zipped = packed(str(target), stat.st_mtime_ns)
-            body = data
+            accept = self.headers.get("Accept-Encoding", "")
+            body_path, coding = target, None
+            for c, ext in (("br", ".br"), ("gzip", ".gz")):
+                beside = target.with_name(target.name + ext)
+                if accepts(accept, c) and beside.is_file():
+                    body_path, coding = beside, c
+                    break
+            stat = body_path.stat()
+            if coding is None and target.suffix in COMPRESS and accepts(accept, "gzip"):
+                coding = "gzip"
+                body = packed(str(body_path), stat.st_mtime_ns, True)
+            else:
+                body = packed(str(body_path), stat.st_mtime_ns, False)
+            cache = IMMUTABLE if HASHED.search(target.name) else "no-cache"
             # A validator lets the browser keep what it compiled from the module between visits.
-            etag = '"%x-%x"' % (stat.st_mtime_ns, stat.st_size)
+            etag = '"%x-%x%s"' % (stat.st_mtime_ns, stat.st_size, "-" + coding if coding else "")
             if self.headers.get("If-None-Match") == etag:
                 self.send_response(304)
                 self.send_header("ETag", etag)
-                self.send_header("Cache-Control", "no-cache")
+                self.send_header("Cache-Control", cache)
+                self.send_header("Vary", "Accept-Encoding")
                 self.end_headers()
                 return
             self.send_response(200)
             self.send_header("ETag", etag)
             self.send_header("Content-Type", TYPES.get(target.suffix, "application/octet-stream"))
-            if target.suffix in COMPRESS and "gzip" in self.headers.get("Accept-Encoding", ""):
-                body = zipped
-                self.send_header("Content-Encoding", "gzip")
+            if coding:
+                self.send_header("Content-Encoding", coding)
             self.send_header("Content-Length", str(len(body)))
-            self.send_header("Cache-Control", "no-cache")
+            self.send_header("Cache-Control", cache)
             self.send_header("Vary", "Accept-Encoding")
             self.end_headers()
             if not head_only:
-                self.wfile.write(body)
+                try:
+                    self.wfile.write(body)
+                except (BrokenPipeError, ConnectionResetError):
+                    pass  # the browser went away mid-file (a page closed, a test ended)
 
         def log_message(self, fmt, *args):
             if os.environ.get("GV_SERVE_LOG"):

@@ -31,11 +31,13 @@ export const PHONE = {
     'Chrome/156.0.0.0 Mobile Safari/537.36',
 };
 
-export async function startServer() {
-  if (!existsSync(join(DIST, 'index.html'))) throw new Error('web/dist is not built: run web/build.sh');
-  const child = spawn('python3', [join(ROOT, 'web', 'serve.py'), '--port', '0', '--dir', DIST], {
+// web/serve.py over web/dist (or dir), on a free port (or port: the same origin again).
+export async function startServer({ dir = DIST, port = 0 } = {}) {
+  if (!existsSync(join(dir, 'index.html'))) throw new Error(`${dir} is not built: run web/build.sh`);
+  const child = spawn('python3', [join(ROOT, 'web', 'serve.py'), '--port', String(port), '--dir', dir], {
     stdio: ['ignore', 'pipe', 'inherit'],
   });
+  const exited = new Promise((resolve) => child.on('exit', resolve));
   const url = await new Promise((resolve, reject) => {
     let out = '';
     child.stdout.on('data', (d) => {
@@ -45,7 +47,8 @@ export async function startServer() {
     });
     child.on('exit', (code) => reject(new Error('serve.py exited with ' + code)));
   });
-  return { url, stop: () => child.kill() };
+  // stop() kills the server; its promise settles once the port is free.
+  return { url, port: Number(new URL(url).port), stop: () => (child.kill(), exited) };
 }
 
 export async function launch() {

@@ -1,0 +1,128 @@
+// The release as a phone keeps it: the service worker caches the build on the first launch, the
+// game starts from that cache with the server gone, and a new build on the server is fetched by
+// the next launch and started whole by the one after, never a page of one build with files of
+// the other. A launch is a fresh page in the same browser profile once the last one has closed.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { appendFileSync, cpSync, existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import {
+  DIST, NO_SHELL, PHONE, ROOT, dismissAdverts, hasShell, launch, startServer, tap, until, waitFrame,
+} from './helpers.mjs';
+
+const skip = (!hasShell() && NO_SHELL) || (!existsSync(join(DIST, 'sw.js')) && 'web/dist is not a release (no sw.js)');
+
+// The build's version and the files its worker precaches, as web/release.py wrote them.
+function release(dir) {
+  const sw = readFileSync(join(dir, 'sw.js'), 'utf8');
+  return { build: JSON.parse(sw.match(/const BUILD = (".*?");/)[1]), files: JSON.parse(sw.match(/const FILES = (\[.*?\]);/)[1]) };
+}
+
+// Opens the game as a launch does and notes where each file came from.
+async function launchGame(ctx, url) {
+  const page = await ctx.newPage();
+  const seen = [];
+  const errors = [];
+  page.on('response', (r) => seen.push({ name: new URL(r.url()).pathname.slice(1) || 'index.html', worker: r.fromServiceWorker() }));
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.goto(url);
+  await page.evaluate(() => window.gloamveil.ready);
+  return { page, seen, errors };
+}
+
+const registration = (page) => page.evaluate(async () => {
+  const r = await navigator.serviceWorker.getRegistration();
+  return { active: r?.active?.state ?? null, waiting: r?.waiting?.state ?? null, installing: r?.installing?.state ?? null,
+    controlled: !!navigator.serviceWorker.controller, caches: await caches.keys() };
+});
+
+const cacheNames = (page) => page.evaluate(() => caches.keys());
+
+// Every hashed file the launch loaded belongs to one build.
+function assertOneBuild(seen, rel, what) {
+  const hashed = seen.map((s) => s.name).filter((n) => /\.[0-9a-f]{10}\.\w+$/.test(n));
+  assert.ok(hashed.length >= 4, `${what}: the page loaded its hashed files (${hashed})`);
+  for (const n of hashed) assert.ok(rel.files.includes(n), `${what}: ${n} is not of build ${rel.build}`);
+}
+
+describe('the release from cache', { skip }, () => {
+  let browser;
+  let server;
+  let tmp;
+  before(async () => {
+    browser = await launch();
+    tmp = mkdtempSync(join(tmpdir(), 'gv-release-'));
+  });
+  after(async () => {
+    await browser?.close();
+    await server?.stop();
+    if (tmp) rmSync(tmp, { recursive: true, force: true });
+  });
+
+  test('starts offline from cache, and a new build replaces the old one whole', async () => {
+    const a = release(DIST);
+    server = await startServer();
+    const { url, port } = server;
+    const ctx = await browser.newContext(PHONE);
+
+    // Launch 1: from the network; the worker caches the build.
+    const first = await launchGame(ctx, url);
+    await first.page.evaluate(() => navigator.serviceWorker.ready);
+    assert.equal((await registration(first.page)).active, 'activated');
+    assert.deepEqual(await cacheNames(first.page), ['gloamveil-' + a.build]);
+
+    // The server goes away; a reload starts the game from the cache and reaches the play page.
+    await server.stop();
+    server = null;
+    const again = [];
+    const failed = [];
+    first.page.on('response', (r) => again.push({ name: new URL(r.url()).pathname.slice(1) || 'index.html', worker: r.fromServiceWorker() }));
+    first.page.on('requestfailed', (r) => failed.push(r.url()));
+    await first.page.reload();
+    await first.page.evaluate(() => window.gloamveil.ready);
+    await waitFrame(first.page, '/', 'a2');
+    await dismissAdverts(first.page);
+    await tap(first.page, 'play_btn');
+    await waitFrame(first.page, '/', 'a3');
+    assert.deepEqual(failed, [], 'nothing was asked of the stopped server');
+    for (const f of a.files.filter((n) => n !== 'manifest.webmanifest' && !n.startsWith('icon-'))) {
+      assert.ok(again.some((s) => s.worker && s.name === f), `${f} came from the worker's cache`);
+    }
+    assertOneBuild(again, a, 'offline launch');
+    await first.page.close();
+
+    // A new build (page.js changed) is served at the same address.
+    const dirB = join(tmp, 'dist-b');
+    cpSync(DIST, dirB, { recursive: true });
+    appendFileSync(join(dirB, 'page.js'), "\nwindow.gvReleaseMark = 'B';\n");
+    execFileSync('python3', [join(ROOT, 'web', 'release.py'), '--dir', dirB]);
+    const b = release(dirB);
+    assert.notEqual(b.build, a.build);
+    const pageA = a.files.find((n) => n.startsWith('page.'));
+    const pageB = b.files.find((n) => n.startsWith('page.'));
+    assert.notEqual(pageA, pageB);
+    server = await startServer({ dir: dirB, port });
+
+    // Launch 2: still build A, whole, from the cache; build B is fetched beside it and waits.
+    // (The browser's own check for a new worker, started while the server was gone, holds the
+    // next one back while it retries, for up to some tens of seconds.)
+    const second = await launchGame(ctx, url);
+    assert.equal(await second.page.evaluate(() => window.gvReleaseMark ?? 'A'), 'A');
+    assertOneBuild(second.seen, a, 'the launch that finds the new build');
+    await until(second.page, 'build B installed', registration, (r) => r.waiting === 'installed', 90000);
+    assert.deepEqual((await cacheNames(second.page)).sort(), ['gloamveil-' + a.build, 'gloamveil-' + b.build].sort());
+    await second.page.close();
+
+    // Launch 3: build B, whole; build A's cache is gone.
+    const third = await launchGame(ctx, url);
+    assert.equal(await third.page.evaluate(() => window.gvReleaseMark ?? 'A'), 'B');
+    assert.ok(third.seen.some((s) => s.name === pageB && s.worker), `${pageB} from the new cache`);
+    assertOneBuild(third.seen, b, 'the launch after');
+    assert.deepEqual(await cacheNames(third.page), ['gloamveil-' + b.build]);
+    await waitFrame(third.page, '/', 'a2');
+    assert.deepEqual([...first.errors, ...second.errors, ...third.errors], []);
+    await ctx.close();
+  });
+});
