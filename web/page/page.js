@@ -232,9 +232,18 @@
     return d;
   }
 
+  function screenDialog(cls, name) {
+    const d = overlay(cls);
+    d.setAttribute('role', 'dialog');
+    d.setAttribute('aria-label', name);
+    return d;
+  }
+
   function fullAdvert(id, rewarded) {
     const d = overlay('gv-advert');
     d.setAttribute('role', 'dialog');
+    d.setAttribute('aria-modal', 'true');
+    d.setAttribute('aria-label', rewarded ? 'Demo rewarded video advert' : 'Demo advert');
     d.innerHTML =
       '<div class="gv-advert-label">Demo advert</div>' +
       '<div class="gv-advert-body"><div class="gv-advert-title">Gloamveil</div>' +
@@ -302,7 +311,7 @@
     log(text) { console.log(text); },
     fatal(text) {
       stopped = true;
-      const d = overlay('gv-screen gv-fatal');
+      const d = screenDialog('gv-screen gv-fatal', 'Gloamveil cannot start');
       d.innerHTML = '<h1>Gloamveil cannot start</h1><pre></pre>';
       d.querySelector('pre').textContent = text;
       console.error(text);
@@ -357,7 +366,7 @@
     exitScreen() {
       stopped = true;
       gvPage.soundStop();
-      const d = overlay('gv-screen gv-exit');
+      const d = screenDialog('gv-screen gv-exit', 'Gloamveil has closed');
       d.innerHTML = '<h1>Gloamveil has closed</h1><p>Thank you for playing.</p>' +
         '<button type="button">Play again</button>';
       d.querySelector('button').addEventListener('click', () => location.reload());
@@ -380,6 +389,8 @@
       }
       if (d) return;
       d = overlay('gv-banner');
+      d.setAttribute('role', 'complementary');
+      d.setAttribute('aria-label', 'Demo advert');
       d.innerHTML = '<span class="gv-advert-label">Demo advert</span> Gloamveil: three rooms, one door';
       for (const t of ['touchstart', 'touchend', 'mousedown', 'mouseup'])
         d.addEventListener(t, (e) => e.stopPropagation());
@@ -456,6 +467,13 @@
     press(false, e.clientX, e.clientY);
   });
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+  // Zoom stays off through the page's own handling (touch-action in the style, and these), not
+  // through the viewport, which would also take it from people who need it elsewhere.
+  document.addEventListener('touchmove', (e) => {
+    if (e.touches.length > 1) e.preventDefault();
+  }, { passive: false });
+  document.addEventListener('dblclick', (e) => e.preventDefault());
+  for (const g of ['gesturestart', 'gesturechange']) document.addEventListener(g, (e) => e.preventDefault());
 
   // The hardware Back key arrives as a step back in the history: keep one entry of our own above
   // the page, and give it back to the system only when the game lets the key through.
@@ -508,6 +526,37 @@
   window.addEventListener('offline', () => notice(NOTICE.network));
   window.addEventListener('resize', fit);
 
+  // --- what the screen shows, in words ---------------------------------------------------------
+
+  // The canvas's accessible name, from the screen the shell has up and the level's page, and a
+  // polite status line beside it that reads out each change.
+  const SCREENS = { a1: 'Loading', a2: 'Title screen: Play', a3: 'How to play: Next',
+    a4: 'Level select: levels 1, 2 and 3' };
+  const said = document.getElementById('gv-said');
+  let saying = '';
+  function describeScreen() {
+    const on = (path) => query(QUERY.bounds, path) !== null;
+    if (on('ext_level')) return 'Exit dialog: leave the game? Yes or No';
+    if (on('level_ad')) return 'Level select: watch a video to open this level? Yes or No';
+    const screen = query(QUERY.frame, '/');
+    if (screen !== 'a5') return SCREENS[screen] ?? 'Gloamveil';
+    const n = query(QUERY.field, 'LEVEL_NUM');
+    const level = 'Level ' + (n ?? '');
+    const page = query(QUERY.frame, '@level');
+    if (page === 'StartPage') return level + ': start page, Play';
+    if (page === 'FinalPage') return level + ': escaped, the final page';
+    if (page === null) return level;
+    const room = query(QUERY.field, 'CFRAME');
+    return level + ', room ' + room + (on('@level/DownBtn') ? ', a close-up: Back to leave it' : '');
+  }
+  function sayScreen() {
+    const text = describeScreen();
+    if (text === saying) return;
+    saying = text;
+    canvas.setAttribute('aria-label', 'Gloamveil: ' + text);
+    said.textContent = text;
+  }
+
   // --- the frame loop ---------------------------------------------------------------------------
 
   const FRAME_SAMPLES = 600;
@@ -524,6 +573,7 @@
     mod._gv_frame(handle, t0, scaleX, scaleY);
     frameTimes[frameCount % FRAME_SAMPLES] = performance.now() - t0;
     frameCount++;
+    if (frameCount % 12 === 1) sayScreen();
     if (frameCount === 1) {
       firstFrameMs = performance.now();
       resolveReady();
