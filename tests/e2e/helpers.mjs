@@ -127,6 +127,27 @@ export async function dismissAdverts(page) {
   }
 }
 
+export const status = (page) => page.evaluate(() => window.gloamveil.status());
+
+export async function frames(page, n) {
+  const start = (await status(page)).frames;
+  await page.waitForFunction((k) => window.gloamveil.status().frames >= k, start + n);
+}
+
+export async function settle(page) {
+  await frames(page, 2);
+  await until(page, 'settle', status, (s) => s.settled, 60000);
+}
+
+// A finger on a Clip, once the gate lets it through and it shows on the page.
+export async function touch(page, path) {
+  await dismissAdverts(page);
+  await until(page, `gate open for ${path}`, status, (s) => s.gate);
+  const b = await until(page, `bounds of ${path}`, (p) => bounds(p, path), (v) => v !== null);
+  await page.touchscreen.tap(b.x + b.width / 2, b.y + b.height / 2);
+  await frames(page, 2);
+}
+
 export async function waitFrame(page, path, want, timeoutMs = 10000) {
   return until(page, `frame of ${path}`, (p) => frame(p, path), (v) => v === want, timeoutMs);
 }

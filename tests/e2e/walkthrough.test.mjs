@@ -1,20 +1,23 @@
-// Level 1 played through in the phone browser by taps alone, following the shipped walkthrough
-// (scenarios/walkthrough-level1.scn): its taps and selections become touches at bounds(), its
-// waits and settles real waits, and its checks of frames, fields, flags, items and spots are
-// made on the page once the game has caught up.
+// The three levels played through in the phone browser by taps alone, each following its shipped
+// walkthrough (scenarios/walkthrough-levelN.scn): its taps and selections become touches at
+// bounds(), its waits and settles real waits, and its checks of frames, fields, flags, items and
+// spots are made on the page once the game has caught up. The levels play side by side, each in
+// a phone of its own.
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
   NO_LEVELS, NO_ROOMS, ROOT, bounds, dismissAdverts, field, frame, frameNumber, hasLevels, launch, levelArtHas,
-  openGame, setHidden, startServer, until,
+  openGame, setHidden, settle, startServer, status, touch, until,
 } from './helpers.mjs';
 
-const SCRIPT = join(ROOT, 'scenarios', 'walkthrough-level1.scn');
-const NO_SCRIPT = 'no level 1 walkthrough in scenarios/';
-const skip = (!hasLevels() && NO_LEVELS) || (!levelArtHas(1, 'a1') && NO_ROOMS) ||
-  (!existsSync(SCRIPT) && NO_SCRIPT);
+const script = (n) => join(ROOT, 'scenarios', `walkthrough-level${n}.scn`);
+// Levels 2 and 3 open through a rewarded demo video, which needs no five seconds here.
+const LEVELS = [{ n: 1, query: '' }, { n: 2, query: '?adseconds=0' }, { n: 3, query: '?adseconds=0' }];
+const skipLevel = (n) => (!levelArtHas(n, 'a1') && `level ${n}'s rooms are not in the art yet`) ||
+  (!existsSync(script(n)) && `no level ${n} walkthrough in scenarios/`);
+const skip = (!hasLevels() && NO_LEVELS) || (!levelArtHas(1, 'a1') && NO_ROOMS);
 
 // One command a line; '#' starts a comment outside quotes; texts in double quotes.
 function parseScenario(text) {
@@ -31,27 +34,7 @@ function parseScenario(text) {
   return out;
 }
 
-const status = (page) => page.evaluate(() => window.gloamveil.status());
 const level = (page) => page.evaluate(() => window.gloamveil.level());
-
-async function frames(page, n) {
-  const start = (await status(page)).frames;
-  await page.waitForFunction((k) => window.gloamveil.status().frames >= k, start + n);
-}
-
-async function settle(page) {
-  await frames(page, 2);
-  await until(page, 'settle', status, (s) => s.settled, 60000);
-}
-
-// A finger on a Clip, once the gate lets it through and it shows on the page.
-async function touch(page, path) {
-  await dismissAdverts(page);
-  await until(page, `gate open for ${path}`, status, (s) => s.gate);
-  const b = await until(page, `bounds of ${path}`, (p) => bounds(p, path), (v) => v !== null);
-  await page.touchscreen.tap(b.x + b.width / 2, b.y + b.height / 2);
-  await frames(page, 2);
-}
 
 const inside = (a, b) => b.x >= a.x - 0.5 && b.y >= a.y - 0.5 && b.x + b.width <= a.x + a.width + 0.5 &&
   b.y + b.height <= a.y + a.height + 0.5;
@@ -105,7 +88,7 @@ async function check(page, w, where) {
   }
 }
 
-describe('level 1 in the browser', { skip }, () => {
+describe('the levels in the browser', { skip, concurrency: LEVELS.length }, () => {
   let server;
   let browser;
   before(async () => {
@@ -114,30 +97,37 @@ describe('level 1 in the browser', { skip }, () => {
   });
   after(async () => {
     await browser?.close();
-    server?.stop();
+    await server?.stop();
   });
 
-  test('a full tap-only playthrough of level 1', async () => {
-    const { ctx, page, logs } = await openGame(browser, server.url);
-    let checked = 0;
-    for (const { line, words } of parseScenario(readFileSync(SCRIPT, 'utf8'))) {
-      const where = `walkthrough-level1.scn:${line}`;
-      const [op, a] = words;
-      if (op === 'start') continue;
-      else if (op === 'wait') await page.waitForTimeout(Number(a));
-      else if (op === 'settle') await settle(page);
-      else if (op === 'tap') await touch(page, a);
-      else if (op === 'select') await select(page, Number(a));
-      else if (op === 'key') await page.keyboard.press(a === 'back' ? 'Escape' : 'ContextMenu');
-      else if (op === 'background' || op === 'foreground') await setHidden(page, op === 'background');
-      else if (op === 'network') await ctx.setOffline(a === 'off');
-      else if (op === 'expect') {
-        if ((await check(page, words, where)) !== null) checked++;
-      } else assert.fail(`${where}: ${op} has no browser counterpart`);
-    }
-    assert.ok(checked > 0, 'the walkthrough was checked along the way');
-    assert.equal(await frame(page, '@level'), 'FinalPage');
-    assert.deepEqual(logs.filter((l) => l.startsWith('pageerror')), []);
-    await ctx.close();
-  });
+  for (const { n, query } of LEVELS) {
+    test(`a full tap-only playthrough of level ${n}`, { skip: skipLevel(n) }, async () => {
+      const name = `walkthrough-level${n}.scn`;
+      const { ctx, page, logs } = await openGame(browser, server.url, { query });
+      let checked = 0;
+      for (const { line, words } of parseScenario(readFileSync(script(n), 'utf8'))) {
+        const where = `${name}:${line}`;
+        const [op, a] = words;
+        if (op === 'start') continue;
+        else if (op === 'wait') await page.waitForTimeout(Number(a));
+        else if (op === 'settle') await settle(page);
+        else if (op === 'tap') await touch(page, a);
+        else if (op === 'select') await select(page, Number(a));
+        else if (op === 'key') await page.keyboard.press(a === 'back' ? 'Escape' : 'ContextMenu');
+        else if (op === 'background' || op === 'foreground') await setHidden(page, op === 'background');
+        else if (op === 'network') await ctx.setOffline(a === 'off');
+        else if (op === 'expect') {
+          if ((await check(page, words, where)) !== null) checked++;
+        } else assert.fail(`${where}: ${op} has no browser counterpart`);
+      }
+      assert.ok(checked > 0, 'the walkthrough was checked along the way');
+      // The final page, as the game and as a screen reader have it.
+      assert.equal(await frame(page, '@level'), 'FinalPage');
+      assert.equal(await field(page, `GAME_LEVEL${n}_END`), 'true');
+      await until(page, 'the canvas named for the final page', (p) => p.locator('#stage').getAttribute('aria-label'),
+        (v) => v === `Gloamveil: Level ${n}: escaped, the final page`);
+      assert.deepEqual(logs.filter((l) => l.startsWith('pageerror')), []);
+      await ctx.close();
+    });
+  }
 });
