@@ -9,7 +9,7 @@
 // clang-format off
 EM_JS(void, js_begin, (), { gvPage.r.begin(); });
 EM_JS(void, js_transform, (double a, double b, double c, double d, double e, double f), {
-  gvPage.r.ctx.setTransform(a, b, c, d, e, f);
+  gvPage.r.transform(a, b, c, d, e, f);
 });
 EM_JS(void, js_shape, (int kind, double x, double y, double w, double h, double r,
                        const double* pts, int npts, int fill, double fa, int stroke, double sa,
@@ -27,8 +27,9 @@ EM_JS(void, js_text, (int id, double x, double y, double w, double h), {
 EM_JS(void, js_text_as, (int id, const char* p, int n, double x, double y, double w, double h), {
   gvPage.r.text(id, x, y, w, h, UTF8ToString(p, n));
 });
-EM_JS(void, js_glow, (int on, int rgb, double alpha, double blur, double strength), {
-  gvPage.r.glow(on !== 0, rgb, alpha, blur, strength);
+EM_JS(void, js_glow, (int on, int rgb, double alpha, double blur, double strength, int inner,
+                      int knockout), {
+  gvPage.r.glow(on !== 0, rgb, alpha, blur, strength, inner !== 0, knockout !== 0);
 });
 // clang-format on
 
@@ -66,13 +67,15 @@ int Renderer::textId(const TextField& t) {
 
 void Renderer::drawClip(const Clip& c, const Matrix& m, bool glowing) {
   if (!c.visible()) return;
-  // The first glow on a branch lights everything under it; canvas shadows are in device pixels,
-  // so the blur follows the branch's scale.
+  // The first glow on a branch lights everything under it (outer, inner, knockout: the page draws
+  // each as art/FORMAT.md says); canvas blurs are in device pixels, so the blur follows the
+  // branch's scale.
   const bool glowHere = !glowing && !c.filters().empty();
   if (glowHere) {
     const GlowFilter& g = c.filters().front();
     const double scale = std::sqrt(std::abs(m.a * m.d - m.b * m.c));
-    js_glow(1, static_cast<int>(g.color), g.alpha, (g.blurX + g.blurY) / 2 * scale, g.strength);
+    js_glow(1, static_cast<int>(g.color), g.alpha, (g.blurX + g.blurY) / 2 * scale, g.strength,
+            g.inner ? 1 : 0, g.knockout ? 1 : 0);
   }
   const int f = c.currentFrame();
   const Symbol& s = c.symbol();
@@ -111,7 +114,7 @@ void Renderer::drawClip(const Clip& c, const Matrix& m, bool glowing) {
   }
   for (const ClipPtr& child : c.children())
     drawClip(*child, m * child->localMatrix(), glowing || glowHere);
-  if (glowHere) js_glow(0, 0, 0, 0, 0);
+  if (glowHere) js_glow(0, 0, 0, 0, 0, 0, 0);
 }
 
 }  // namespace gv::web

@@ -27,7 +27,8 @@
   const artRest = fetchBytes('art-rest.gva');
 
   const canvas = document.getElementById('stage');
-  const ctx = canvas.getContext('2d', { alpha: false });
+  const screenCtx = canvas.getContext('2d', { alpha: false });
+  let ctx = screenCtx; // the drawing target: the screen, or a glow's layer
   let mod = null;
   let handle = 0;
   let stopped = false;
@@ -73,6 +74,10 @@
       const fills = fill >= 0 && fa > 0 && kind !== 3;
       const strokes = stroke >= 0 && sa > 0 && sw > 0;
       if (!fills && !strokes) return; // an invisible hit area
+      if (glowing) {
+        if (pts) for (let i = 0; i < pts.length; i += 2) cover(pts[i] - sw, pts[i + 1] - sw, 2 * sw, 2 * sw);
+        else cover(x - sw, y - sw, w + 2 * sw, h + 2 * sw);
+      }
       if (kind === 0 && !strokes) {
         fillStyle(colour(fill, fa));
         ctx.fillRect(x, y, w, h);
@@ -111,6 +116,7 @@
       const t = texts[id];
       if (!t) return;
       const lines = shown === undefined ? t.lines : shown.split('\n');
+      if (glowing) cover(x - t.size, y - t.size, Math.max(w, t.size * 20) + 2 * t.size, h + 2 * t.size);
       if (t.font !== lastFont) ctx.font = lastFont = t.font;
       if (t.align !== lastAlign) ctx.textAlign = lastAlign = t.align;
       fillStyle(t.colour);
@@ -124,17 +130,113 @@
         ly += lh;
       }
     },
-    glow(on, rgb, alpha, blur, strength) {
+    transform(a, b, c, d, e, f) {
+      ctx.setTransform(a, b, c, d, e, f);
+      if (glowing) glowing.m = [a, b, c, d, e, f];
+    },
+    // A glow is made from the branch's outline: the branch is drawn into a layer, and at its end
+    // the layer and its glow go onto the screen together.
+    glow(on, rgb, alpha, blur, strength, inner, knockout) {
       if (!on) {
-        ctx.shadowBlur = 0;
-        ctx.shadowColor = 'rgba(0,0,0,0)';
+        if (glowing) composeGlow();
         return;
       }
-      ctx.shadowColor = colour(rgb, Math.min(1, alpha * Math.max(0.5, strength / 2)));
-      ctx.shadowBlur = blur;
+      const layer = glowLayer(0);
+      layer.ctx.setTransform(1, 0, 0, 1, 0, 0);
+      layer.ctx.clearRect(0, 0, canvas.width, canvas.height);
+      glowing = { colour: colour(rgb, Math.min(1, alpha)), blur, strength, inner, knockout,
+        m: [1, 0, 0, 1, 0, 0], box: [Infinity, Infinity, -Infinity, -Infinity] };
+      ctx = layer.ctx;
+      ctx.textBaseline = 'middle';
+      lastFill = lastStroke = lastFont = lastAlign = '';
+      lastWidth = -1;
     },
   };
 
+  // --- glows (outer, inner, knockout) -----------------------------------------------------------
+
+  let glowing = null; // the glow being drawn into a layer: its look and the device box it covers
+  const layers = [];
+  function glowLayer(i) {
+    let l = layers[i];
+    if (!l) {
+      const c = document.createElement('canvas');
+      l = layers[i] = { canvas: c, ctx: c.getContext('2d') };
+    }
+    if (l.canvas.width !== canvas.width || l.canvas.height !== canvas.height) {
+      l.canvas.width = canvas.width;
+      l.canvas.height = canvas.height;
+    }
+    return l;
+  }
+  // The device-pixel box of a primitive's (x, y, w, h) under the current transform.
+  function cover(x, y, w, h) {
+    const [a, b, c, d, e, f] = glowing.m;
+    const box = glowing.box;
+    for (const [px, py] of [[x, y], [x + w, y], [x, y + h], [x + w, y + h]]) {
+      const dx = a * px + c * py + e;
+      const dy = b * px + d * py + f;
+      box[0] = Math.min(box[0], dx);
+      box[1] = Math.min(box[1], dy);
+      box[2] = Math.max(box[2], dx);
+      box[3] = Math.max(box[3], dy);
+    }
+  }
+  function composeGlow() {
+    const g = glowing;
+    glowing = null;
+    const layer = layers[0];
+    ctx = screenCtx;
+    lastFill = lastStroke = lastFont = lastAlign = '';
+    lastWidth = -1;
+    // Work only on the branch's box with room for the blur around it.
+    const sigma = Math.max(0.5, g.blur / 2);
+    const pad = Math.ceil(3 * sigma) + 2;
+    const x0 = Math.max(0, Math.floor(g.box[0]) - pad);
+    const y0 = Math.max(0, Math.floor(g.box[1]) - pad);
+    const x1 = Math.min(canvas.width, Math.ceil(g.box[2]) + pad);
+    const y1 = Math.min(canvas.height, Math.ceil(g.box[3]) + pad);
+    if (x1 <= x0 || y1 <= y0) return;
+    const w = x1 - x0;
+    const h = y1 - y0;
+    const shape = glowLayer(1).ctx;
+    const glow = glowLayer(2).ctx;
+    for (const c of [shape, glow]) {
+      c.setTransform(1, 0, 0, 1, 0, 0);
+      c.globalCompositeOperation = 'source-over';
+      c.filter = 'none';
+      c.clearRect(0, 0, w, h);
+    }
+    // What is blurred: the branch's outline for an outer glow, all around it for an inner one.
+    if (g.inner) {
+      shape.fillStyle = '#000';
+      shape.fillRect(0, 0, w, h);
+      shape.globalCompositeOperation = 'destination-out';
+    }
+    shape.drawImage(layer.canvas, x0, y0, w, h, 0, 0, w, h);
+    glow.filter = 'blur(' + sigma + 'px)';
+    glow.drawImage(shape.canvas, 0, 0, w, h, 0, 0, w, h);
+    glow.filter = 'none';
+    glow.globalCompositeOperation = 'source-in';
+    glow.fillStyle = g.colour;
+    glow.fillRect(0, 0, w, h);
+    // An inner glow stays inside the outline; an outer knockout keeps only what lies outside it.
+    glow.globalCompositeOperation = g.inner ? 'destination-in' : 'destination-out';
+    if (g.inner || g.knockout) glow.drawImage(layer.canvas, x0, y0, w, h, 0, 0, w, h);
+    glow.globalCompositeOperation = 'source-over';
+    // An outer glow lies behind the branch, an inner one over it.
+    ctx.save();
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    if (!g.knockout && g.inner) ctx.drawImage(layer.canvas, x0, y0, w, h, x0, y0, w, h);
+    // Strength thickens the glow: the glow laid on again, the last time in part.
+    for (let k = Math.min(8, Math.max(1, g.strength)); k > 0; k -= 1) {
+      ctx.globalAlpha = Math.min(1, k);
+      ctx.drawImage(glow.canvas, 0, 0, w, h, x0, y0, w, h);
+    }
+    ctx.globalAlpha = 1;
+    if (!g.knockout && !g.inner) ctx.drawImage(layer.canvas, x0, y0, w, h, x0, y0, w, h);
+    ctx.restore();
+  }
   // Exact fit: the 800 x 480 stage fills the window, each axis on its own, at device resolution.
   function fit() {
     const dpr = window.devicePixelRatio || 1;
