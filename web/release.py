@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Turns a built web/dist into a release: content-hashed copies of every file the page loads,
-a service worker that precaches exactly that set, and .gz and .br files beside each asset.
+release.json naming the build (a hash of its content) and those files, the service worker that
+keeps them (web/sw.js), and .gz and .br files beside each asset.
 
   python3 web/release.py [--dir web/dist]
 
@@ -30,6 +31,7 @@ TEXT = {".html", ".js", ".mjs", ".css", ".json", ".webmanifest", ".svg", ".txt",
 COMPRESS = TEXT | {".wasm", ".gva"}
 DOCUMENTS = {".html", ".webmanifest"}
 WORKER = "sw.js"
+RELEASE = "release.json"  # the build's version and files, read by the worker at each launch
 ENTRY = "index.html"
 MAX_FILE = 256 * 1024 * 1024  # nothing the build writes comes near this
 
@@ -59,7 +61,7 @@ def files_of(root):
 
 def is_generated(rel, files):
     """What an earlier run wrote: compressed files, the worker, hashed copies of a plain file."""
-    if rel == WORKER or rel.endswith((".gz", ".br")):
+    if rel in (WORKER, RELEASE) or rel.endswith((".gz", ".br")):
         return True
     m = HASHED.match(Path(rel).name)
     if not m:
@@ -74,7 +76,7 @@ def unrelease(root):
     back = {}
     for rel in generated:
         m = HASHED.match(Path(rel).name)
-        if m and rel != WORKER:
+        if m and rel not in (WORKER, RELEASE):
             back[rel] = str(Path(rel).with_name(m["stem"] + m["ext"]))
         files[rel].unlink()
     if not back:
@@ -155,12 +157,9 @@ def release(root):
     for name in precache:
         build.update(name.encode() + b"\0" + hashlib.sha256(released[name]).digest())
     version = build.hexdigest()[:HASH_LEN]
-    template = (Path(__file__).resolve().parent / "sw.js").read_text(encoding="utf-8")
-    worker = template.replace("'__BUILD__'", json.dumps(version)).replace(
-        "['__FILES__']", json.dumps(precache))
-    if worker == template:
-        raise ReleaseError("web/sw.js has lost its '__BUILD__' and ['__FILES__'] placeholders")
-    (root / WORKER).write_text(worker, encoding="utf-8")
+    (root / RELEASE).write_text(json.dumps({"build": version, "files": precache}, indent=1) + "\n",
+                                encoding="utf-8")
+    shutil.copyfile(Path(__file__).resolve().parent / "sw.js", root / WORKER)
 
     compress_all(root)
     return version, precache

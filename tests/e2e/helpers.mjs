@@ -51,12 +51,17 @@ export async function startServer({ dir = DIST, port = 0 } = {}) {
   return { url, port: Number(new URL(url).port), stop: () => (child.kill(), exited) };
 }
 
+const CHROMIUM_ARGS = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync'];
+
 export async function launch() {
-  return chromium.launch({
-    executablePath: chromiumPath(),
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync'],
-  });
+  return chromium.launch({ executablePath: chromiumPath(), args: CHROMIUM_ARGS });
+}
+
+// A phone's browser started on a profile kept in dir, as an installed web app is launched: what
+// one launch stores (service workers, caches) the next one finds. Close it to end the launch.
+export async function launchProfile(dir) {
+  return chromium.launchPersistentContext(dir, { ...PHONE, executablePath: chromiumPath(), args: CHROMIUM_ARGS });
 }
 
 // Opens the game in a fresh phone context and waits for its first frame.

@@ -1,7 +1,7 @@
 // The release as a phone keeps it: the service worker caches the build on the first launch, the
 // game starts from that cache with the server gone, and a new build on the server is fetched by
 // the next launch and started whole by the one after, never a page of one build with files of
-// the other. A launch is a fresh page in the same browser profile once the last one has closed.
+// the other. A launch is the browser started anew on the same profile.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { appendFileSync, cpSync, existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
@@ -9,16 +9,13 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  DIST, NO_SHELL, PHONE, ROOT, dismissAdverts, hasShell, launch, startServer, tap, until, waitFrame,
+  DIST, NO_SHELL, ROOT, dismissAdverts, hasShell, launchProfile, startServer, tap, until, waitFrame,
 } from './helpers.mjs';
 
 const skip = (!hasShell() && NO_SHELL) || (!existsSync(join(DIST, 'sw.js')) && 'web/dist is not a release (no sw.js)');
 
-// The build's version and the files its worker precaches, as web/release.py wrote them.
-function release(dir) {
-  const sw = readFileSync(join(dir, 'sw.js'), 'utf8');
-  return { build: JSON.parse(sw.match(/const BUILD = (".*?");/)[1]), files: JSON.parse(sw.match(/const FILES = (\[.*?\]);/)[1]) };
-}
+// The build's version and the files its worker keeps, as web/release.py wrote them.
+const release = (dir) => JSON.parse(readFileSync(join(dir, 'release.json'), 'utf8'));
 
 // Opens the game as a launch does and notes where each file came from.
 async function launchGame(ctx, url) {
@@ -32,13 +29,13 @@ async function launchGame(ctx, url) {
   return { page, seen, errors };
 }
 
-const registration = (page) => page.evaluate(async () => {
-  const r = await navigator.serviceWorker.getRegistration();
-  return { active: r?.active?.state ?? null, waiting: r?.waiting?.state ?? null, installing: r?.installing?.state ?? null,
-    controlled: !!navigator.serviceWorker.controller, caches: await caches.keys() };
+// The worker's record of the builds it keeps: {current, next}.
+const builds = (page) => page.evaluate(async () => {
+  const hit = await (await caches.open('gloamveil-release')).match(new URL('.gloamveil-release-state', location.href).href);
+  return hit ? hit.json() : null;
 });
 
-const cacheNames = (page) => page.evaluate(() => caches.keys());
+const cacheNames = async (page) => (await page.evaluate(() => caches.keys())).filter((n) => n !== 'gloamveil-release').sort();
 
 // Every hashed file the launch loaded belongs to one build.
 function assertOneBuild(seen, rel, what) {
@@ -52,7 +49,6 @@ describe('the release from cache', { skip }, () => {
   let server;
   let tmp;
   before(async () => {
-    browser = await launch();
     tmp = mkdtempSync(join(tmpdir(), 'gv-release-'));
   });
   after(async () => {
@@ -60,17 +56,18 @@ describe('the release from cache', { skip }, () => {
     await server?.stop();
     if (tmp) rmSync(tmp, { recursive: true, force: true });
   });
+  const profile = () => join(tmp, 'profile');
 
   test('starts offline from cache, and a new build replaces the old one whole', async () => {
     const a = release(DIST);
     server = await startServer();
     const { url, port } = server;
-    const ctx = await browser.newContext(PHONE);
 
     // Launch 1: from the network; the worker caches the build.
-    const first = await launchGame(ctx, url);
+    browser = await launchProfile(profile());
+    const first = await launchGame(browser, url);
     await first.page.evaluate(() => navigator.serviceWorker.ready);
-    assert.equal((await registration(first.page)).active, 'activated');
+    assert.deepEqual(await builds(first.page), { current: a.build });
     assert.deepEqual(await cacheNames(first.page), ['gloamveil-' + a.build]);
 
     // The server goes away; a reload starts the game from the cache and reaches the play page.
@@ -91,7 +88,7 @@ describe('the release from cache', { skip }, () => {
       assert.ok(again.some((s) => s.worker && s.name === f), `${f} came from the worker's cache`);
     }
     assertOneBuild(again, a, 'offline launch');
-    await first.page.close();
+    await browser.close();
 
     // A new build (page.js changed) is served at the same address.
     const dirB = join(tmp, 'dist-b');
@@ -106,23 +103,26 @@ describe('the release from cache', { skip }, () => {
     server = await startServer({ dir: dirB, port });
 
     // Launch 2: still build A, whole, from the cache; build B is fetched beside it and waits.
-    // (The browser's own check for a new worker, started while the server was gone, holds the
-    // next one back while it retries, for up to some tens of seconds.)
-    const second = await launchGame(ctx, url);
+    browser = await launchProfile(profile());
+    const second = await launchGame(browser, url);
     assert.equal(await second.page.evaluate(() => window.gvReleaseMark ?? 'A'), 'A');
     assertOneBuild(second.seen, a, 'the launch that finds the new build');
-    await until(second.page, 'build B installed', registration, (r) => r.waiting === 'installed', 90000);
-    assert.deepEqual((await cacheNames(second.page)).sort(), ['gloamveil-' + a.build, 'gloamveil-' + b.build].sort());
-    await second.page.close();
+    await until(second.page, 'build B fetched', builds, (v) => v?.next === b.build, 30000);
+    assert.equal((await builds(second.page)).current, a.build);
+    assert.deepEqual(await cacheNames(second.page), ['gloamveil-' + a.build, 'gloamveil-' + b.build].sort());
+    await browser.close();
 
     // Launch 3: build B, whole; build A's cache is gone.
-    const third = await launchGame(ctx, url);
+    browser = await launchProfile(profile());
+    const third = await launchGame(browser, url);
     assert.equal(await third.page.evaluate(() => window.gvReleaseMark ?? 'A'), 'B');
     assert.ok(third.seen.some((s) => s.name === pageB && s.worker), `${pageB} from the new cache`);
     assertOneBuild(third.seen, b, 'the launch after');
-    assert.deepEqual(await cacheNames(third.page), ['gloamveil-' + b.build]);
+    assert.deepEqual(await builds(third.page), { current: b.build });
+    await until(third.page, "build A's cache dropped", cacheNames, (v) => v.length === 1 && v[0] === 'gloamveil-' + b.build);
     await waitFrame(third.page, '/', 'a2');
     assert.deepEqual([...first.errors, ...second.errors, ...third.errors], []);
-    await ctx.close();
+    await browser.close();
+    browser = null;
   });
 });

@@ -787,9 +787,9 @@
   fit();
   boot();
 
-  // A release has a service worker (web/release.py) that keeps the build for the next launches;
-  // registered once the page has loaded, so that it never competes with the start. The browser
-  // asks for a newer one on each launch; the worker fetches that build whole for the launch after.
+  // A release has a service worker (web/release.py) that keeps the build for the next launches
+  // and looks for a newer one at each; registered once the page has loaded, so that it never
+  // competes with the start.
   if ('serviceWorker' in navigator) {
     window.addEventListener('load', () => {
       navigator.serviceWorker.register('sw.js').catch((e) => gvPage.log('app: no offline copy (' + e.message + ')'));
