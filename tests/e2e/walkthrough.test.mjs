@@ -8,7 +8,7 @@ import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  NO_LEVELS, NO_ROOMS, ROOT, bounds, dismissAdverts, field, frame, frameNumber, hasLevels, launch, levelArtHas,
+  NO_LEVELS, NO_ROOMS, PHONE, ROOT, bounds, dismissAdverts, field, frame, frameNumber, hasLevels, launch, levelArtHas,
   openGame, setHidden, settle, startServer, status, touch, until,
 } from './helpers.mjs';
 
@@ -103,7 +103,10 @@ describe('the levels in the browser', { skip, concurrency: LEVELS.length }, () =
   for (const { n, query } of LEVELS) {
     test(`a full tap-only playthrough of level ${n}`, { skip: skipLevel(n) }, async () => {
       const name = `walkthrough-level${n}.scn`;
-      const { ctx, page, logs } = await openGame(browser, server.url, { query });
+      // One device pixel a CSS pixel: the taps land where they would on the phone, and frames
+      // with a seventh of the pixels to draw come sooner, which is most of a walkthrough's time.
+      const context = await browser.newContext({ ...PHONE, deviceScaleFactor: 1 });
+      const { ctx, page, logs } = await openGame(browser, server.url, { query, context });
       let checked = 0;
       for (const { line, words } of parseScenario(readFileSync(script(n), 'utf8'))) {
         const where = `${name}:${line}`;
