@@ -194,7 +194,7 @@ using ZoomScript = std::function<void(LevelEngine&)>;
 struct LevelConfig {
   int number = 1;
   std::string storeName;
-  std::vector<std::string> saveKeys;  // in the order SAVE_FUN writes them
+  std::vector<std::string> saveKeys;  // the record's keys, in the order SAVE_FUN writes them
 
   int rooms = 1;
   std::vector<int> spots;  // zoom spots of room r at [r-1]
@@ -242,7 +242,8 @@ struct LevelConfig {
   void addHook(const std::string& name, Hook fn) { hooks[name] = std::move(fn); }
 };
 
-// The key lists of the three levels' save records, in write order.
-const std::vector<std::string>& saveKeysOfLevel(int level);
+// Whether the record knows a key of that name for a level of `rooms` rooms (a level's saveKeys
+// may name only these; per-room keys end in a room number).
+bool isRecordKey(std::string_view key, int rooms);
 
 }  // namespace gv

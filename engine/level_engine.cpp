@@ -235,6 +235,7 @@ void LevelEngine::START_PAGE_FUN() {
   wire(child("play_btn"), EventType::Click, "PLAYBTN_FUN",
        [this](const Event& e) { PLAYBTN_FUN(e); });
   wire(child("rateBtn"), EventType::Click, "rateBtnFun", [this](const Event&) { shell_.rate(); });
+  dropUnknownKeys();
   if (LEVEL_SO.size() > 0) {
     const std::string why = checkRecord(LEVEL_SO.data());
     if (!why.empty()) {

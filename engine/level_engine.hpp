@@ -242,6 +242,7 @@ class LevelEngine : public LevelController {
   nlohmann::ordered_json keyJson(const std::string& key) const;
   bool readKey(const std::string& key, const nlohmann::ordered_json& v, LevelState& out,
                std::string& why) const;
+  void dropUnknownKeys();
   void buildFields();
   void windowRestore();
 

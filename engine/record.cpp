@@ -1,103 +1,16 @@
 // Level state and its save record: start values, RESET_FUN, SAVE_FUN, LOAD_FUN, and the check
-// that keeps a damaged record from half-loading a level.
+// that keeps a damaged record from half-loading a level. The record is one table of key
+// descriptors (kKeys), each with the one sync that both writes and reads its key; the level
+// tables list which keys their record holds, in the order they are written.
 #include <algorithm>
 #include <string>
+#include <unordered_set>
 
 #include "engine/level_engine.hpp"
 
 namespace gv {
 
 using Json = nlohmann::ordered_json;
-
-const std::vector<std::string>& saveKeysOfLevel(int level) {
-  static const std::vector<std::string> k1 = {"GME_TOPCOUNT",
-                                              "GME_ID",
-                                              "CFRAME",
-                                              "GAME_Arr",
-                                              "GAME_Total",
-                                              "ARROW_BTN_ARRAY",
-                                              "HITCOUNT",
-                                              "HIT_CLIP",
-                                              "SAMEOBJHITVALArr",
-                                              "MHitArr",
-                                              "pot_CLICK_ARR",
-                                              "OBJ_HIT_ARR",
-                                              "GME_IN_WIN_ARR",
-                                              "GME_IN_WIN_OBJ_ARR",
-                                              "BTN_Array",
-                                              "Btn_Nav_Array",
-                                              "COMPLETE_ARR1",
-                                              "COMPLETE_ARR2",
-                                              "COMPLETE_ARR3",
-                                              "COMPLETE_ARR4",
-                                              "OBJECTTAKE_ARR",
-                                              "HIT_ARR",
-                                              "ZOOM_COMPLETE_ARR1",
-                                              "ZOOM_COMPLETE_ARR2",
-                                              "ZOOM_COMPLETE_ARR3",
-                                              "ZOOM_COMPLETE_ARR4",
-                                              "TIMECNT",
-                                              "Score"};
-  static const std::vector<std::string> k2 = {"GME_TOPCOUNT",
-                                              "GME_ID",
-                                              "CFRAME",
-                                              "GAME_Arr",
-                                              "GAME_Total",
-                                              "ARROW_BTN_ARRAY",
-                                              "BTN_Array",
-                                              "Btn_Nav_Array",
-                                              "COMPLETE_ARR1",
-                                              "COMPLETE_ARR2",
-                                              "COMPLETE_ARR3",
-                                              "MULOBJHITVALArr",
-                                              "GME_IN_WIN_ARR",
-                                              "GME_IN_WIN_OBJ_ARR",
-                                              "OBJECTTAKE_ARR",
-                                              "HIT_ARR",
-                                              "ZOOM_COMPLETE_ARR1",
-                                              "ZOOM_COMPLETE_ARR2",
-                                              "ZOOM_COMPLETE_ARR3",
-                                              "TIMECNT",
-                                              "Score"};
-  static const std::vector<std::string> k3 = {"GME_TOPCOUNT",
-                                              "GME_ID",
-                                              "CFRAME",
-                                              "GAME_Arr",
-                                              "GAME_Total",
-                                              "ARROW_BTN_ARRAY",
-                                              "BTN_Array",
-                                              "Btn_Nav_Array",
-                                              "COMPLETE_ARR1",
-                                              "COMPLETE_ARR2",
-                                              "COMPLETE_ARR3",
-                                              "GME_IN_WIN_ARR",
-                                              "GME_IN_WIN_OBJ_ARR",
-                                              "OBJECTTAKE_ARR",
-                                              "Folwercount",
-                                              "HIT_ARR",
-                                              "HITCOUNT",
-                                              "HIT_CLIP",
-                                              "SAMEOBJHITVALArr",
-                                              "MHitArr",
-                                              "pot_CLICK_ARR",
-                                              "OBJ_HIT_ARR",
-                                              "ZOOM_COMPLETE_ARR1",
-                                              "ZOOM_COMPLETE_ARR2",
-                                              "ZOOM_COMPLETE_ARR3",
-                                              "TIMECNT",
-                                              "Score"};
-  static const std::vector<std::string> none;
-  switch (level) {
-    case 1:
-      return k1;
-    case 2:
-      return k2;
-    case 3:
-      return k3;
-    default:
-      return none;
-  }
-}
 
 void LevelConfig::addSpot(const std::string& name, SpotScript s) {
   scripts[name] = [s = std::move(s)](LevelEngine& e) { e.bindSpot(s); };
@@ -109,77 +22,288 @@ void LevelConfig::addInRoom(const std::string& name, InRoomTarget t) {
 
 namespace {
 
-// A list with the empty text at index 0, as the record keeps tables.
-template <class T>
-Json fromOne(const std::vector<T>& v) {
-  Json a = Json::array();
-  a.push_back("");
-  for (const auto& x : v) a.push_back(x);
-  return a;
-}
-
-Json navEntry(const std::string& s) {
-  return s.empty() ? Json(0) : Json(s);
-}
-
 bool isInt(const Json& v) {
   return v.is_number_integer() || v.is_number_unsigned();
 }
-bool isFlag(const Json& v) {
-  return isInt(v) && (v.get<long long>() == 0 || v.get<long long>() == 1);
-}
 
-// A list from index 1 whose index 0 is a text: the items, or an error.
-bool oneBased(const Json& v, std::size_t size, std::string& why, const char* what) {
-  if (!v.is_array() || v.empty() || !v[0].is_string()) {
-    why = std::string(what) + " is not a list with a text at index 0";
-    return false;
+// One value of the record, both ways: saving writes the state's value into its node, loading
+// checks the node and sets the state, keeping the first fault (named by the value's path in
+// the record, "HIT_ARR[3]"). A key's sync is written once and serves both.
+class RecordSync {
+ public:
+  static RecordSync saver(Json& node, std::string at) { return {&node, nullptr, std::move(at)}; }
+  static RecordSync loader(const Json& node, std::string at) {
+    return {nullptr, &node, std::move(at)};
   }
-  if (size != static_cast<std::size_t>(-1) && v.size() != size + 1) {
-    why = std::string(what) + " holds " + std::to_string(v.size() - 1) + " entries, expected " +
-          std::to_string(size);
-    return false;
-  }
-  return true;
-}
 
-bool intsFromOne(const Json& v, std::size_t size, std::vector<int>& out, std::string& why,
-                 const char* what, int lo, int hi) {
-  if (!oneBased(v, size, why, what)) return false;
-  out.clear();
-  for (std::size_t i = 1; i < v.size(); ++i) {
-    if (!isInt(v[i]) || v[i].get<long long>() < lo || v[i].get<long long>() > hi) {
-      why = std::string(what) + "[" + std::to_string(i) + "] is not a number in " +
-            std::to_string(lo) + ".." + std::to_string(hi);
-      return false;
+  bool saving() const { return out_ != nullptr; }
+  bool ok() const { return why_.empty(); }
+  const std::string& why() const { return why_; }
+  const std::string& at() const { return at_; }
+  void fail(std::string why) {
+    if (why_.empty()) why_ = std::move(why);
+  }
+
+  void number(int& v, int lo, int hi) {
+    if (saving()) return void(*out_ = v);
+    if (!isInt(*in_) || in_->get<long long>() < lo || in_->get<long long>() > hi)
+      return fail(at_ + " is not a number in " + std::to_string(lo) + ".." + std::to_string(hi));
+    v = in_->get<int>();
+  }
+
+  // A name, or nothing (null reads as empty).
+  void name(std::string& v) {
+    if (saving()) return void(*out_ = v);
+    if (!in_->is_string() && !in_->is_null()) return fail(at_ + " is not a name");
+    v = in_->is_string() ? in_->get<std::string>() : std::string();
+  }
+
+  // A list from index 0, of any length.
+  template <class T, class Each>
+  void list(std::vector<T>& v, Each each) {
+    if (saving()) {
+      *out_ = Json::array();
+      for (std::size_t i = 0; i < v.size(); ++i) element(v[i], i, i, each);
+      return;
     }
-    out.push_back(v[i].get<int>());
+    if (!in_->is_array()) return fail(at_ + " is not a list");
+    v.assign(in_->size(), T{});
+    for (std::size_t i = 0; i < v.size() && ok(); ++i) element(v[i], i, i, each);
   }
-  return true;
-}
 
-bool intIn(const Json& v, int lo, int hi, int& out, std::string& why, const std::string& what) {
-  if (!isInt(v) || v.get<long long>() < lo || v.get<long long>() > hi) {
-    why = what + " is not a number in " + std::to_string(lo) + ".." + std::to_string(hi);
-    return false;
+  // A list of `size` values from index 1, as the record keeps tables: index 0 holds the empty
+  // text.
+  template <class T, class Each>
+  void fromOne(std::vector<T>& v, std::size_t size, Each each) {
+    if (saving()) {
+      *out_ = Json::array({""});
+      for (std::size_t i = 0; i < v.size(); ++i) element(v[i], i + 1, i, each);
+      return;
+    }
+    if (!in_->is_array() || in_->empty() || !(*in_)[0].is_string())
+      return fail(at_ + " is not a list with a text at index 0");
+    if (in_->size() != size + 1)
+      return fail(at_ + " holds " + std::to_string(in_->size() - 1) + " entries, expected " +
+                  std::to_string(size));
+    v.assign(size, T{});
+    for (std::size_t i = 0; i < size && ok(); ++i) element(v[i], i + 1, i, each);
   }
-  out = v.get<int>();
-  return true;
-}
 
-// "COMPLETE_ARR3" -> 3 for the prefix, 0 when the name is something else.
-int roomOfKey(const std::string& key, const std::string& prefix) {
-  if (key.rfind(prefix, 0) != 0 || key.size() == prefix.size()) return 0;
+  // A row of exactly N values from index 0.
+  template <class T, std::size_t N, class Each>
+  void row(std::array<T, N>& v, Each each) {
+    if (saving()) {
+      *out_ = Json::array();
+      for (std::size_t i = 0; i < N; ++i) element(v[i], i, i, each);
+      return;
+    }
+    if (!in_->is_array() || in_->size() != N)
+      return fail(at_ + " is not a row of " + std::to_string(N));
+    for (std::size_t i = 0; i < N && ok(); ++i) element(v[i], i, i, each);
+  }
+
+  // The node itself, for the few values with a shape of their own.
+  Json& out() { return *out_; }
+  const Json& in() const { return *in_; }
+
+ private:
+  RecordSync(Json* out, const Json* in, std::string at) : out_(out), in_(in), at_(std::move(at)) {}
+
+  // Entry `index` of this list node, synced by `each(sync, value, i)` (i counts from 0).
+  template <class T, class Each>
+  void element(T& value, std::size_t index, std::size_t i, Each& each) {
+    const std::string at = at_ + "[" + std::to_string(index) + "]";
+    if (saving()) {
+      out_->push_back(nullptr);
+      RecordSync sub = saver(out_->back(), at);
+      each(sub, value, i);
+      return;
+    }
+    RecordSync sub = loader((*in_)[index], at);
+    each(sub, value, i);
+    if (!sub.ok()) fail(sub.why());
+  }
+
+  Json* out_;
+  const Json* in_;
+  std::string at_;
+  std::string why_;
+};
+
+// "a3" -> 3, 0 for anything else.
+int roomOfLabel(const std::string& s) {
+  if (s.size() < 2 || s.size() > 3 || s[0] != 'a') return 0;
   int r = 0;
-  for (std::size_t i = prefix.size(); i < key.size(); ++i) {
-    if (key[i] < '0' || key[i] > '9') return 0;
-    r = r * 10 + (key[i] - '0');
-    if (r > 99) return 0;
+  for (std::size_t i = 1; i < s.size(); ++i) {
+    if (s[i] < '0' || s[i] > '9') return 0;
+    r = r * 10 + (s[i] - '0');
   }
   return r;
 }
 
+std::size_t spotsOf(const LevelConfig& c, int room) {
+  const auto ri = static_cast<std::size_t>(room - 1);
+  return ri < c.spots.size() ? static_cast<std::size_t>(c.spots[ri]) : 0;
+}
+
+auto ints(int lo, int hi) {
+  return [lo, hi](RecordSync& s, int& v, std::size_t) { s.number(v, lo, hi); };
+}
+
+// Row `room` of a per-room table, there to be read into.
+template <class T>
+T& roomRow(std::vector<T>& rows, const LevelConfig& c, int room) {
+  if (rows.size() < static_cast<std::size_t>(c.rooms))
+    rows.resize(static_cast<std::size_t>(c.rooms));
+  return rows[static_cast<std::size_t>(room - 1)];
+}
+
+using Sync = void (*)(RecordSync&, LevelState&, const LevelConfig&, int room);
+
+// One key of the record. A per-room key stands once for each room, its name followed by the
+// room number (COMPLETE_ARR1, COMPLETE_ARR2, ...).
+struct RecordKey {
+  std::string_view name;
+  bool perRoom = false;
+  Sync sync = nullptr;
+};
+
+// clang-format off
+constexpr RecordKey kKeys[] = {
+    {.name = "GME_TOPCOUNT", .sync = [](RecordSync& s, LevelState& st, const LevelConfig&, int) {
+       s.number(st.GME_TOPCOUNT, 0, 999); }},
+    {.name = "GME_ID", .sync = [](RecordSync& s, LevelState& st, const LevelConfig&, int) {
+       s.number(st.GME_ID, 0, 9999); }},
+    {.name = "CFRAME", .sync = [](RecordSync& s, LevelState& st, const LevelConfig& c, int) {
+       s.number(st.CFRAME, 1, c.rooms); }},
+    {.name = "GAME_Arr", .sync = [](RecordSync& s, LevelState& st, const LevelConfig& c, int) {
+       s.list(st.GAME_Arr, ints(1, c.items));
+       if (s.saving() || !s.ok()) return;
+       std::unordered_set<int> seen;
+       for (int n : st.GAME_Arr)
+         if (!seen.insert(n).second) return s.fail(s.at() + " holds item " + std::to_string(n) + " twice");
+     }},
+    {.name = "GAME_Total", .sync = [](RecordSync& s, LevelState& st, const LevelConfig& c, int) {
+       s.number(st.GAME_Total, c.items, c.items); }},
+    // Placeholders of Clips by name, never read back into play.
+    {.name = "ARROW_BTN_ARRAY", .sync = [](RecordSync& s, LevelState& st, const LevelConfig&, int) {
+       s.list(st.ARROW_BTN_ARRAY, [](RecordSync& e, std::string& v, std::size_t) {
+         if (!e.saving() && !e.in().is_string()) return e.fail(e.at() + " is not a name");
+         e.name(v);
+       }); }},
+    {.name = "HIT_CLIP", .sync = [](RecordSync& s, LevelState& st, const LevelConfig&, int) {
+       s.name(st.HIT_CLIP); }},
+    {.name = "HITCOUNT", .sync = [](RecordSync& s, LevelState& st, const LevelConfig&, int) {
+       s.number(st.HITCOUNT, 0, 1000000); }},
+    {.name = "Folwercount", .sync = [](RecordSync& s, LevelState& st, const LevelConfig&, int) {
+       s.number(st.Folwercount, 0, 1000000); }},
+    {.name = "TIMECNT", .sync = [](RecordSync& s, LevelState& st, const LevelConfig&, int) {
+       s.number(st.TIMECNT, 1, 480); }},
+    {.name = "Score", .sync = [](RecordSync& s, LevelState& st, const LevelConfig&, int) {
+       s.number(st.Score, 0, 2000000000); }},
+    {.name = "HIT_ARR", .sync = [](RecordSync& s, LevelState& st, const LevelConfig& c, int) {
+       s.fromOne(st.HIT_ARR, static_cast<std::size_t>(c.hitFlags), ints(0, 1)); }},
+    // The tables below never change in play: their size is the level's.
+    {.name = "SAMEOBJHITVALArr", .sync = [](RecordSync& s, LevelState& st, const LevelConfig& c, int) {
+       s.fromOne(st.SAMEOBJHITVALArr, c.sameObjHitVal.size(), ints(1, c.hitFlags)); }},
+    {.name = "MHitArr", .sync = [](RecordSync& s, LevelState& st, const LevelConfig& c, int) {
+       s.fromOne(st.MHitArr, c.mHit.size(), ints(0, 1000)); }},
+    {.name = "OBJ_HIT_ARR", .sync = [](RecordSync& s, LevelState& st, const LevelConfig& c, int) {
+       s.fromOne(st.OBJ_HIT_ARR, c.objHit.size(), ints(0, 1000)); }},
+    {.name = "pot_CLICK_ARR", .sync = [](RecordSync& s, LevelState& st, const LevelConfig& c, int) {
+       s.fromOne(st.pot_CLICK_ARR, c.potClick.size(), ints(0, 1000)); }},
+    {.name = "MULOBJHITVALArr", .sync = [](RecordSync& s, LevelState& st, const LevelConfig& c, int) {
+       s.fromOne(st.MULOBJHITVALArr, c.mulObjHitVal.size(), ints(1, c.hitFlags)); }},
+    {.name = "GME_IN_WIN_ARR", .sync = [](RecordSync& s, LevelState& st, const LevelConfig& c, int) {
+       s.fromOne(st.GME_IN_WIN_ARR, c.inWin.size(), ints(1, c.items)); }},
+    // Each window's rule as a pair of equally long lists: kinds 0..2, values numbers or texts.
+    {.name = "GME_IN_WIN_OBJ_ARR", .sync = [](RecordSync& s, LevelState& st, const LevelConfig& c, int) {
+       s.fromOne(st.GME_IN_WIN_OBJ_ARR, c.inWinRule.size(), [](RecordSync& e, WindowRule& r, std::size_t) {
+         if (e.saving()) return void(e.out() = Json::array({Json(r.kinds), Json(r.values)}));
+         const Json& p = e.in();
+         if (!p.is_array() || p.size() != 2 || !p[0].is_array() || !p[1].is_array() ||
+             p[0].size() != p[1].size())
+           return e.fail(e.at() + " is not a pair of equally long lists");
+         r = WindowRule{};
+         for (std::size_t j = 0; j < p[0].size(); ++j) {
+           const Json& k = p[0][j];
+           if (!isInt(k) || k.get<long long>() < 0 || k.get<long long>() > 2)
+             return e.fail(e.at() + " kind is not a number in 0..2");
+           if (!isInt(p[1][j]) && !p[1][j].is_string())
+             return e.fail(e.at() + " value is neither a number nor a text");
+           r.kinds.push_back(k.get<int>());
+           r.values.push_back(p[1][j]);
+         }
+       }); }},
+    // Item N's taken flags, one per instance.
+    {.name = "OBJECTTAKE_ARR", .sync = [](RecordSync& s, LevelState& st, const LevelConfig& c, int) {
+       s.fromOne(st.OBJECTTAKE_ARR, static_cast<std::size_t>(c.items),
+                 [&c](RecordSync& e, std::vector<int>& row, std::size_t i) {
+                   const std::size_t inst =
+                       i < c.instances.size() ? static_cast<std::size_t>(std::max(1, c.instances[i])) : 1;
+                   e.fromOne(row, inst, ints(0, 1));
+                 }); }},
+    {.name = "BTN_Array", .sync = [](RecordSync& s, LevelState& st, const LevelConfig& c, int) {
+       s.fromOne(st.BTN_Array, static_cast<std::size_t>(c.rooms),
+                 [](RecordSync& e, std::array<int, 4>& row, std::size_t) { e.row(row, ints(0, 1)); }); }},
+    // Where each arrow leads: a room's label, or 0 for none.
+    {.name = "Btn_Nav_Array", .sync = [](RecordSync& s, LevelState& st, const LevelConfig& c, int) {
+       s.fromOne(st.Btn_Nav_Array, static_cast<std::size_t>(c.rooms),
+                 [&c](RecordSync& e, std::array<std::string, 4>& row, std::size_t) {
+                   e.row(row, [&c](RecordSync& x, std::string& to, std::size_t) {
+                     if (x.saving()) return void(x.out() = to.empty() ? Json(0) : Json(to));
+                     const Json& v = x.in();
+                     if (isInt(v) && v.get<long long>() == 0) return to.clear();
+                     const std::string label = v.is_string() ? v.get<std::string>() : std::string();
+                     const int r = roomOfLabel(label);
+                     if (r < 1 || r > c.rooms) return x.fail(x.at() + " leads nowhere: " + v.dump());
+                     to = label;
+                   });
+                 }); }},
+    {.name = "COMPLETE_ARR", .perRoom = true, .sync = [](RecordSync& s, LevelState& st, const LevelConfig& c, int room) {
+       s.fromOne(roomRow(st.COMPLETE_ARR, c, room), spotsOf(c, room), ints(0, 1)); }},
+    // The completion copies, each spot's value as a pair of the empty text and 0 or 1.
+    {.name = "ZOOM_COMPLETE_ARR", .perRoom = true, .sync = [](RecordSync& s, LevelState& st, const LevelConfig& c, int room) {
+       s.fromOne(roomRow(st.ZOOM_COMPLETE_ARR, c, room), spotsOf(c, room), [](RecordSync& e, int& v, std::size_t) {
+         if (e.saving()) return void(e.out() = Json::array({"", v}));
+         const Json& p = e.in();
+         if (!p.is_array() || p.size() != 2 || !p[0].is_string() || !isInt(p[1]) ||
+             (p[1].get<long long>() != 0 && p[1].get<long long>() != 1))
+           return e.fail(e.at() + " is not a row of an empty text and 0 or 1");
+         v = p[1].get<int>();
+       }); }},
+};
+// clang-format on
+
+// The descriptor of a key of a level with `rooms` rooms, and the room a per-room key is for.
+const RecordKey* findKey(std::string_view key, int rooms, int& room) {
+  room = 0;
+  for (const auto& k : kKeys) {
+    if (!k.perRoom) {
+      if (key == k.name) return &k;
+      continue;
+    }
+    if (!key.starts_with(k.name)) continue;
+    const std::string_view digits = key.substr(k.name.size());
+    if (digits.empty() || digits.size() > 2 || digits.front() == '0') continue;
+    int r = 0;
+    for (const char ch : digits) {
+      if (ch < '0' || ch > '9') return nullptr;
+      r = r * 10 + (ch - '0');
+    }
+    if (r > rooms) return nullptr;
+    room = r;
+    return &k;
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+bool isRecordKey(std::string_view key, int rooms) {
+  int room = 0;
+  return findKey(key, rooms, room) != nullptr;
+}
 
 void LevelEngine::startState() {
   const LevelConfig& c = *cfg_;
@@ -243,58 +367,14 @@ void LevelEngine::RESET_FUN() {
 }
 
 Json LevelEngine::keyJson(const std::string& key) const {
-  if (key == "GME_TOPCOUNT") return st_.GME_TOPCOUNT;
-  if (key == "GME_ID") return st_.GME_ID;
-  if (key == "CFRAME") return st_.CFRAME;
-  if (key == "GAME_Arr") return Json(st_.GAME_Arr);
-  if (key == "GAME_Total") return st_.GAME_Total;
-  if (key == "ARROW_BTN_ARRAY") return Json(st_.ARROW_BTN_ARRAY);
-  if (key == "HITCOUNT") return st_.HITCOUNT;
-  if (key == "Folwercount") return st_.Folwercount;
-  if (key == "HIT_CLIP") return st_.HIT_CLIP;
-  if (key == "TIMECNT") return st_.TIMECNT;
-  if (key == "Score") return st_.Score;
-  if (key == "SAMEOBJHITVALArr") return fromOne(st_.SAMEOBJHITVALArr);
-  if (key == "MHitArr") return fromOne(st_.MHitArr);
-  if (key == "OBJ_HIT_ARR") return fromOne(st_.OBJ_HIT_ARR);
-  if (key == "pot_CLICK_ARR") return fromOne(st_.pot_CLICK_ARR);
-  if (key == "MULOBJHITVALArr") return fromOne(st_.MULOBJHITVALArr);
-  if (key == "GME_IN_WIN_ARR") return fromOne(st_.GME_IN_WIN_ARR);
-  if (key == "HIT_ARR") return fromOne(st_.HIT_ARR);
-  if (key == "GME_IN_WIN_OBJ_ARR") {
-    Json a = Json::array({""});
-    for (const auto& r : st_.GME_IN_WIN_OBJ_ARR)
-      a.push_back(Json::array({Json(r.kinds), Json(r.values)}));
-    return a;
-  }
-  if (key == "OBJECTTAKE_ARR") {
-    Json a = Json::array({""});
-    for (const auto& row : st_.OBJECTTAKE_ARR) a.push_back(fromOne(row));
-    return a;
-  }
-  if (key == "BTN_Array") {
-    Json a = Json::array({""});
-    for (const auto& row : st_.BTN_Array) a.push_back(Json(row));
-    return a;
-  }
-  if (key == "Btn_Nav_Array") {
-    Json a = Json::array({""});
-    for (const auto& row : st_.Btn_Nav_Array) {
-      Json r = Json::array();
-      for (const auto& s : row) r.push_back(navEntry(s));
-      a.push_back(r);
-    }
-    return a;
-  }
-  if (int r = roomOfKey(key, "COMPLETE_ARR"); r >= 1 && r <= cfg_->rooms)
-    return fromOne(st_.COMPLETE_ARR[static_cast<std::size_t>(r - 1)]);
-  if (int r = roomOfKey(key, "ZOOM_COMPLETE_ARR"); r >= 1 && r <= cfg_->rooms) {
-    Json a = Json::array({""});
-    for (int v : st_.ZOOM_COMPLETE_ARR[static_cast<std::size_t>(r - 1)])
-      a.push_back(Json::array({"", v}));
-    return a;
-  }
-  return nullptr;
+  int room = 0;
+  const RecordKey* k = findKey(key, cfg_->rooms, room);
+  if (!k) return nullptr;
+  Json v;
+  RecordSync s = RecordSync::saver(v, key);
+  // Saving only reads the state; the one sync serves both directions.
+  k->sync(s, const_cast<LevelState&>(st_), *cfg_, room);
+  return v;
 }
 
 Json LevelEngine::recordJson() const {
@@ -315,167 +395,16 @@ void LevelEngine::SAVE_FUN() {
 
 bool LevelEngine::readKey(const std::string& key, const Json& v, LevelState& out,
                           std::string& why) const {
-  const LevelConfig& c = *cfg_;
-  const int rooms = c.rooms;
-  if (key == "GME_TOPCOUNT") return intIn(v, 0, 999, out.GME_TOPCOUNT, why, key);
-  if (key == "GME_ID") return intIn(v, 0, 9999, out.GME_ID, why, key);
-  if (key == "CFRAME") return intIn(v, 1, rooms, out.CFRAME, why, key);
-  if (key == "GAME_Total") {
-    if (!intIn(v, c.items, c.items, out.GAME_Total, why, key)) return false;
-    return true;
+  int room = 0;
+  const RecordKey* k = findKey(key, cfg_->rooms, room);
+  if (!k) {
+    why = "unknown key " + key;
+    return false;
   }
-  if (key == "GAME_Arr") {
-    if (!v.is_array()) {
-      why = key + " is not a list";
-      return false;
-    }
-    out.GAME_Arr.clear();
-    for (std::size_t i = 0; i < v.size(); ++i) {
-      int n = 0;
-      if (!intIn(v[i], 1, c.items, n, why, key + "[" + std::to_string(i) + "]")) return false;
-      if (std::find(out.GAME_Arr.begin(), out.GAME_Arr.end(), n) != out.GAME_Arr.end()) {
-        why = key + " holds item " + std::to_string(n) + " twice";
-        return false;
-      }
-      out.GAME_Arr.push_back(n);
-    }
-    return true;
-  }
-  if (key == "ARROW_BTN_ARRAY") {
-    // A placeholder: any list of names, never used.
-    if (!v.is_array() ||
-        !std::all_of(v.begin(), v.end(), [](const Json& x) { return x.is_string(); })) {
-      why = key + " is not a list of names";
-      return false;
-    }
-    out.ARROW_BTN_ARRAY = v.get<std::vector<std::string>>();
-    return true;
-  }
-  if (key == "HIT_CLIP") {
-    if (!v.is_string() && !v.is_null()) {
-      why = key + " is not a name";
-      return false;
-    }
-    out.HIT_CLIP = v.is_string() ? v.get<std::string>() : std::string();
-    return true;
-  }
-  if (key == "HITCOUNT") return intIn(v, 0, 1000000, out.HITCOUNT, why, key);
-  if (key == "Folwercount") return intIn(v, 0, 1000000, out.Folwercount, why, key);
-  if (key == "TIMECNT") return intIn(v, 1, 480, out.TIMECNT, why, key);
-  if (key == "Score") return intIn(v, 0, 2000000000, out.Score, why, key);
-  if (key == "HIT_ARR")
-    return intsFromOne(v, static_cast<std::size_t>(c.hitFlags), out.HIT_ARR, why, "HIT_ARR", 0, 1);
-  // The tables below never change in play: their size is the level's.
-  if (key == "SAMEOBJHITVALArr")
-    return intsFromOne(v, c.sameObjHitVal.size(), out.SAMEOBJHITVALArr, why, "SAMEOBJHITVALArr", 1,
-                       c.hitFlags);
-  if (key == "MHitArr") return intsFromOne(v, c.mHit.size(), out.MHitArr, why, "MHitArr", 0, 1000);
-  if (key == "OBJ_HIT_ARR")
-    return intsFromOne(v, c.objHit.size(), out.OBJ_HIT_ARR, why, "OBJ_HIT_ARR", 0, 1000);
-  if (key == "pot_CLICK_ARR")
-    return intsFromOne(v, c.potClick.size(), out.pot_CLICK_ARR, why, "pot_CLICK_ARR", 0, 1000);
-  if (key == "MULOBJHITVALArr")
-    return intsFromOne(v, c.mulObjHitVal.size(), out.MULOBJHITVALArr, why, "MULOBJHITVALArr", 1,
-                       c.hitFlags);
-  if (key == "GME_IN_WIN_ARR")
-    return intsFromOne(v, c.inWin.size(), out.GME_IN_WIN_ARR, why, "GME_IN_WIN_ARR", 1, c.items);
-  if (key == "GME_IN_WIN_OBJ_ARR") {
-    if (!oneBased(v, c.inWinRule.size(), why, "GME_IN_WIN_OBJ_ARR")) return false;
-    out.GME_IN_WIN_OBJ_ARR.clear();
-    for (std::size_t i = 1; i < v.size(); ++i) {
-      const Json& p = v[i];
-      const std::string at = "GME_IN_WIN_OBJ_ARR[" + std::to_string(i) + "]";
-      if (!p.is_array() || p.size() != 2 || !p[0].is_array() || !p[1].is_array() ||
-          p[0].size() != p[1].size()) {
-        why = at + " is not a pair of equally long lists";
-        return false;
-      }
-      WindowRule r;
-      for (std::size_t j = 0; j < p[0].size(); ++j) {
-        int kind = 0;
-        if (!intIn(p[0][j], 0, 2, kind, why, at + " kind")) return false;
-        if (!isInt(p[1][j]) && !p[1][j].is_string()) {
-          why = at + " value is neither a number nor a text";
-          return false;
-        }
-        r.kinds.push_back(kind);
-        r.values.push_back(p[1][j]);
-      }
-      out.GME_IN_WIN_OBJ_ARR.push_back(std::move(r));
-    }
-    return true;
-  }
-  if (key == "OBJECTTAKE_ARR") {
-    if (!oneBased(v, static_cast<std::size_t>(c.items), why, "OBJECTTAKE_ARR")) return false;
-    out.OBJECTTAKE_ARR.clear();
-    for (std::size_t i = 1; i < v.size(); ++i) {
-      std::vector<int> row;
-      const std::string at = "OBJECTTAKE_ARR[" + std::to_string(i) + "]";
-      const std::size_t inst = i - 1 < c.instances.size()
-                                   ? static_cast<std::size_t>(std::max(1, c.instances[i - 1]))
-                                   : 1;
-      if (!intsFromOne(v[i], inst, row, why, at.c_str(), 0, 1)) return false;
-      out.OBJECTTAKE_ARR.push_back(std::move(row));
-    }
-    return true;
-  }
-  if (key == "BTN_Array" || key == "Btn_Nav_Array") {
-    if (!oneBased(v, static_cast<std::size_t>(rooms), why, key.c_str())) return false;
-    out.BTN_Array.resize(static_cast<std::size_t>(rooms));
-    out.Btn_Nav_Array.resize(static_cast<std::size_t>(rooms));
-    for (std::size_t r = 1; r < v.size(); ++r) {
-      const std::string at = key + "[" + std::to_string(r) + "]";
-      if (!v[r].is_array() || v[r].size() != 4) {
-        why = at + " is not a row of 4";
-        return false;
-      }
-      for (std::size_t i = 0; i < 4; ++i) {
-        const Json& e = v[r][i];
-        if (key == "BTN_Array") {
-          if (!isFlag(e)) {
-            why = at + " holds a value that is not 0 or 1";
-            return false;
-          }
-          out.BTN_Array[r - 1][i] = e.get<int>();
-        } else if (isInt(e) && e.get<long long>() == 0) {
-          out.Btn_Nav_Array[r - 1][i].clear();
-        } else {
-          const std::string s = e.is_string() ? e.get<std::string>() : std::string();
-          const int to = roomOfKey(s, "a");
-          if (to < 1 || to > rooms) {
-            why = at + " leads nowhere: " + e.dump();
-            return false;
-          }
-          out.Btn_Nav_Array[r - 1][i] = s;
-        }
-      }
-    }
-    return true;
-  }
-  if (int r = roomOfKey(key, "COMPLETE_ARR"); r >= 1 && r <= rooms) {
-    const auto ri = static_cast<std::size_t>(r - 1);
-    const std::size_t k = ri < c.spots.size() ? static_cast<std::size_t>(c.spots[ri]) : 0;
-    out.COMPLETE_ARR.resize(static_cast<std::size_t>(rooms));
-    return intsFromOne(v, k, out.COMPLETE_ARR[ri], why, key.c_str(), 0, 1);
-  }
-  if (int r = roomOfKey(key, "ZOOM_COMPLETE_ARR"); r >= 1 && r <= rooms) {
-    const auto ri = static_cast<std::size_t>(r - 1);
-    const std::size_t k = ri < c.spots.size() ? static_cast<std::size_t>(c.spots[ri]) : 0;
-    if (!oneBased(v, k, why, key.c_str())) return false;
-    out.ZOOM_COMPLETE_ARR.resize(static_cast<std::size_t>(rooms));
-    auto& row = out.ZOOM_COMPLETE_ARR[ri];
-    row.clear();
-    for (std::size_t s = 1; s < v.size(); ++s) {
-      const Json& e = v[s];
-      if (!e.is_array() || e.size() != 2 || !e[0].is_string() || !isFlag(e[1])) {
-        why = key + "[" + std::to_string(s) + "] is not a row of an empty text and 0 or 1";
-        return false;
-      }
-      row.push_back(e[1].get<int>());
-    }
-    return true;
-  }
-  why = "unknown key " + key;
+  RecordSync s = RecordSync::loader(v, key);
+  k->sync(s, out, *cfg_, room);
+  if (s.ok()) return true;
+  why = s.why();
   return false;
 }
 
@@ -495,6 +424,24 @@ std::string LevelEngine::checkRecord(const Json& rec) const {
     return "GME_TOPCOUNT " + std::to_string(probe.GME_TOPCOUNT) + " is no spot of room " +
            std::to_string(probe.CFRAME);
   return {};
+}
+
+void LevelEngine::dropUnknownKeys() {
+  // Keys of no level's record are not this level's state: they are dropped, never written
+  // back, so that a stray or hostile key cannot grow the record or reach the next save.
+  std::vector<std::string> unknown;
+  for (const auto& [key, value] : LEVEL_SO.data().items())
+    if (std::find(cfg_->saveKeys.begin(), cfg_->saveKeys.end(), key) == cfg_->saveKeys.end())
+      unknown.push_back(key);
+  if (unknown.empty()) return;
+  for (const auto& key : unknown) LEVEL_SO.erase(key);
+  std::string shown;
+  for (std::size_t i = 0; i < unknown.size() && i < 5; ++i)
+    shown += (i ? ", " : "") + unknown[i].substr(0, 64);
+  if (unknown.size() > 5) shown += ", ...";
+  platform().log.line("level " + std::to_string(cfg_->number) + ": save record \"" +
+                      LEVEL_SO.name() + "\": " + std::to_string(unknown.size()) +
+                      " unknown key(s) dropped: " + shown);
 }
 
 void LevelEngine::LOAD_FUN() {

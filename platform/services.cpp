@@ -17,6 +17,10 @@ void LocalStore::set(std::string_view key, Json value) {
   data_[std::string(key)] = std::move(value);
 }
 
+void LocalStore::erase(std::string_view key) {
+  data_.erase(std::string(key));
+}
+
 bool LocalStore::flush() {
   return backend_.save(name_, data_);
 }

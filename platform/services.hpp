@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/clip.hpp"
+#include "platform/result.hpp"
 
 namespace gv {
 
@@ -33,6 +34,15 @@ class Sound {
   virtual void stopAll() = 0;
 };
 
+// A real record is about 1.2 KB and four levels deep; these bounds leave room for growth while a
+// hostile or broken record can cost neither the stack nor seconds of parsing.
+inline constexpr std::size_t kMaxRecordBytes = 64 * 1024;
+inline constexpr int kMaxRecordDepth = 16;
+
+// Reads a stored record's text: a JSON object within the bounds above, parsed in time linear
+// in its length; otherwise the error says what is wrong.
+Result<Json> parseRecordText(std::string_view text);
+
 // Where LocalStore records live. A record that cannot be read loads as empty; the backend keeps
 // the unreadable original aside and says so in the log.
 class StoreBackend {
@@ -52,6 +62,7 @@ class LocalStore {
   std::size_t size() const { return data_.size(); }
   const Json* get(std::string_view key) const;
   void set(std::string_view key, Json value);
+  void erase(std::string_view key);
   bool flush();
   void clear();  // empties the record and writes it
   const Json& data() const { return data_; }

@@ -152,7 +152,7 @@ TEST(EngineRecord, KeyListsOfTheThreeLevels) {
     r.dev().stage.step([&] { e.SAVE_FUN(); });
     const Json rec = readRecordFile(r, c.store);
     EXPECT_EQ(keysOf(rec).size(), c.keys) << "level " << c.level;
-    EXPECT_EQ(keysOf(rec), saveKeysOfLevel(c.level)) << "level " << c.level;
+    EXPECT_EQ(keysOf(rec), cfg->saveKeys) << "level " << c.level;
     EXPECT_EQ(e.checkRecord(rec), "") << "level " << c.level;
     // Nesting kept, index 0 the empty text.
     EXPECT_EQ(rec["HIT_ARR"].size(), static_cast<std::size_t>(cfg->hitFlags + 1));

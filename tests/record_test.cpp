@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -109,6 +110,123 @@ TEST_P(PreviousBuild, RecordContinuesAndIsWrittenBackByteForByte) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, PreviousBuild, ::testing::Values(1, 2, 3),
                          [](const auto& p) { return "level" + std::to_string(p.param); });
+
+// --- records that must not hurt -----------------------------------------------------------
+
+std::string fixtureText(int level) {
+  return readFile(fs::path(GV_SOURCE_DIR) / "tests/fixtures/records" /
+                  ("level" + std::to_string(level) + ".json"));
+}
+
+// The level 1 fixture with more keys added before its closing brace.
+std::string fixtureWith(const std::string& more) {
+  std::string t = fixtureText(1);
+  const auto close = t.rfind('}');
+  return t.substr(0, close) + more + t.substr(close);
+}
+
+std::string nested(int depth) {
+  return std::string(static_cast<std::size_t>(depth), '[') +
+         std::string(static_cast<std::size_t>(depth), ']');
+}
+
+void write(const fs::path& file, const std::string& text) {
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+struct Hostile {
+  const char* name;
+  std::function<void(const fs::path&)> make;
+  bool continues;   // Continue is offered (the record is usable once trimmed)
+  const char* log;  // the line that says what happened
+};
+
+void PrintTo(const Hostile& h, std::ostream* os) {
+  *os << h.name;
+}
+
+const char* const kUnreadable =
+    "store: record \\\"Adv-Gloamveil-Game_01\\\" could not be read; kept aside as "
+    "Adv-Gloamveil-Game_01.json.unreadable-1 and treated as empty";
+
+class HostileRecord : public ::testing::TestWithParam<Hostile> {};
+
+// Each record is met where a player meets it: the level's start page after the level select.
+// An unusable one is kept aside and Continue is not offered; the level then plays from a new
+// game and saves a record of its own keys only.
+TEST_P(HostileRecord, IsSetAsideOrTrimmedAndTheLevelStillPlays) {
+  const Hostile& h = GetParam();
+  TempStore store;
+  h.make(store.record(1));
+  std::string script = toStartPage(1) + "expect log \"" + h.log + "\"\n";
+  script += h.continues ? "expect frame @level/loadbtn 1\ntap @level/loadbtn\n"
+                        : "expect frame @level/loadbtn 2\ntap @level/play_btn\n";
+  // The fixture stands in room 4; a new game starts in room 1.
+  script += h.continues ? "expect field CFRAME 4\n" : "expect frame @level a1\n";
+  script += "background\nexpect record 1 28\nforeground\n";
+  const auto r = play(store, script);
+  EXPECT_TRUE(r.ok) << r.report;
+  if (!h.continues) {
+    std::error_code ec;
+    EXPECT_TRUE(
+        fs::exists(fs::symlink_status(store.dir() / "Adv-Gloamveil-Game_01.json.unreadable-1", ec)))
+        << "the original is kept";
+  }
+  // What was written holds only the level's keys.
+  const auto saved = nlohmann::json::parse(readFile(store.record(1)), nullptr, false);
+  ASSERT_TRUE(saved.is_object());
+  EXPECT_EQ(saved.size(), 28u);
+  EXPECT_FALSE(saved.contains("zzz"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostileRecord,
+    ::testing::Values(
+        Hostile{"Nested100000Deep",
+                [](const fs::path& f) { write(f, "{\"a\":" + nested(100000) + ",\"b\":1}"); },
+                false, kUnreadable},
+        Hostile{"DeepKeyAtTheEndOfAGoodRecord",
+                [](const fs::path& f) { write(f, fixtureWith(",\"zzz\":" + nested(100000))); },
+                false, kUnreadable},
+        Hostile{"HundredThousandExtraKeys",
+                [](const fs::path& f) {
+                  std::string more;
+                  for (int i = 0; i < 100000; ++i)
+                    more += ",\"k" + std::to_string(i) + "\":" + std::to_string(i);
+                  write(f, fixtureWith(more));
+                },
+                false, kUnreadable},
+        Hostile{"TenMegabyteKey",
+                [](const fs::path& f) {
+                  write(f, fixtureWith(",\"zzz\":\"" + std::string(10 << 20, 'x') + "\""));
+                },
+                false, kUnreadable},
+        Hostile{"DuplicateKey", [](const fs::path& f) { write(f, fixtureWith(",\"CFRAME\":1")); },
+                false, kUnreadable},
+        Hostile{"Fifo", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, false,
+                kUnreadable},
+        Hostile{"LinkToAnEndlessDevice",
+                [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }, false, kUnreadable},
+        Hostile{"ExtraKeysAreDroppedWithALogLine",
+                [](const fs::path& f) {
+                  std::string more = ",\"zzz\":" + nested(10);
+                  for (int i = 0; i < 1000; ++i) more += ",\"k" + std::to_string(i) + "\":0";
+                  write(f, fixtureWith(more));
+                },
+                true,
+                "level 1: save record \\\"Adv-Gloamveil-Game_01\\\": 1001 unknown key(s) dropped: "
+                "zzz, k0, k1, k2, k3, ..."}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// Trimmed of the keys it should never have held, a record is written back as it was.
+TEST(HostileRecord, ExtraKeysNeverReachTheNextSave) {
+  TempStore store;
+  write(store.record(1),
+        fixtureWith(",\"zzz\":" + nested(12) + ",\"extra\":\"" + std::string(1000, 'x') + "\""));
+  const auto r = play(store, toStartPage(1) + "tap @level/loadbtn\nbackground\n");
+  EXPECT_TRUE(r.ok) << r.report;
+  EXPECT_EQ(readFile(store.record(1)), fixtureText(1));
+}
 
 }  // namespace
 }  // namespace gv

@@ -91,8 +91,7 @@ Json LocalStorageStore::load(std::string_view name) {
   char* raw = js_store_get(name.data(), len(name));
   if (!raw) return Json::object();
   const std::string text = taken(raw);
-  Json j = Json::parse(text, nullptr, false);
-  if (!j.is_discarded() && j.is_object()) return j;
+  if (auto j = parseRecordText(text)) return std::move(j.value());
   const std::string tag = "unreadable";
   const std::string aside = taken(js_store_aside(name.data(), len(name), tag.data(), len(tag)));
   log_.line("store: record \"" + std::string(name) + "\" could not be read; kept aside as " +

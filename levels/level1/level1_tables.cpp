@@ -31,7 +31,35 @@ LevelConfig level1Tables() {
   LevelConfig c;
   c.number = 1;
   c.storeName = "Adv-Gloamveil-Game_01";
-  c.saveKeys = saveKeysOfLevel(1);
+  // The save record's keys, in the order they are written (the record's format).
+  c.saveKeys = {"GME_TOPCOUNT",
+                "GME_ID",
+                "CFRAME",
+                "GAME_Arr",
+                "GAME_Total",
+                "ARROW_BTN_ARRAY",
+                "HITCOUNT",
+                "HIT_CLIP",
+                "SAMEOBJHITVALArr",
+                "MHitArr",
+                "pot_CLICK_ARR",
+                "OBJ_HIT_ARR",
+                "GME_IN_WIN_ARR",
+                "GME_IN_WIN_OBJ_ARR",
+                "BTN_Array",
+                "Btn_Nav_Array",
+                "COMPLETE_ARR1",
+                "COMPLETE_ARR2",
+                "COMPLETE_ARR3",
+                "COMPLETE_ARR4",
+                "OBJECTTAKE_ARR",
+                "HIT_ARR",
+                "ZOOM_COMPLETE_ARR1",
+                "ZOOM_COMPLETE_ARR2",
+                "ZOOM_COMPLETE_ARR3",
+                "ZOOM_COMPLETE_ARR4",
+                "TIMECNT",
+                "Score"};
   c.rooms = 4;
   c.spots = {7, 8, 7, 4};
   c.btn = {{0, 1, 0, 0}, {1, 1, 0, 0}, {1, 1, 0, 0}, {1, 0, 0, 0}};

@@ -13,7 +13,28 @@ LevelConfig level2Tables() {
   LevelConfig c;
   c.number = 2;
   c.storeName = "Adv-Gloamveil-Game_02";
-  c.saveKeys = saveKeysOfLevel(2);
+  // The save record's keys, in the order they are written (the record's format).
+  c.saveKeys = {"GME_TOPCOUNT",
+                "GME_ID",
+                "CFRAME",
+                "GAME_Arr",
+                "GAME_Total",
+                "ARROW_BTN_ARRAY",
+                "BTN_Array",
+                "Btn_Nav_Array",
+                "COMPLETE_ARR1",
+                "COMPLETE_ARR2",
+                "COMPLETE_ARR3",
+                "MULOBJHITVALArr",
+                "GME_IN_WIN_ARR",
+                "GME_IN_WIN_OBJ_ARR",
+                "OBJECTTAKE_ARR",
+                "HIT_ARR",
+                "ZOOM_COMPLETE_ARR1",
+                "ZOOM_COMPLETE_ARR2",
+                "ZOOM_COMPLETE_ARR3",
+                "TIMECNT",
+                "Score"};
   c.rooms = 3;
   c.spots = {11, 12, 10};
   c.btn = {{0, 1, 0, 0}, {1, 1, 0, 0}, {1, 0, 0, 0}};

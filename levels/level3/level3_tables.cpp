@@ -13,7 +13,34 @@ LevelConfig level3Tables() {
   LevelConfig c;
   c.number = 3;
   c.storeName = "Adv-Gloamveil-Game_03";
-  c.saveKeys = saveKeysOfLevel(3);
+  // The save record's keys, in the order they are written (the record's format).
+  c.saveKeys = {"GME_TOPCOUNT",
+                "GME_ID",
+                "CFRAME",
+                "GAME_Arr",
+                "GAME_Total",
+                "ARROW_BTN_ARRAY",
+                "BTN_Array",
+                "Btn_Nav_Array",
+                "COMPLETE_ARR1",
+                "COMPLETE_ARR2",
+                "COMPLETE_ARR3",
+                "GME_IN_WIN_ARR",
+                "GME_IN_WIN_OBJ_ARR",
+                "OBJECTTAKE_ARR",
+                "Folwercount",
+                "HIT_ARR",
+                "HITCOUNT",
+                "HIT_CLIP",
+                "SAMEOBJHITVALArr",
+                "MHitArr",
+                "pot_CLICK_ARR",
+                "OBJ_HIT_ARR",
+                "ZOOM_COMPLETE_ARR1",
+                "ZOOM_COMPLETE_ARR2",
+                "ZOOM_COMPLETE_ARR3",
+                "TIMECNT",
+                "Score"};
   c.rooms = 3;
   c.spots = {10, 10, 7};
   c.btn = {{0, 1, 0, 0}, {1, 1, 0, 0}, {1, 0, 0, 0}};

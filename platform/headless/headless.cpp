@@ -3,12 +3,11 @@
 #include "platform/headless/headless.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 namespace gv::headless {
 
@@ -59,15 +58,48 @@ std::filesystem::path FileStore::keepAside(std::string_view name, std::string_vi
   }
 }
 
+namespace {
+
+// The text of a record file, or why it cannot be one. Only a regular file is read, and no more
+// than a record may hold: a FIFO, a device or a link to one must not hang or flood the start.
+Result<std::string> readRecordFile(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return Result<std::string>::fail("cannot be opened");
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return Result<std::string>::fail("is not a regular file");
+  }
+  std::string text;
+  char buf[8192];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      ::close(fd);
+      return Result<std::string>::fail("cannot be read");
+    }
+    if (n == 0) break;
+    text.append(buf, static_cast<std::size_t>(n));
+    if (text.size() > kMaxRecordBytes) {
+      ::close(fd);
+      return Result<std::string>::fail("is larger than " + std::to_string(kMaxRecordBytes) +
+                                       " bytes");
+    }
+  }
+  ::close(fd);
+  return text;
+}
+
+}  // namespace
+
 Json FileStore::load(std::string_view name) {
   const auto file = fileOf(name);
   std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return Json::object();
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  Json j = Json::parse(ss.str(), nullptr, false);
-  if (!in.bad() && !j.is_discarded() && j.is_object()) return j;
+  // A dangling link is no record either; it is kept aside like any other unreadable one.
+  if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) return Json::object();
+  if (auto text = readRecordFile(file)) {
+    if (auto j = parseRecordText(text.value())) return std::move(j.value());
+  }
   const auto aside = keepAside(name, "unreadable");
   log_.line("store: record \"" + std::string(name) + "\" could not be read; kept aside as " +
             aside.filename().string() + " and treated as empty");
