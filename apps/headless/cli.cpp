@@ -10,6 +10,7 @@
 #include "apps/headless/runner.hpp"
 #include "apps/headless/shell_app.hpp"
 #include "apps/headless/solve.hpp"
+#include "apps/headless/soak.hpp"
 #include "platform/art_check.hpp"
 #include "platform/art_load.hpp"
 
@@ -24,7 +25,8 @@ constexpr const char* kUsageText =
     "  gloamveil script FILE... [--store DIR] [--settings FILE] [--trace]\n"
     "  gloamveil walkthrough LEVEL [--store DIR]\n"
     "  gloamveil check-art [ART]\n"
-    "  gloamveil solve LEVEL [--store DIR] [--all]\n";
+    "  gloamveil solve LEVEL [--store DIR] [--all]\n"
+    "  gloamveil soak [--level L] [--seed S] [--events N] [--store DIR]\n";
 
 std::string artPath() {
   if (const char* env = std::getenv("GLOAMVEIL_ART"); env && *env) return env;
@@ -160,6 +162,49 @@ int solve(const std::vector<std::string>& args, std::ostream& out, std::ostream&
   return runSolve(lib, a, out, err);
 }
 
+// Whole numbers of an option, in a range.
+bool wholeIn(const std::string& text, long long lo, long long hi, long long& out) {
+  if (text.empty() || text.size() > 18) return false;
+  long long v = 0;
+  for (const char ch : text) {
+    if (ch < '0' || ch > '9') return false;
+    v = v * 10 + (ch - '0');
+  }
+  if (v < lo || v > hi) return false;
+  out = v;
+  return true;
+}
+
+int soak(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  SoakOptions opts;
+  // Shrunk findings go beside the run, where a developer looks first.
+  opts.findings = "soak-findings";
+  if (const char* env = std::getenv("GLOAMVEIL_FINDINGS"); env && *env) opts.findings = env;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a != "--level" && a != "--seed" && a != "--events" && a != "--store")
+      return usage(err, "unexpected argument " + a);
+    if (i + 1 >= args.size()) return usage(err, a + " needs a value");
+    const std::string& v = args[++i];
+    long long n = 0;
+    if (a == "--store") {
+      opts.store = v;
+    } else if (a == "--level") {
+      if (!wholeIn(v, 1, 3, n)) return usage(err, "--level is 1, 2 or 3");
+      opts.levels = {static_cast<int>(n)};
+    } else if (a == "--seed") {
+      if (!wholeIn(v, 0, 1'000'000'000'000LL, n)) return usage(err, "--seed is a whole number");
+      opts.seed = static_cast<std::uint64_t>(n);
+    } else {
+      if (!wholeIn(v, 1, 1'000'000'000LL, n)) return usage(err, "--events is from 1");
+      opts.events = static_cast<long>(n);
+    }
+  }
+  Library lib;
+  if (int rc = loadCheckedArt(lib, err)) return rc;
+  return runSoak(lib, opts, out);
+}
+
 }  // namespace
 
 int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -168,6 +213,7 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
   if (args[0] == "walkthrough") return walkthrough(args, out, err);
   if (args[0] == "check-art") return checkArtCommand(args, out, err);
   if (args[0] == "solve") return solve(args, out, err);
+  if (args[0] == "soak") return soak(args, out, err);
   if (args[0] == "--help" || args[0] == "help") {
     out << kUsageText;
     return 0;

@@ -1,4 +1,4 @@
-// The `gloamveil` command line: script, walkthrough, check-art and solve.
+// The `gloamveil` command line: script, walkthrough, check-art, solve and soak.
 #pragma once
 
 #include <iosfwd>

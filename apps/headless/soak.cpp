@@ -1,0 +1,618 @@
+// The soak: episodes of random play, each in a child process so that a crash or a sanitizer
+// report is a finding like any other. An episode starts from a new game or from a random step of
+// the level's shipped walkthrough, then plays events drawn from its seed (taps on clickable
+// Clips and on stage points, selections, keys, background, network and advert answers,
+// restarts with Continue), writing each as scenario lines before it runs and checking the
+// invariants after it. A finding is shrunk by replaying fewer events, and written as a scenario
+// file whose last lines show what broke.
+// Map: lines and randomness, the player (runs lines, checks invariants), the episode, the
+// shrinker, runSoak.
+#include "apps/headless/soak.hpp"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <ostream>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "apps/headless/session.hpp"
+#include "apps/headless/shell_app.hpp"
+#include "engine/level_engine.hpp"
+
+namespace gv::harness {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+constexpr int kFindingExit = 3;
+constexpr int kShrinkReplays = 160;
+// A level that keeps failing says so after a few findings instead of shrinking each of them.
+constexpr int kFindingsPerLevel = 5;
+
+class Rng {
+ public:
+  explicit Rng(std::uint64_t seed) : g_(seed) {}
+  int below(int n) { return n <= 1 ? 0 : static_cast<int>(g_() % static_cast<std::uint64_t>(n)); }
+  bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(g_) < p; }
+  double between(double a, double b) { return std::uniform_real_distribution<double>(a, b)(g_); }
+
+ private:
+  std::mt19937_64 g_;
+};
+
+Lines walkthrough(int level) {
+  std::ifstream in(fs::path(GV_SOURCE_DIR) / "scenarios" /
+                   ("walkthrough-level" + std::to_string(level) + ".scn"));
+  Lines out;
+  for (std::string line; std::getline(in, line);) {
+    const auto first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line[first] == '#') continue;
+    out.push_back(line);
+  }
+  return out;
+}
+
+// From a fresh run to the level's start page, with every answer the way there needs.
+Lines toStartPage(int level) {
+  const std::string l = "L" + std::to_string(level);
+  Lines s = {"network on", "ads interstitial fill", "ads rewarded fill", "ads banner fill",
+             "wait 2200",  "tap play_btn",          "tap next_btns"};
+  if (level > 1)
+    for (const char* line : {"tap ", "wait 100", "tap level_ad/levelYes", "wait 300"})
+      s.push_back(std::string(line) == "tap " ? "tap " + l : line);
+  s.push_back("tap " + l);
+  return s;
+}
+
+std::string quoted(const std::string& text) {
+  std::string out = "\"";
+  for (const char ch : text) {
+    if (ch == '"' || ch == '\\') out += '\\';
+    out += ch;
+  }
+  return out + "\"";
+}
+
+struct Finding {
+  std::string kind;  // gate, panel, record, continue, crash, script
+  std::string what;
+  Lines checks;  // scenario lines after the events that show it
+};
+
+// --- the player ------------------------------------------------------------------------------
+
+// Runs scenario lines on one session of the real app and checks the invariants after each.
+class Player {
+ public:
+  Player(const Library& lib, const fs::path& store, int level)
+      : level_(level), options_(options()), session_(lib, store, options_) {}
+
+  Session& session() { return session_; }
+
+  // Runs one line. A script error (a select that cannot scroll, a path gone) is no finding:
+  // random play asks for things the game may refuse.
+  std::string run(const std::string& line) {
+    Parsed p = parseScript(line, "soak");
+    if (!p.errors.empty()) return "soak line does not parse: " + p.errors.front().message;
+    for (const auto& c : p.script.commands)
+      if (std::string err = session_.run(c); !err.empty()) return err;
+    return {};
+  }
+
+  LevelEngine* engine() const {
+    App* app = session_.app();
+    return app ? dynamic_cast<LevelEngine*>(app->liveLevel()) : nullptr;
+  }
+
+  bool foreground = true;
+
+  // The invariants, after an event has run.
+  std::optional<Finding> check() {
+    const headless::Device& d = session_.device();
+    if (!session_.app() || d.app.exited) return std::nullopt;
+    const std::string busy = session_.busy();
+    // A closed gate with nothing that will ever open it: no tap reaches the game again.
+    if (foreground && !d.stage.gate() && busy.empty())
+      return Finding{
+          "gate", "the input gate is closed with nothing pending", {"settle", "expect gate on"}};
+    LevelEngine* e = engine();
+    if (!e || !busy.empty()) return std::nullopt;
+    if (auto f = checkPanel(*e)) return f;
+    // What the level would save now must load again, or the next Continue loses the game.
+    const Json rec = e->recordJson();
+    if (const std::string why = e->checkRecord(rec); !why.empty()) {
+      Lines checks = {"background", "restart"};
+      for (const auto& l : toStartPage(level_)) checks.push_back(l);
+      checks.push_back("expect frame @level/loadbtn 1");
+      return Finding{"record", "the state would save a record that does not load: " + why, checks};
+    }
+    return std::nullopt;
+  }
+
+ private:
+  RunOptions options() {
+    RunOptions o;
+    o.makeApp = shellApp();
+    return o;
+  }
+
+  // The panel agrees with the item table: each held item once, its cell in its slot.
+  std::optional<Finding> checkPanel(LevelEngine& e) {
+    const std::vector<int> held = e.inventory();
+    const int total = e.state().GAME_Total;
+    ClipPtr cont = e.levelClip() ? e.levelClip()->child("PAN_MC") : nullptr;
+    cont = cont ? cont->child("CONT_MC") : nullptr;
+    if (!cont) return std::nullopt;
+    for (std::size_t p = 0; p < held.size(); ++p) {
+      const int n = held[p];
+      if (n < 1 || n > total || std::count(held.begin(), held.end(), n) != 1)
+        return Finding{"panel",
+                       "the inventory holds item " + std::to_string(n) + " " +
+                           (n < 1 || n > total ? "of no such number" : "twice"),
+                       {"expect inventory " + list(held)}};
+      ClipPtr cell = cont->child("md" + std::to_string(n));
+      ClipPtr slot = cont->child("nn" + std::to_string(p));
+      if (!cell || !slot) continue;
+      if (std::fabs(cell->x() - slot->x()) > 0.01 || std::fabs(cell->y() - slot->y()) > 0.01)
+        return Finding{"panel",
+                       "held item " + std::to_string(n) + " is not in slot " + std::to_string(p) +
+                           " of the panel",
+                       {"expect at @panel/md" + std::to_string(n) + " " + num(slot->x()) + " " +
+                        num(slot->y())}};
+    }
+    return std::nullopt;
+  }
+
+  int level_;
+  RunOptions options_;  // the session keeps a reference
+  Session session_;
+};
+
+// --- the episode -----------------------------------------------------------------------------
+
+// A fresh store folder, removed afterwards.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string templ = (fs::temp_directory_path() / "gloamveil-soak-XXXXXX").string();
+    if (::mkdtemp(templ.data())) path_ = templ;
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    if (!path_.empty()) fs::remove_all(path_, ec);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// What an episode's child writes, line by line, before each line runs:
+//   P <line>          a line of the start (new game or walkthrough prefix)
+//   E <n> <line>      a line of event n
+//   F <kind>\t<what>  a finding after the last event, then C <line> for its checks
+//   D <n>             done after n events
+class Journal {
+ public:
+  explicit Journal(const fs::path& file) : f_(std::fopen(file.c_str(), "w")) {}
+  ~Journal() {
+    if (f_) std::fclose(f_);
+  }
+  Journal(const Journal&) = delete;
+  Journal& operator=(const Journal&) = delete;
+  void put(const std::string& line) {
+    if (!f_) return;
+    std::fputs(line.c_str(), f_);
+    std::fputc('\n', f_);
+    std::fflush(f_);  // what ran before a crash must be on disk
+  }
+
+ private:
+  std::FILE* f_;
+};
+
+struct Generated {
+  Lines lines;
+  bool continueCheck = false;  // background, restart, Continue, compare
+};
+
+// The next event, drawn from the seed and what the screen offers.
+Generated nextEvent(Rng& rng, Player& pl, int level) {
+  Session& s = pl.session();
+  headless::Device& d = s.device();
+  if (d.app.exited || !s.app()) {
+    Lines l = {"restart"};
+    for (const auto& x : toStartPage(level)) l.push_back(x);
+    l.push_back("tap @level/play_btn");
+    return {l};
+  }
+  if (!pl.foreground) {
+    const int r = rng.below(10);
+    if (r < 7) return {{"foreground"}};
+    if (r < 9) return {{"wait " + std::to_string(rng.below(3000))}};
+    return {{std::string("network ") + (rng.chance(0.5) ? "off" : "on")}};
+  }
+  const auto pause = [&] { return "wait " + std::to_string(rng.below(400)); };
+  const int r = rng.below(1000);
+  if (r < 560) {
+    // A visible Clip that listens to input, at a random point of its visible area.
+    std::vector<Rect> areas;
+    std::vector<const Clip*> walk;
+    if (d.stage.root()) walk.push_back(d.stage.root().get());
+    while (!walk.empty()) {
+      const Clip* c = walk.back();
+      walk.pop_back();
+      if (!c->visible()) continue;
+      if (c->hasAnyListener()) {
+        const Rect a = s.visibleArea(*c);
+        if (!a.empty()) areas.push_back(a);
+      }
+      for (auto it = c->children().rbegin(); it != c->children().rend(); ++it)
+        walk.push_back(it->get());
+    }
+    if (!areas.empty()) {
+      const Rect a = areas[static_cast<std::size_t>(rng.below(static_cast<int>(areas.size())))];
+      const double x = a.w > 4 ? rng.between(a.x + 1, a.x + a.w - 1) : a.x + a.w / 2;
+      const double y = a.h > 4 ? rng.between(a.y + 1, a.y + a.h - 1) : a.y + a.h / 2;
+      return {{"tap " + std::to_string(std::lround(x)) + " " + std::to_string(std::lround(y)),
+               pause()}};
+    }
+  }
+  if (r < 680)
+    return {
+        {"tap " + std::to_string(rng.below(800)) + " " + std::to_string(rng.below(480)), pause()}};
+  if (r < 760) {
+    if (LevelEngine* e = pl.engine(); e && !e->inventory().empty()) {
+      const auto held = e->inventory();
+      return {{"select " +
+                   std::to_string(
+                       held[static_cast<std::size_t>(rng.below(static_cast<int>(held.size())))]),
+               pause()}};
+    }
+    return {{"settle"}};
+  }
+  if (r < 840) return {{"wait " + std::to_string(rng.below(2500))}};
+  if (r < 880) return {{"settle"}};
+  if (r < 910) {
+    static const char* kKeys[] = {"back", "back", "back", "menu", "search"};
+    return {{std::string("key ") + kKeys[rng.below(5)], pause()}};
+  }
+  if (r < 930) return {{"background"}};
+  if (r < 950) {
+    static const char* kModes[] = {"on", "off", "unlisted"};
+    return {{std::string("network ") + kModes[rng.below(3)]}};
+  }
+  if (r < 975) {
+    static const char* kKinds[] = {"interstitial", "rewarded", "banner"};
+    return {{std::string("ads ") + kKinds[rng.below(3)] + (rng.chance(0.6) ? " fill" : " nofill")}};
+  }
+  if (r < 990) return {{}, true};
+  Lines l = {"restart"};
+  for (const auto& x : toStartPage(level)) l.push_back(x);
+  l.push_back(rng.chance(0.5) ? "tap @level/loadbtn" : "tap @level/play_btn");
+  return {l};
+}
+
+// Background, a new run, Continue: the continued level holds what was saved.
+std::optional<Finding> continueCheck(Player& pl, int level, Journal& j, long n, Lines& ran) {
+  auto runLine = [&](const std::string& line) {
+    j.put("E " + std::to_string(n) + " " + line);
+    ran.push_back(line);
+    pl.run(line);
+  };
+  runLine("background");
+  const std::string name = "Adv-Gloamveil-Game_0" + std::to_string(level);
+  const fs::path file = pl.session().device().store.fileOf(name);
+  Json saved = Json::object();
+  {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    if (auto parsed = parseRecordText(ss.str())) saved = std::move(parsed.value());
+  }
+  runLine("restart");
+  pl.foreground = true;
+  for (const auto& l : toStartPage(level)) runLine(l);
+  LevelEngine* e = pl.engine();
+  if (!e || saved.empty()) {
+    runLine("tap @level/play_btn");
+    return std::nullopt;
+  }
+  ClipPtr load = e->levelClip() ? e->levelClip()->child("loadbtn") : nullptr;
+  if (!load || load->currentFrame() != 1) {
+    // The record in the store was written by this level; only a finished level offers none.
+    return std::nullopt;
+  }
+  runLine("tap @level/loadbtn");
+  e = pl.engine();
+  if (!e) return Finding{"continue", "Continue left no live level", {"expect field CFRAME 1"}};
+  const Json now = e->recordJson();
+  for (const auto& [key, value] : saved.items()) {
+    // Placeholders of Clips by name, refreshed at every save.
+    if (key == "ARROW_BTN_ARRAY" || key == "HIT_CLIP") continue;
+    auto it = now.find(key);
+    if (it == now.end() || *it != value) {
+      const std::string want = value.is_string() ? value.get<std::string>() : value.dump();
+      return Finding{"continue",
+                     "the continued game differs from the saved one in " + key + ": saved " +
+                         want.substr(0, 200) + ", continued " +
+                         (it == now.end() ? std::string("nothing") : it->dump().substr(0, 200)),
+                     {"expect field " + key + " " + quoted(want)}};
+    }
+  }
+  return std::nullopt;
+}
+
+// Plays one episode; in a child process, so that the parent sees a crash as a finding.
+int episode(const Library& lib, int level, std::uint64_t seed, long events,
+            const fs::path& storeDir, const fs::path& journalFile) {
+  Journal j(journalFile);
+  std::optional<TempFolder> temp;
+  fs::path store = storeDir;
+  if (store.empty()) {
+    temp.emplace();
+    store = temp->path();
+  }
+  Rng rng(seed);
+  Player pl(lib, store, level);
+  Lines start;
+  const Lines walk = walkthrough(level);
+  if (rng.chance(0.4) || walk.empty()) {
+    start = {"start"};
+    for (const auto& l : toStartPage(level)) start.push_back(l);
+    start.push_back("tap @level/play_btn");
+  } else {
+    // From a random step past the level's start page.
+    const int from = std::min<int>(12, static_cast<int>(walk.size()));
+    const int k = from + rng.below(static_cast<int>(walk.size()) - from + 1);
+    start.assign(walk.begin(), walk.begin() + k);
+  }
+  for (const auto& l : start) {
+    j.put("P " + l);
+    if (std::string err = pl.run(l); !err.empty()) {
+      j.put(std::string("F script\tthe start does not play: ") + err);
+      return kFindingExit;
+    }
+  }
+  Lines ran;
+  for (long n = 1; n <= events; ++n) {
+    Generated g = nextEvent(rng, pl, level);
+    std::optional<Finding> f;
+    if (g.continueCheck) {
+      f = continueCheck(pl, level, j, n, ran);
+    } else {
+      for (const auto& line : g.lines) {
+        j.put("E " + std::to_string(n) + " " + line);
+        pl.run(line);
+        if (line == "background") pl.foreground = false;
+        if (line == "foreground" || line == "restart") pl.foreground = true;
+        if ((f = pl.check())) break;
+      }
+    }
+    if (!f) f = pl.check();
+    if (f) {
+      j.put("F " + f->kind + "\t" + f->what);
+      for (const auto& c : f->checks) j.put("C " + c);
+      return kFindingExit;
+    }
+  }
+  j.put("D " + std::to_string(events));
+  return 0;
+}
+
+// --- replays, for the shrinker --------------------------------------------------------------
+
+struct Outcome {
+  bool finding = false;
+  std::string kind, what;
+  Lines checks;
+  long event = 0;          // the event it came with (a crash: the one that was running)
+  Lines start;             // P lines
+  std::vector<Lines> evs;  // E lines grouped by event, in order
+  long done = 0;
+};
+
+Outcome readJournal(const fs::path& file) {
+  Outcome o;
+  std::ifstream in(file);
+  long last = -1;
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("P ")) {
+      o.start.push_back(line.substr(2));
+    } else if (line.starts_with("E ")) {
+      const auto sp = line.find(' ', 2);
+      const long n = std::stol(line.substr(2, sp - 2));
+      if (n != last) o.evs.emplace_back();
+      last = n;
+      o.event = n;
+      o.evs.back().push_back(line.substr(sp + 1));
+    } else if (line.starts_with("F ")) {
+      const auto tab = line.find('\t');
+      o.finding = true;
+      o.kind = line.substr(2, tab - 2);
+      o.what = line.substr(tab + 1);
+    } else if (line.starts_with("C ")) {
+      o.checks.push_back(line.substr(2));
+    } else if (line.starts_with("D ")) {
+      o.done = std::stol(line.substr(2));
+    }
+  }
+  return o;
+}
+
+// Runs `body` in a child; its exit status (a signal shows as 128 + its number).
+template <class Body>
+int inChild(Body body) {
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(body());
+  if (pid < 0) return -1;
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+  }
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Replays the start and the given events with the invariants checked after each line; the
+// first finding, with the checks that show it.
+Outcome replay(const Library& lib, int level, const Lines& start, const std::vector<Lines>& evs,
+               const fs::path& journalFile) {
+  const int rc = inChild([&] {
+    Journal j(journalFile);
+    TempFolder temp;
+    Player pl(lib, temp.path(), level);
+    for (const auto& l : start) {
+      j.put("P " + l);
+      pl.run(l);
+    }
+    for (std::size_t n = 0; n < evs.size(); ++n) {
+      for (const auto& line : evs[n]) {
+        j.put("E " + std::to_string(n + 1) + " " + line);
+        pl.run(line);
+        if (line == "background") pl.foreground = false;
+        if (line == "foreground" || line == "restart") pl.foreground = true;
+        if (auto f = pl.check()) {
+          j.put("F " + f->kind + "\t" + f->what);
+          for (const auto& c : f->checks) j.put("C " + c);
+          return kFindingExit;
+        }
+      }
+    }
+    return 0;
+  });
+  Outcome o = readJournal(journalFile);
+  if (rc != 0 && rc != kFindingExit) {
+    o.finding = true;
+    o.kind = "crash";
+    o.what = "the process died (" +
+             (rc > 128 ? "signal " + std::to_string(rc - 128) : "exit " + std::to_string(rc)) + ")";
+  }
+  return o;
+}
+
+// Fewer events that still show a finding of the same kind (delta debugging over events).
+std::vector<Lines> shrink(const Library& lib, int level, const Lines& start, std::vector<Lines> evs,
+                          const std::string& kind, const fs::path& journalFile, Outcome& last) {
+  int budget = kShrinkReplays;
+  auto reproduces = [&](const std::vector<Lines>& cand) {
+    --budget;
+    Outcome o = replay(lib, level, start, cand, journalFile);
+    if (!o.finding || o.kind != kind) return false;
+    last = o;
+    return true;
+  };
+  std::size_t parts = 2;
+  while (evs.size() >= 2 && budget > 0) {
+    const std::size_t chunk = (evs.size() + parts - 1) / parts;
+    bool reduced = false;
+    for (std::size_t from = 0; from < evs.size() && budget > 0; from += chunk) {
+      std::vector<Lines> cand(evs.begin(), evs.begin() + static_cast<std::ptrdiff_t>(from));
+      cand.insert(cand.end(),
+                  evs.begin() + static_cast<std::ptrdiff_t>(std::min(from + chunk, evs.size())),
+                  evs.end());
+      if (reproduces(cand)) {
+        evs = std::move(cand);
+        parts = std::max<std::size_t>(parts - 1, 2);
+        reduced = true;
+        break;
+      }
+    }
+    if (!reduced) {
+      if (parts >= evs.size()) break;
+      parts = std::min(evs.size(), parts * 2);
+    }
+  }
+  // A replay stops at its finding: what came after it is no part of it.
+  if (last.finding && last.evs.size() < evs.size()) evs.resize(last.evs.size());
+  return evs;
+}
+
+}  // namespace
+
+int runSoak(const Library& lib, const SoakOptions& opts, std::ostream& out) {
+  long total = 0;
+  int findings = 0;
+  std::error_code ec;
+  fs::create_directories(opts.findings, ec);
+  TempFolder work;
+  const fs::path journal = work.path() / "journal.txt";
+  const fs::path shrinkJournal = work.path() / "shrink.txt";
+  for (const int level : opts.levels) {
+    const auto t0 = std::chrono::steady_clock::now();
+    long played = 0;
+    int levelFindings = 0;
+    for (std::uint64_t i = 0; played < opts.events; ++i) {
+      if (levelFindings >= kFindingsPerLevel) {
+        out << "level " << level << ": stopped after " << levelFindings << " findings\n";
+        break;
+      }
+      const std::uint64_t seed = opts.seed + i;
+      const long n = std::min<long>(opts.episodeEvents, opts.events - played);
+      const int rc = inChild([&] { return episode(lib, level, seed, n, opts.store, journal); });
+      Outcome o = readJournal(journal);
+      if (rc != 0 && rc != kFindingExit) {
+        o.finding = true;
+        o.kind = "crash";
+        o.what = "the process died (" +
+                 (rc > 128 ? "signal " + std::to_string(rc - 128) : "exit " + std::to_string(rc)) +
+                 ")";
+      }
+      const long ran = o.finding ? std::max<long>(o.event, 1) : n;
+      played += ran;
+      if (!o.finding) {
+        out << "ok seed " << seed << " level " << level << ": " << n << " events from "
+            << (o.start.size() > 1 && o.start[1] == "network on"
+                    ? "a new game"
+                    : "walkthrough step " + std::to_string(o.start.size()))
+            << "\n";
+        out.flush();
+        continue;
+      }
+      ++findings;
+      ++levelFindings;
+      Outcome last = o;
+      std::vector<Lines> evs =
+          o.kind == "script" ? o.evs
+                             : shrink(lib, level, o.start, o.evs, o.kind, shrinkJournal, last);
+      const fs::path file = opts.findings / ("level" + std::to_string(level) + "-seed" +
+                                             std::to_string(seed) + ".scn");
+      {
+        std::ofstream f(file);
+        f << "# soak finding, level " << level << " seed " << seed << " event " << o.event << ": "
+          << o.what << "\n# shrunk from " << o.evs.size() << " events to " << evs.size()
+          << "; replay the whole run: gloamveil soak --level " << level << " --seed " << seed
+          << " --events " << n << "\n";
+        for (const auto& l : o.start) f << l << "\n";
+        for (std::size_t e = 0; e < evs.size(); ++e) {
+          f << "# event " << (e + 1) << "\n";
+          for (const auto& l : evs[e]) f << l << "\n";
+        }
+        for (const auto& c : last.checks) f << c << "\n";
+      }
+      out << "FAIL seed " << seed << " event " << o.event << ": " << o.what
+          << "\n  shrunk: " << file.string() << "\n";
+      out.flush();
+    }
+    total += played;
+    const double secs =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    out << "level " << level << ": " << played << " events in " << num(std::round(secs * 10) / 10)
+        << " s, " << std::lround(played / std::max(secs, 1e-3)) << " events/s\n";
+  }
+  out << total << " events, " << findings << " findings\n";
+  return findings == 0 ? 0 : 1;
+}
+
+}  // namespace gv::harness

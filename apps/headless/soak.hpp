@@ -1,0 +1,27 @@
+// `gloamveil soak`: random but reproducible play through the real hit test, with the game's
+// invariants checked after every event and each finding shrunk to a short scenario file.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <vector>
+
+#include "platform/art.hpp"
+
+namespace gv::harness {
+
+struct SoakOptions {
+  std::vector<int> levels{1, 2, 3};
+  std::uint64_t seed = 1;  // the first episode's; episode i plays seed + i
+  long events = 20000;     // per level
+  int episodeEvents = 2000;
+  std::filesystem::path store;     // shared by all episodes; empty: a fresh folder each
+  std::filesystem::path findings;  // where shrunk scenario files go
+};
+
+// Prints one line per episode (`ok seed S level L: ...` or `FAIL seed S event E: what broke`
+// with the shrunk file's path), then `N events, N findings`. Returns 0 only with no finding.
+int runSoak(const Library& lib, const SoakOptions& opts, std::ostream& out);
+
+}  // namespace gv::harness
