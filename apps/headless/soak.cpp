@@ -183,7 +183,12 @@ class Player {
 class TempFolder {
  public:
   TempFolder() {
-    std::string templ = (fs::temp_directory_path() / "gloamveil-soak-XXXXXX").string();
+    // In memory where there is a place for it: every save fsyncs, and a soak saves thousands
+    // of times.
+    std::error_code ec;
+    const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm")
+                                                            : fs::temp_directory_path();
+    std::string templ = (base / "gloamveil-soak-XXXXXX").string();
     if (::mkdtemp(templ.data())) path_ = templ;
   }
   ~TempFolder() {
@@ -397,9 +402,10 @@ int episode(const Library& lib, int level, std::uint64_t seed, long events,
         pl.run(line);
         if (line == "background") pl.foreground = false;
         if (line == "foreground" || line == "restart") pl.foreground = true;
-        if ((f = pl.check())) break;
       }
     }
+    // Once per event: a state an event's first line leaves broken stays broken after its
+    // pause, so the check after the whole event sees it.
     if (!f) f = pl.check();
     if (f) {
       j.put("F " + f->kind + "\t" + f->what);

@@ -15,7 +15,7 @@ struct SoakOptions {
   std::vector<int> levels{1, 2, 3};
   std::uint64_t seed = 1;  // the first episode's; episode i plays seed + i
   long events = 20000;     // per level
-  int episodeEvents = 2000;
+  int episodeEvents = 5000;
   std::filesystem::path store;     // shared by all episodes; empty: a fresh folder each
   std::filesystem::path findings;  // where shrunk scenario files go
 };
