@@ -31,15 +31,16 @@ bool isInt(const Json& v) {
 // the record, "HIT_ARR[3]"). A key's sync is written once and serves both.
 class RecordSync {
  public:
-  static RecordSync saver(Json& node, std::string at) { return {&node, nullptr, std::move(at)}; }
-  static RecordSync loader(const Json& node, std::string at) {
-    return {nullptr, &node, std::move(at)};
-  }
+  static RecordSync saver(Json& node, std::string_view key) { return {&node, nullptr, key}; }
+  static RecordSync loader(const Json& node, std::string_view key) { return {nullptr, &node, key}; }
 
   bool saving() const { return out_ != nullptr; }
   bool ok() const { return why_.empty(); }
   const std::string& why() const { return why_; }
-  const std::string& at() const { return at_; }
+  // The value's path in the record, for a fault: made only when one is reported.
+  std::string at() const {
+    return parent_ ? parent_->at() + "[" + std::to_string(index_) + "]" : std::string(key_);
+  }
   void fail(std::string why) {
     if (why_.empty()) why_ = std::move(why);
   }
@@ -47,14 +48,14 @@ class RecordSync {
   void number(int& v, int lo, int hi) {
     if (saving()) return void(*out_ = v);
     if (!isInt(*in_) || in_->get<long long>() < lo || in_->get<long long>() > hi)
-      return fail(at_ + " is not a number in " + std::to_string(lo) + ".." + std::to_string(hi));
+      return fail(at() + " is not a number in " + std::to_string(lo) + ".." + std::to_string(hi));
     v = in_->get<int>();
   }
 
   // A name, or nothing (null reads as empty).
   void name(std::string& v) {
     if (saving()) return void(*out_ = v);
-    if (!in_->is_string() && !in_->is_null()) return fail(at_ + " is not a name");
+    if (!in_->is_string() && !in_->is_null()) return fail(at() + " is not a name");
     v = in_->is_string() ? in_->get<std::string>() : std::string();
   }
 
@@ -66,7 +67,7 @@ class RecordSync {
       for (std::size_t i = 0; i < v.size(); ++i) element(v[i], i, i, each);
       return;
     }
-    if (!in_->is_array()) return fail(at_ + " is not a list");
+    if (!in_->is_array()) return fail(at() + " is not a list");
     v.assign(in_->size(), T{});
     for (std::size_t i = 0; i < v.size() && ok(); ++i) element(v[i], i, i, each);
   }
@@ -81,9 +82,9 @@ class RecordSync {
       return;
     }
     if (!in_->is_array() || in_->empty() || !(*in_)[0].is_string())
-      return fail(at_ + " is not a list with a text at index 0");
+      return fail(at() + " is not a list with a text at index 0");
     if (in_->size() != size + 1)
-      return fail(at_ + " holds " + std::to_string(in_->size() - 1) + " entries, expected " +
+      return fail(at() + " holds " + std::to_string(in_->size() - 1) + " entries, expected " +
                   std::to_string(size));
     v.assign(size, T{});
     for (std::size_t i = 0; i < size && ok(); ++i) element(v[i], i + 1, i, each);
@@ -98,7 +99,7 @@ class RecordSync {
       return;
     }
     if (!in_->is_array() || in_->size() != N)
-      return fail(at_ + " is not a row of " + std::to_string(N));
+      return fail(at() + " is not a row of " + std::to_string(N));
     for (std::size_t i = 0; i < N && ok(); ++i) element(v[i], i, i, each);
   }
 
@@ -107,26 +108,29 @@ class RecordSync {
   const Json& in() const { return *in_; }
 
  private:
-  RecordSync(Json* out, const Json* in, std::string at) : out_(out), in_(in), at_(std::move(at)) {}
+  RecordSync(Json* out, const Json* in, std::string_view key) : out_(out), in_(in), key_(key) {}
+  RecordSync(Json* out, const Json* in, const RecordSync& parent, std::size_t index)
+      : out_(out), in_(in), parent_(&parent), index_(index) {}
 
   // Entry `index` of this list node, synced by `each(sync, value, i)` (i counts from 0).
   template <class T, class Each>
   void element(T& value, std::size_t index, std::size_t i, Each& each) {
-    const std::string at = at_ + "[" + std::to_string(index) + "]";
     if (saving()) {
       out_->push_back(nullptr);
-      RecordSync sub = saver(out_->back(), at);
+      RecordSync sub(&out_->back(), nullptr, *this, index);
       each(sub, value, i);
       return;
     }
-    RecordSync sub = loader((*in_)[index], at);
+    RecordSync sub(nullptr, &(*in_)[index], *this, index);
     each(sub, value, i);
     if (!sub.ok()) fail(sub.why());
   }
 
   Json* out_;
   const Json* in_;
-  std::string at_;
+  std::string_view key_;
+  const RecordSync* parent_ = nullptr;
+  std::size_t index_ = 0;
   std::string why_;
 };
 

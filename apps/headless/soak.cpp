@@ -186,8 +186,8 @@ class TempFolder {
     // In memory where there is a place for it: every save fsyncs, and a soak saves thousands
     // of times.
     std::error_code ec;
-    const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm")
-                                                            : fs::temp_directory_path();
+    const fs::path base =
+        fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
     std::string templ = (base / "gloamveil-soak-XXXXXX").string();
     if (::mkdtemp(templ.data())) path_ = templ;
   }
@@ -342,6 +342,9 @@ std::optional<Finding> continueCheck(Player& pl, int level, Journal& j, long n, 
   runLine("tap @level/loadbtn");
   e = pl.engine();
   if (!e) return Finding{"continue", "Continue left no live level", {"expect field CFRAME 1"}};
+  // A game saved with the exit door open goes on to the final page, which starts the level
+  // anew (keeping the score): there is nothing left to compare.
+  if (e->levelClip() && e->levelClip()->currentLabel() == "FinalPage") return std::nullopt;
   const Json now = e->recordJson();
   for (const auto& [key, value] : saved.items()) {
     // Placeholders of Clips by name, refreshed at every save.
