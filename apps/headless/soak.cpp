@@ -278,7 +278,9 @@ Generated nextEvent(Rng& rng, Player& pl, int level) {
     return {
         {"tap " + std::to_string(rng.below(800)) + " " + std::to_string(rng.below(480)), pause()}};
   if (r < 760) {
-    if (LevelEngine* e = pl.engine(); e && !e->inventory().empty()) {
+    // Only where a player could select: a panel that scrolls needs the gate open and still.
+    LevelEngine* e = pl.engine();
+    if (e && !e->inventory().empty() && d.stage.gate() && s.busy().empty()) {
       const auto held = e->inventory();
       return {{"select " +
                    std::to_string(
@@ -610,8 +612,21 @@ int runSoak(const Library& lib, const SoakOptions& opts, std::ostream& out) {
         }
         for (const auto& c : last.checks) f << c << "\n";
       }
+      // The file as a scenario, the way it will be read: its FAIL line should be its last check.
+      const fs::path replayed = work.path() / "replayed.txt";
+      inChild([&] {
+        RunOptions ro;
+        ro.makeApp = shellApp();
+        TempFolder t;
+        ro.store = t.path();
+        std::ofstream(replayed) << runFile(lib, file.string(), ro).report;
+        return 0;
+      });
+      std::ifstream rin(replayed);
+      std::string report;
+      std::getline(rin, report);
       out << "FAIL seed " << seed << " event " << o.event << ": " << o.what
-          << "\n  shrunk: " << file.string() << "\n";
+          << "\n  shrunk: " << file.string() << "\n  as a scenario: " << report << "\n";
       out.flush();
     }
     total += played;
