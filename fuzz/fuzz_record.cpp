@@ -64,6 +64,13 @@ class Rig {
     if (session_->device().stage.root()->currentLabel() != "a4") begin(true);
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(store_, ec)) fs::remove_all(e.path(), ec);
+    // What the device records for checks would otherwise grow with every input.
+    auto& d = session_->device();
+    d.log.lines.clear();
+    d.sound.played.clear();
+    d.app.links.clear();
+    std::erase_if(d.ads.banners, [](const auto& w) { return w.expired(); });
+    session_->logMark = session_->soundMark = session_->linkMark = 0;
   }
 
  private:
