@@ -34,8 +34,10 @@ async function fetchBuild() {
   if (!r.ok) throw new Error('release.json: HTTP ' + r.status);
   const release = await r.json();
   const { build, files } = release;
-  if (typeof build !== 'string' || !/^[0-9a-f]+$/.test(build) || !Array.isArray(files) ||
-      files.length > MAX_FILES || !files.every((f) => typeof f === 'string')) {
+  // Only files of this site, under the worker's folder, and only so many.
+  const ours = (f) => typeof f === 'string' && new URL(f, scope).href.startsWith(scope.href);
+  if (typeof build !== 'string' || !/^[0-9a-f]{1,64}$/.test(build) || !Array.isArray(files) ||
+      files.length === 0 || files.length > MAX_FILES || !files.every(ours) || !files.includes(PAGE)) {
     throw new Error('release.json: not a release');
   }
   const name = PREFIX + build;
