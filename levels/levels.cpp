@@ -9,6 +9,7 @@
 #include "levels/level2/level2.hpp"
 #include "levels/level3/level3.hpp"
 #include "levels/level_tables.hpp"
+#include "levels/puzzle_level.hpp"
 
 namespace gv {
 
@@ -31,10 +32,9 @@ LevelFactory levelFactory() {
       std::make_shared<const LevelConfig>(level3Tables())};
   return [tables](int level, const ClipPtr& levelClip,
                   LevelHost& host) -> std::unique_ptr<LevelController> {
-    if (level == 1) return Level1::create(tables[0], levelClip, host);
-    if (level == 2) return Level2::create(tables[1], levelClip, host);
-    if (level == 3) return Level3::create(tables[2], levelClip, host);
-    return nullptr;
+    if (level < 1 || level > 3 || !levelClip) return nullptr;
+    return std::make_unique<PuzzleLevel>(tables[static_cast<std::size_t>(level - 1)], levelClip,
+                                         host);
   };
 }
 

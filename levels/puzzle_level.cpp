@@ -1,6 +1,8 @@
 // Shared level-side pieces: the puzzle-carrying controller, dial-lock spots and spot art needs.
 #include "levels/puzzle_level.hpp"
 
+#include <algorithm>
+
 namespace gv {
 
 PuzzleLevel* puzzleLevelOf(LevelEngine& e, std::string_view what) {
@@ -15,12 +17,63 @@ std::string num(int n) {
   return std::to_string(n);
 }
 
-void addDialLockOpeners(LevelConfig& c) {
+std::string spotBinding(const SpotScript& s) {
+  return "Z_" + num(s.spot) + "_FUN" + num(s.room);
+}
+
+void addContent(LevelConfig& c, const LevelContent& content) {
+  c.roomScripts.assign(static_cast<std::size_t>(std::max(c.rooms, 0)), {});
+  auto inRoom = [&c](int room) -> std::vector<std::string>* {
+    if (room < 1 || room > static_cast<int>(c.roomScripts.size())) return nullptr;
+    return &c.roomScripts[static_cast<std::size_t>(room - 1)];
+  };
+  for (const SpotScript& s : content.spots) {
+    c.addSpot(spotBinding(s), s);
+    if (auto* names = inRoom(s.room)) names->push_back(spotBinding(s));
+  }
+  for (const InRoomScript& t : content.inRoom) {
+    c.addInRoom(t.name, t.target);
+    if (auto* names = inRoom(t.target.room)) names->push_back(t.name);
+  }
+  for (auto& names : c.roomScripts)
+    names.insert(names.end(), content.everyRoom.begin(), content.everyRoom.end());
+  addPuzzleOperations(c);
+}
+
+std::string sequenceSetup(std::string_view id) {
+  return std::string(id) + "_ORDER_FUN";
+}
+std::string wheelsSetup(std::string_view field) {
+  return std::string(field) + "_wheels";
+}
+
+void addPuzzleOperations(LevelConfig& c) {
   for (const puzzles::DialLockInstance& inst : puzzles::dialLockInstances()) {
     if (inst.level != c.number) continue;
     c.addHook(std::string(inst.field), [&inst](LevelEngine& e, Clip& content) {
       if (PuzzleLevel* l = puzzleLevelOf(e, inst.field))
         l->dialLock().bind(inst, content.shared_from_this());
+    });
+  }
+  for (const puzzles::TileSwapInstance& inst : puzzles::tileSwapInstances()) {
+    if (inst.level != c.number) continue;
+    c.addHook(std::string(inst.setupName), [&inst](LevelEngine& e, Clip& content) {
+      if (PuzzleLevel* l = puzzleLevelOf(e, inst.field))
+        l->tileSwap().start(inst, content.shared_from_this());
+    });
+  }
+  for (const puzzles::ClickSequenceInstance& inst : puzzles::clickSequenceInstances()) {
+    if (inst.level != c.number) continue;
+    c.addHook(sequenceSetup(inst.id), [&inst](LevelEngine& e, Clip& content) {
+      if (PuzzleLevel* l = puzzleLevelOf(e, inst.id))
+        l->clickSequence().start(inst, content.shared_from_this());
+    });
+  }
+  for (const puzzles::WheelsInstance& inst : puzzles::wheelsInstances()) {
+    if (inst.level != c.number) continue;
+    c.addHook(wheelsSetup(inst.field), [&inst](LevelEngine& e, Clip& content) {
+      if (PuzzleLevel* l = puzzleLevelOf(e, inst.field))
+        l->wheels().start(inst, content.shared_from_this());
     });
   }
 }

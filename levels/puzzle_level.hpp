@@ -1,12 +1,13 @@
-// What the three levels share beyond the engine: a controller that carries every puzzle mechanism
-// on the engine's puzzle host, the dial locks as openers of their spots, and the art a spot
-// script names.
+// What the three levels share beyond the engine: the one controller, which carries every puzzle
+// mechanism on the engine's puzzle host; a level's zoom scripts as data and their registration;
+// the puzzle operations the scripts name; and the art a spot script names.
 // Each level's own scripts and tables stay in levels/level<n>/.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/level_engine.hpp"
 #include "engine/level_puzzle_host.hpp"
@@ -23,14 +24,6 @@ class PuzzleLevel : public LevelEngine {
   PuzzleLevel(std::shared_ptr<const LevelConfig> config, const ClipPtr& levelClip, LevelHost& host)
       : LevelEngine(std::move(config), levelClip, host) {}
   bool hasPuzzles() const override { return true; }
-
-  // Null without tables or level Clip.
-  template <class L>
-  static std::unique_ptr<L> make(std::shared_ptr<const LevelConfig> config,
-                                 const ClipPtr& levelClip, LevelHost& host) {
-    if (!config || !levelClip) return nullptr;
-    return std::make_unique<L>(std::move(config), levelClip, host);
-  }
 
   puzzles::TileSwap& tileSwap() { return tiles_; }
   puzzles::ClickSequence& clickSequence() { return sequences_; }
@@ -50,9 +43,30 @@ PuzzleLevel* puzzleLevelOf(LevelEngine& e, std::string_view what);
 
 std::string num(int n);
 
-// Registers each dial lock of level c.number under its field name (`Z_5_CLIP2`), the operation a
-// spot's `opensPuzzle` hands its open content to.
-void addDialLockOpeners(LevelConfig& c);
+// A level's zoom scripts as data: the spots of its rooms (each bound as `Z_<k>_FUN<r>`), its
+// in-room targets under their binding names, and the registered scripts bound last at every
+// room entry. The engine's room lists are derived from it, so a new spot is one row.
+struct InRoomScript {
+  std::string name;
+  InRoomTarget target;
+};
+struct LevelContent {
+  std::vector<SpotScript> spots;
+  std::vector<InRoomScript> inRoom;
+  std::vector<std::string> everyRoom;
+};
+std::string spotBinding(const SpotScript& s);  // "Z_<k>_FUN<r>"
+// Registers every spot and in-room target of the content, the puzzle operations of level
+// c.number, and the room lists in binding order: spots, in-room targets, then everyRoom.
+void addContent(LevelConfig& c, const LevelContent& content);
+
+// The puzzle operations the scripts of level c.number name: each dial lock under its field
+// (`Z_5_CLIP2`, what a spot's `opensPuzzle` hands its content to), each tile swap under its
+// setup name (`Z_5_CLIP1_MoveFun1`), each click sequence as `<id>_ORDER_FUN`, the wheels as
+// `<field>_wheels`.
+void addPuzzleOperations(LevelConfig& c);
+std::string sequenceSetup(std::string_view id);
+std::string wheelsSetup(std::string_view field);
 
 // --- the art a spot script names ---
 // A content Clip's labels and, per state, its target, opener and pickups.

@@ -50,14 +50,14 @@ struct Harvest {
 
 Harvest harvestLevel1(const LevelConfig& cfg) {
   Harvest h;
-  for (const Level1Spot& s : level1Spots()) {
-    addPickups(h.offered, s.script.simple);
-    h.content(s.script.content);
-    if (s.script.opensPuzzle.empty()) continue;
-    h.hooks.insert(s.script.opensPuzzle);
-    const puzzles::DialLockInstance* lock = puzzles::findDialLock(1, s.script.opensPuzzle);
+  for (const SpotScript& s : level1Content().spots) {
+    addPickups(h.offered, s.simple);
+    h.content(s.content);
+    if (s.opensPuzzle.empty()) continue;
+    h.hooks.insert(s.opensPuzzle);
+    const puzzles::DialLockInstance* lock = puzzles::findDialLock(1, s.opensPuzzle);
     if (!lock) {
-      ADD_FAILURE() << s.name << ": no dial lock " << s.script.opensPuzzle;
+      ADD_FAILURE() << spotBinding(s) << ": no dial lock " << s.opensPuzzle;
       continue;
     }
     h.flagsSet.insert(lock->solvedFlag);
@@ -119,7 +119,7 @@ TEST_F(Level1Tables, EveryRoomScriptAndOperationIsRegistered) {
       EXPECT_EQ(cfg.hooks.count(name), 1u) << name;
     }
   }
-  EXPECT_EQ(level1Spots().size(), 26u);
+  EXPECT_EQ(level1Content().spots.size(), 26u);
 }
 
 // Spots that read a flag another spot sets: they stay open-able until that lock is solved.
@@ -129,36 +129,37 @@ struct Served {
 
 TEST_F(Level1Tables, EachSpotCompletesOnWhatItGivesOrOnTheLockItServes) {
   const std::vector<Served> served = {{2, 4, 19}, {3, 3, 6}, {4, 3, 28}};
-  for (const Level1Spot& s : level1Spots()) {
-    const auto r = static_cast<std::size_t>(s.script.room - 1);
-    const auto k = static_cast<std::size_t>(s.script.spot - 1);
-    ASSERT_LT(r, cfg.completeWhen.size()) << s.name;
-    ASSERT_LT(k, cfg.completeWhen[r].size()) << s.name;
+  for (const SpotScript& s : level1Content().spots) {
+    const auto r = static_cast<std::size_t>(s.room - 1);
+    const auto k = static_cast<std::size_t>(s.spot - 1);
+    ASSERT_LT(r, cfg.completeWhen.size()) << spotBinding(s);
+    ASSERT_LT(k, cfg.completeWhen[r].size()) << spotBinding(s);
     const StateRef when = cfg.completeWhen[r][k];
     Harvest own;
-    addPickups(own.offered, s.script.simple);
-    own.content(s.script.content);
-    if (const auto* lock = puzzles::findDialLock(1, s.script.opensPuzzle)) {
+    addPickups(own.offered, s.simple);
+    own.content(s.content);
+    if (const auto* lock = puzzles::findDialLock(1, s.opensPuzzle)) {
       own.flagsSet.insert(lock->solvedFlag);
       ++own.offered[{lock->reward.a, lock->reward.b == 0 ? 1 : lock->reward.b}];
     }
     bool isServed = false;
     for (const Served& sv : served) {
-      if (sv.room != s.script.room || sv.spot != s.script.spot) continue;
+      if (sv.room != s.room || sv.spot != s.spot) continue;
       {
         isServed = true;
-        EXPECT_EQ(when.kind, StateRef::Kind::Hit) << s.name;
-        EXPECT_EQ(when.n, sv.flag) << s.name;
-        EXPECT_EQ(own.flagsSet.count(sv.flag), 0u) << s.name << " sets the flag it waits for";
+        EXPECT_EQ(when.kind, StateRef::Kind::Hit) << spotBinding(s);
+        EXPECT_EQ(when.n, sv.flag) << spotBinding(s);
+        EXPECT_EQ(own.flagsSet.count(sv.flag), 0u)
+            << spotBinding(s) << " sets the flag it waits for";
       }
     }
     if (isServed) continue;
     if (when.kind == StateRef::Kind::Taken) {
       EXPECT_EQ(own.offered[Instance(when.n, when.instance)], 1)
-          << s.name << " completes on item " << when.n << " it does not offer";
+          << spotBinding(s) << " completes on item " << when.n << " it does not offer";
     } else {
       EXPECT_EQ(own.flagsSet.count(when.n), 1u)
-          << s.name << " completes on flag " << when.n << " it does not set";
+          << spotBinding(s) << " completes on flag " << when.n << " it does not set";
     }
   }
 }

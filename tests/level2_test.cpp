@@ -54,14 +54,14 @@ struct Harvest {
       if (a.kind == puzzles::PuzzleAction::Kind::RemoveItem) removed.insert(a.a);
     }
   }
-  void spot(const Level2Spot& s) {
-    content(s.script.content);
-    const std::string field = fieldOf(s.script.room, s.script.spot);
-    if (!s.script.opensPuzzle.empty()) {
-      hooks.insert(s.script.opensPuzzle);
-      const puzzles::DialLockInstance* lock = puzzles::findDialLock(2, s.script.opensPuzzle);
+  void spot(const SpotScript& s) {
+    content(s.content);
+    const std::string field = fieldOf(s.room, s.spot);
+    if (!s.opensPuzzle.empty()) {
+      hooks.insert(s.opensPuzzle);
+      const puzzles::DialLockInstance* lock = puzzles::findDialLock(2, s.opensPuzzle);
       if (!lock) {
-        ADD_FAILURE() << s.name << ": no dial lock " << s.script.opensPuzzle;
+        ADD_FAILURE() << spotBinding(s) << ": no dial lock " << s.opensPuzzle;
         return;
       }
       flagsSet.insert(lock->solvedFlag);
@@ -78,7 +78,7 @@ struct Harvest {
 
 Harvest harvestLevel2(const LevelConfig& cfg) {
   Harvest h;
-  for (const Level2Spot& s : level2Spots()) h.spot(s);
+  for (const SpotScript& s : level2Content().spots) h.spot(s);
   for (const Level2Unlock& u : level2Unlocks()) {
     h.content(u.target.content);
     h.flagsSet.insert(u.unlockFlag);
@@ -130,7 +130,7 @@ TEST_F(Level2Tables, EveryRoomScriptAndOperationIsRegistered) {
     if (name != "doorLockDone") {
       EXPECT_EQ(cfg.hooks.count(name), 1u) << name;
     }
-  EXPECT_EQ(level2Spots().size(), 33u);
+  EXPECT_EQ(level2Content().spots.size(), 33u);
   EXPECT_EQ(level2Unlocks().size(), 2u);
 }
 
@@ -143,27 +143,28 @@ TEST_F(Level2Tables, EachSpotCompletesOnWhatItGivesOrOnThePuzzleItPrepares) {
   const std::vector<Served> served = {{1, 2, 11}, {1, 4, 41}, {2, 4, 13}, {2, 7, 14},
                                       {2, 12, 1}, {3, 4, 1},  {3, 9, 25}};
   // Room 1 spot 11 completes on its own sequence and holds the door.
-  for (const Level2Spot& s : level2Spots()) {
-    const auto r = static_cast<std::size_t>(s.script.room - 1);
-    const auto k = static_cast<std::size_t>(s.script.spot - 1);
-    ASSERT_LT(r, cfg.completeWhen.size()) << s.name;
-    ASSERT_LT(k, cfg.completeWhen[r].size()) << s.name;
+  for (const SpotScript& s : level2Content().spots) {
+    const auto r = static_cast<std::size_t>(s.room - 1);
+    const auto k = static_cast<std::size_t>(s.spot - 1);
+    ASSERT_LT(r, cfg.completeWhen.size()) << spotBinding(s);
+    ASSERT_LT(k, cfg.completeWhen[r].size()) << spotBinding(s);
     const StateRef when = cfg.completeWhen[r][k];
     Harvest own;
     own.spot(s);
     bool isServed = false;
     for (const Served& sv : served) {
-      if (sv.room != s.script.room || sv.spot != s.script.spot) continue;
+      if (sv.room != s.room || sv.spot != s.spot) continue;
       isServed = true;
-      EXPECT_EQ(when.kind, StateRef::Kind::Hit) << s.name;
-      EXPECT_EQ(when.n, sv.flag) << s.name;
-      EXPECT_EQ(own.flagsSet.count(sv.flag), 0u) << s.name << " sets the flag it waits for";
+      EXPECT_EQ(when.kind, StateRef::Kind::Hit) << spotBinding(s);
+      EXPECT_EQ(when.n, sv.flag) << spotBinding(s);
+      EXPECT_EQ(own.flagsSet.count(sv.flag), 0u) << spotBinding(s) << " sets the flag it waits for";
     }
     if (isServed) continue;
     if (when.kind == StateRef::Kind::Taken)
-      EXPECT_EQ(own.offered[when.n], 1) << s.name << " completes on item " << when.n;
+      EXPECT_EQ(own.offered[when.n], 1) << spotBinding(s) << " completes on item " << when.n;
     else
-      EXPECT_EQ(own.flagsSet.count(when.n), 1u) << s.name << " completes on flag " << when.n;
+      EXPECT_EQ(own.flagsSet.count(when.n), 1u)
+          << spotBinding(s) << " completes on flag " << when.n;
   }
 }
 

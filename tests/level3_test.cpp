@@ -49,12 +49,11 @@ struct Harvest {
     }
   }
   // The spot's own data and the puzzle instance it starts, by the spot's field name.
-  void spot(const Level3Spot& s) {
-    pickups(s.script.simple);
-    content(s.script.content);
-    if (!s.script.opensPuzzle.empty()) hooks.insert(s.script.opensPuzzle);
-    const std::string field =
-        "Z_" + std::to_string(s.script.spot) + "_CLIP" + std::to_string(s.script.room);
+  void spot(const SpotScript& s) {
+    pickups(s.simple);
+    content(s.content);
+    if (!s.opensPuzzle.empty()) hooks.insert(s.opensPuzzle);
+    const std::string field = "Z_" + std::to_string(s.spot) + "_CLIP" + std::to_string(s.room);
     if (const auto* d = puzzles::findDialLock(3, field)) {
       flagsSet.insert(d->solvedFlag);
       actions(d->atSolve);
@@ -72,13 +71,13 @@ struct Harvest {
 class Level3Tables : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const Level3Spot& s : spots) h.spot(s);
+    for (const SpotScript& s : spots) h.spot(s);
     for (const ContentScript& w : cfg.windows) h.content(w);
     h.flagsSet.insert(cfg.door.closeFlag);
     h.flagsSet.insert(cfg.door.openedFlag);
   }
   LevelConfig cfg = level3Tables();
-  std::vector<Level3Spot> spots = level3Spots();
+  std::vector<SpotScript> spots = level3Content().spots;
   Harvest h;
 };
 
@@ -131,7 +130,8 @@ TEST_F(Level3Tables, EveryRoomScriptAndOperationIsRegistered) {
   }
   EXPECT_EQ(spots.size(), 27u);
   std::set<std::string> names;
-  for (const Level3Spot& s : spots) EXPECT_TRUE(names.insert(s.name).second) << s.name;
+  for (const SpotScript& s : spots)
+    EXPECT_TRUE(names.insert(spotBinding(s)).second) << spotBinding(s);
 }
 
 // Spots whose completion waits for a lock they serve rather than for what they give.
@@ -142,30 +142,30 @@ struct Served {
 TEST_F(Level3Tables, EachSpotCompletesOnWhatItGivesOrOnTheLockItServes) {
   const std::vector<Served> served = {{1, 5, 3},  {2, 7, 3},  {3, 7, 5},
                                       {2, 3, 27}, {2, 5, 21}, {1, 6, 35}};
-  for (const Level3Spot& s : spots) {
-    const auto r = static_cast<std::size_t>(s.script.room - 1);
-    const auto k = static_cast<std::size_t>(s.script.spot - 1);
-    ASSERT_LT(r, cfg.completeWhen.size()) << s.name;
-    ASSERT_LT(k, cfg.completeWhen[r].size()) << s.name;
+  for (const SpotScript& s : spots) {
+    const auto r = static_cast<std::size_t>(s.room - 1);
+    const auto k = static_cast<std::size_t>(s.spot - 1);
+    ASSERT_LT(r, cfg.completeWhen.size()) << spotBinding(s);
+    ASSERT_LT(k, cfg.completeWhen[r].size()) << spotBinding(s);
     const StateRef when = cfg.completeWhen[r][k];
     Harvest own;
     own.spot(s);
     bool isServed = false;
     for (const Served& sv : served) {
-      if (sv.room != s.script.room || sv.spot != s.script.spot) continue;
+      if (sv.room != s.room || sv.spot != s.spot) continue;
       isServed = true;
-      EXPECT_EQ(when.kind, StateRef::Kind::Hit) << s.name;
-      EXPECT_EQ(when.n, sv.flag) << s.name;
+      EXPECT_EQ(when.kind, StateRef::Kind::Hit) << spotBinding(s);
+      EXPECT_EQ(when.n, sv.flag) << spotBinding(s);
     }
     if (isServed) continue;
-    ASSERT_EQ(when.kind, StateRef::Kind::Taken) << s.name;
+    ASSERT_EQ(when.kind, StateRef::Kind::Taken) << spotBinding(s);
     EXPECT_EQ(own.offered[when.n], 1)
-        << s.name << " completes on item " << when.n << " it does not offer";
+        << spotBinding(s) << " completes on item " << when.n << " it does not offer";
   }
   // The door's lock completes on the flag its own use sets.
   Harvest door;
-  for (const Level3Spot& s : spots)
-    if (s.script.door) door.spot(s);
+  for (const SpotScript& s : spots)
+    if (s.door) door.spot(s);
   EXPECT_EQ(door.flagsSet.count(35), 1u);
 }
 

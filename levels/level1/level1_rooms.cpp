@@ -55,23 +55,15 @@ void item21HandBack(LevelEngine& e, Clip& content) {
   content.stopAt("a1");
 }
 
-void z6Clip2MoveFun2(LevelEngine& e, Clip& content) {
-  PuzzleLevel* l1 = puzzleLevelOf(e, "Z_6_CLIP2_MoveFun2");
-  const puzzles::TileSwapInstance* inst = puzzles::findTileSwap(1, "Z_6_CLIP2");
-  if (!l1 || !inst) return;
-  l1->tileSwap().start(*inst, content.shared_from_this());
-}
-
 // --- the spots ----------------------------------------------------------------------------
 
 }  // namespace
 
-std::vector<Level1Spot> level1Spots() {
-  std::vector<Level1Spot> out;
-  auto add = [&out](SpotScript s) {
-    std::string name = "Z_" + num(s.spot) + "_FUN" + num(s.room);
-    out.push_back({std::move(name), std::move(s)});
-  };
+LevelContent level1Content() {
+  LevelContent content;
+  content.inRoom = {{"CutterFun", level1Cutter()}};
+  content.everyRoom = {"ObjectClickInventry", "ObjectTakenOuterFun"};
+  auto add = [&content](SpotScript s) { content.spots.push_back(std::move(s)); };
   // Room 1.
   {
     SpotScript s = spot(1, 1);
@@ -271,7 +263,7 @@ std::vector<Level1Spot> level1Spots() {
     s.content = subViewTarget(22, 29, 23);
     add(s);
   }
-  return out;
+  return content;
 }
 
 InRoomTarget level1Cutter() {
@@ -290,12 +282,9 @@ InRoomTarget level1Cutter() {
 }
 
 void addLevel1Rooms(LevelConfig& c) {
-  for (auto& r : level1Spots()) c.addSpot(r.name, std::move(r.script));
-  c.addInRoom("CutterFun", level1Cutter());
-  addDialLockOpeners(c);
+  addContent(c, level1Content());
   c.addHook("item2Decide", item2Decide);
   c.addHook("item21HandBack", item21HandBack);
-  c.addHook("Z_6_CLIP2_MoveFun2", z6Clip2MoveFun2);
 }
 
 // --- the art these scripts name ---------------------------------------------------------------
@@ -303,10 +292,10 @@ void addLevel1Rooms(LevelConfig& c) {
 void declareLevel1Art(ArtNeeds& needs, const LevelConfig& cfg, const std::string& level,
                       const std::string& by) {
   declareEngineArt(needs, cfg, level, by);
-  for (const auto& r : level1Spots()) {
-    const std::string content = declareSpotArt(needs, level, r.script, by);
-    if (!r.script.opensPuzzle.empty()) {
-      const puzzles::DialLockInstance* inst = puzzles::findDialLock(1, r.script.opensPuzzle);
+  for (const SpotScript& s : level1Content().spots) {
+    const std::string content = declareSpotArt(needs, level, s, by);
+    if (!s.opensPuzzle.empty()) {
+      const puzzles::DialLockInstance* inst = puzzles::findDialLock(1, s.opensPuzzle);
       if (!inst) continue;
       needs.add({content, {"a1", "a2", "a3", "a4"}, 4, by});
       needs.add({content + "/a1:clickmc", {}, 0, by});

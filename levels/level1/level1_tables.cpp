@@ -109,15 +109,6 @@ LevelConfig level1Tables() {
   c.set = LevelSettings{};  // Level 1 is the reference: every setting on, no use log
   c.door = DoorSpec{7, 31, 32, 31, false, 31, 33, true};
   c.stacked = StackedSpec{1, 6, 5, 10, "a2"};
-  for (int r = 1; r <= 4; ++r) {
-    std::vector<std::string> names;
-    for (int k = 1; k <= c.spots[static_cast<std::size_t>(r - 1)]; ++k)
-      names.push_back("Z_" + std::to_string(k) + "_FUN" + std::to_string(r));
-    if (r == 1) names.push_back("CutterFun");
-    names.push_back("ObjectClickInventry");
-    names.push_back("ObjectTakenOuterFun");
-    c.roomScripts.push_back(std::move(names));
-  }
   c.addScript("ObjectClickInventry", [](LevelEngine& e) { e.ObjectClickInventry(); });
   c.addHook("ObjectTakenOuterFun", objectTakenOuter);
   c.addScript("ObjectTakenOuterFun", [](LevelEngine& e) {

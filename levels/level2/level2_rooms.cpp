@@ -84,45 +84,20 @@ SpotScript spot(int room, int k, int done, ContentScript content = {}) {
 
 // --- Level 2's own operations ---------------------------------------------------------------
 
-void startTiles(LevelEngine& e, Clip& content, std::string_view field) {
-  PuzzleLevel* l2 = puzzleLevelOf(e, field);
-  const puzzles::TileSwapInstance* inst = puzzles::findTileSwap(2, field);
-  if (l2 && inst) l2->tileSwap().start(*inst, content.shared_from_this());
-}
-
-void startSequence(LevelEngine& e, Clip& content, std::string_view id) {
-  PuzzleLevel* l2 = puzzleLevelOf(e, id);
-  const puzzles::ClickSequenceInstance* inst = puzzles::findClickSequence(id);
-  if (l2 && inst) l2->clickSequence().start(*inst, content.shared_from_this());
-}
-
 std::string tileSetup(std::string_view field) {
   const puzzles::TileSwapInstance* inst = puzzles::findTileSwap(2, field);
   return inst ? std::string(inst->setupName) : std::string(field) + "_MoveFun1";
 }
-std::string sequenceSetup(std::string_view id) {
-  return std::string(id) + "_ORDER_FUN";
-}
-
-const std::vector<std::string_view>& tileFields() {
-  static const std::vector<std::string_view> f = {"Z_5_CLIP1",  "Z_1_CLIP2", "Z_5_CLIP2",
-                                                  "Z_10_CLIP2", "Z_5_CLIP3", "Z_8_CLIP3"};
-  return f;
-}
-const std::vector<std::string_view>& sequenceIds() {
-  static const std::vector<std::string_view> ids = {"Z6", "Z8", "Z11"};
-  return ids;
-}
 
 }  // namespace
 
-std::vector<Level2Spot> level2Spots() {
-  std::vector<Level2Spot> out;
+LevelContent level2Content() {
+  LevelContent content;
+  for (Level2Unlock& u : level2Unlocks()) content.inRoom.push_back({u.name, std::move(u.target)});
   // `offers`: the item whose picture `obj<M>_0` the spot's third closed picture hides once taken.
-  auto add = [&out](SpotScript s, int offers) {
-    std::string name = "Z_" + num(s.spot) + "_FUN" + num(s.room);
+  auto add = [&content](SpotScript s, int offers) {
     s.spotHides = offer(offers);
-    out.push_back({std::move(name), std::move(s)});
+    content.spots.push_back(std::move(s));
   };
   auto a = [&add](int room, int k, int item, int done, int offers, int flag2 = 0) {
     add(spot(room, k, done, patternA(item, done, flag2, offers)), offers);
@@ -213,7 +188,7 @@ std::vector<Level2Spot> level2Spots() {
     s.content = {rest(offer(25), false)};
     add(s, 25);
   }
-  return out;
+  return content;
 }
 
 std::vector<Level2Unlock> level2Unlocks() {
@@ -255,22 +230,14 @@ void unlockRest(LevelEngine& e, const Level2Unlock& u) {
 }  // namespace
 
 void addLevel2Rooms(LevelConfig& c) {
-  for (auto& r : level2Spots()) c.addSpot(r.name, std::move(r.script));
-  addDialLockOpeners(c);
+  addContent(c, level2Content());
   for (auto& u : level2Unlocks()) {
-    c.addInRoom(u.name, u.target);
     const std::string rest = u.target.content.size() == 4 && !u.target.content[3].hooks.empty()
                                  ? u.target.content[3].hooks.front()
                                  : u.name + "_FUN_4";
     c.addHook(rest, [u](LevelEngine& e, Clip&) { unlockRest(e, u); });
   }
   c.addHook("playOnFromA4", [](LevelEngine&, Clip& content) { content.playFrom("a4"); });
-  for (std::string_view field : tileFields())
-    c.addHook(tileSetup(field),
-              [field](LevelEngine& e, Clip& content) { startTiles(e, content, field); });
-  for (std::string_view id : sequenceIds())
-    c.addHook(sequenceSetup(id),
-              [id](LevelEngine& e, Clip& content) { startSequence(e, content, id); });
 }
 
 // --- the art these scripts name ---------------------------------------------------------------
@@ -279,8 +246,7 @@ void declareLevel2Art(ArtNeeds& needs, const LevelConfig& cfg, const std::string
                       const std::string& by) {
   declareEngineArt(needs, cfg, level, by);
   puzzles::declarePuzzleArt(needs, 2, level);
-  for (const auto& r : level2Spots()) {
-    const SpotScript& s = r.script;
+  for (const SpotScript& s : level2Content().spots) {
     const std::string k = num(s.spot);
     const std::string spotPath = level + "/a" + num(s.room) + ":Clip" + num(s.room) + "/m" + k;
     const bool locked = (s.room == 2 && s.spot == 12) || (s.room == 3 && s.spot == 10);

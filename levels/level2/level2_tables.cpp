@@ -68,13 +68,6 @@ LevelConfig level2Tables() {
   c.set.logUse = false;
   c.set.multiPickupLaysOutAtClick = true;
   c.door = DoorSpec{11, 17, 17, 0, false, 17, 18, false};
-  const int scriptsPerRoom[] = {11, 13, 11};
-  for (int r = 1; r <= 3; ++r) {
-    std::vector<std::string> names;
-    for (int k = 1; k <= scriptsPerRoom[r - 1]; ++k)
-      names.push_back("Z_" + std::to_string(k) + "_FUN" + std::to_string(r));
-    c.roomScripts.push_back(std::move(names));
-  }
   addLevel2Rooms(c);
   return c;
 }

@@ -1,6 +1,5 @@
 // Level 3's zoom scripts: the 27 spots of rooms 1 to 3, each filled into the engine's template as
-// data, plus the few operations that are Level 3's own (the puzzle set-ups). The art these scripts
-// name is declared from the same data at the end of the file.
+// data. The art these scripts name is declared from the same data at the end of the file.
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -45,37 +44,13 @@ SpotScript clue(int room, int k, int flag) {
   return s;
 }
 
-// --- Level 3's own operations ---------------------------------------------------------------
-
-void startTiles(LevelEngine& e, Clip& content, std::string_view field) {
-  PuzzleLevel* l3 = puzzleLevelOf(e, field);
-  const puzzles::TileSwapInstance* inst = puzzles::findTileSwap(3, field);
-  if (!l3 || !inst) return;
-  l3->tileSwap().start(*inst, content.shared_from_this());
-}
-void z7Clip1MoveFun1(LevelEngine& e, Clip& content) {
-  startTiles(e, content, "Z_7_CLIP1");
-}
-void z10Clip2MoveFun1(LevelEngine& e, Clip& content) {
-  startTiles(e, content, "Z_10_CLIP2");
-}
-void z2Clip3Wheels(LevelEngine& e, Clip& content) {
-  PuzzleLevel* l3 = puzzleLevelOf(e, "Z_2_CLIP3");
-  const puzzles::WheelsInstance* inst = puzzles::findWheels(3, "Z_2_CLIP3");
-  if (!l3 || !inst) return;
-  l3->wheels().start(*inst, content.shared_from_this());
-}
-
 }  // namespace
 
 // --- the spots ----------------------------------------------------------------------------
 
-std::vector<Level3Spot> level3Spots() {
-  std::vector<Level3Spot> out;
-  auto add = [&out](SpotScript s) {
-    std::string name = "Z_" + num(s.spot) + "_FUN" + num(s.room);
-    out.push_back({std::move(name), std::move(s)});
-  };
+LevelContent level3Content() {
+  LevelContent content;
+  auto add = [&content](SpotScript s) { content.spots.push_back(std::move(s)); };
   auto dialSpot = [&add](int room, int k, int solvedFlag, int reward) {
     SpotScript s = spot(room, k);
     s.looks = {{H(solvedFlag), "a2"}};
@@ -166,7 +141,7 @@ std::vector<Level3Spot> level3Spots() {
     s.looks = {{H(15), "a2"}};
     s.pictureHides = {Pickup::single(11)};
     s.content = {entry(15, "a4", Arm::click(0, "a2", false)),
-                 puzzleState(15, "a4", "Z_2_CLIP3_wheels"), step(15),
+                 puzzleState(15, "a4", wheelsSetup("Z_2_CLIP3")), step(15),
                  finalState({Pickup::single(11)})};
     add(s);
   }
@@ -175,15 +150,11 @@ std::vector<Level3Spot> level3Spots() {
   add(oneTarget(3, 5, 16, 22, 17));
   add(oneTarget(3, 6, 12, 17, 13));
   add(clue(3, 7, 4));
-  return out;
+  return content;
 }
 
 void addLevel3Rooms(LevelConfig& c) {
-  for (auto& r : level3Spots()) c.addSpot(r.name, std::move(r.script));
-  addDialLockOpeners(c);
-  c.addHook("Z_7_CLIP1_MoveFun1", z7Clip1MoveFun1);
-  c.addHook("Z_10_CLIP2_MoveFun1", z10Clip2MoveFun1);
-  c.addHook("Z_2_CLIP3_wheels", z2Clip3Wheels);
+  addContent(c, level3Content());
 }
 
 // --- the art these scripts name ---------------------------------------------------------------
@@ -192,10 +163,10 @@ void declareLevel3Art(ArtNeeds& needs, const LevelConfig& cfg, const std::string
                       const std::string& by) {
   declareEngineArt(needs, cfg, level, by);
   puzzles::declarePuzzleArt(needs, 3, level);
-  for (const auto& r : level3Spots()) {
-    const std::string content = declareSpotArt(needs, level, r.script, by);
-    if (!r.script.opensPuzzle.empty()) {
-      const puzzles::DialLockInstance* inst = puzzles::findDialLock(3, r.script.opensPuzzle);
+  for (const SpotScript& s : level3Content().spots) {
+    const std::string content = declareSpotArt(needs, level, s, by);
+    if (!s.opensPuzzle.empty()) {
+      const puzzles::DialLockInstance* inst = puzzles::findDialLock(3, s.opensPuzzle);
       if (!inst) continue;
       const puzzles::PuzzleAction& rw = inst->reward;
       needs.add({content + "/a4:obj" + num(rw.a) + "_" + num(rw.b), {}, 0, by});

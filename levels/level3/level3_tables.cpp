@@ -96,13 +96,6 @@ LevelConfig level3Tables() {
   c.set.deselectOnOpen = false;
   c.set.logUse = true;
   c.door = DoorSpec{6, 35, 36, 0, true, 36, 37, true};
-  const int scriptsPerRoom[] = {10, 10, 7};
-  for (int r = 1; r <= 3; ++r) {
-    std::vector<std::string> names;
-    for (int k = 1; k <= scriptsPerRoom[r - 1]; ++k)
-      names.push_back("Z_" + std::to_string(k) + "_FUN" + std::to_string(r));
-    c.roomScripts.push_back(std::move(names));
-  }
   addLevel3Rooms(c);
   return c;
 }
