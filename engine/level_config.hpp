@@ -232,6 +232,9 @@ struct LevelConfig {
 
   // ZOOM_SHOTS_FUN_<r>: the script names bound at each entry of room r, in order.
   std::vector<std::vector<std::string>> roomScripts;
+  // The spots and in-room targets registered as data, for the check of what they name.
+  std::vector<SpotScript> spotTable;
+  std::vector<InRoomTarget> inRoomTable;
   std::map<std::string, ZoomScript, std::less<>> scripts;
   std::map<std::string, Hook, std::less<>> hooks;
 
@@ -245,5 +248,10 @@ struct LevelConfig {
 // Whether the record knows a key of that name for a level of `rooms` rooms (a level's saveKeys
 // may name only these; per-room keys end in a room number).
 bool isRecordKey(std::string_view key, int rooms);
+
+// Every fault of a level's tables, each naming the level, the table and the entry:
+//   level 2 table completeWhen, room 1 spot 4: flag 51 is past the level's 50 flags
+// Empty when the tables hold together; the game does not start on a level that has any.
+std::vector<std::string> checkLevelConfig(const LevelConfig& c);
 
 }  // namespace gv

@@ -10,7 +10,7 @@ namespace gv {
 LevelConfig level1Tables();
 LevelConfig level2Tables();
 LevelConfig level3Tables();
-// The tables of level n (1..3); level 1's for anything else.
+// The tables of level n (1..3); for any other n, tables of no rooms that the check refuses.
 LevelConfig levelTables(int n);
 
 }  // namespace gv

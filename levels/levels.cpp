@@ -15,12 +15,19 @@ namespace gv {
 
 LevelConfig levelTables(int n) {
   switch (n) {
+    case 1:
+      return level1Tables();
     case 2:
       return level2Tables();
     case 3:
       return level3Tables();
-    default:
-      return level1Tables();
+    default: {
+      // No tables: the check names the level instead of another level standing in for it.
+      LevelConfig none;
+      none.number = n;
+      none.rooms = 0;
+      return none;
+    }
   }
 }
 
@@ -38,10 +45,21 @@ LevelFactory levelFactory() {
   };
 }
 
+void declareLevelTables(ArtNeeds& needs, const LevelConfig& cfg, int level) {
+  if (cfg.number != level)
+    needs.refuse("level " + std::to_string(level) + " table number: the tables say level " +
+                 std::to_string(cfg.number));
+  for (std::string& problem : checkLevelConfig(cfg)) needs.refuse(std::move(problem));
+}
+
 void declareLevelArt(ArtNeeds& needs) {
-  declareLevel1Art(needs, level1Tables(), "a5:StartGameMc/a1:MainGameMc1", "Level 1");
-  declareLevel2Art(needs, level2Tables(), "a5:StartGameMc/a2:MainGameMc2", "Level 2");
-  declareLevel3Art(needs, level3Tables(), "a5:StartGameMc/a3:MainGameMc3", "Level 3");
+  const LevelConfig t1 = level1Tables(), t2 = level2Tables(), t3 = level3Tables();
+  declareLevelTables(needs, t1, 1);
+  declareLevelTables(needs, t2, 2);
+  declareLevelTables(needs, t3, 3);
+  declareLevel1Art(needs, t1, "a5:StartGameMc/a1:MainGameMc1", "Level 1");
+  declareLevel2Art(needs, t2, "a5:StartGameMc/a2:MainGameMc2", "Level 2");
+  declareLevel3Art(needs, t3, "a5:StartGameMc/a3:MainGameMc3", "Level 3");
 }
 
 }  // namespace gv

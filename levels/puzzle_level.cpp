@@ -28,10 +28,12 @@ void addContent(LevelConfig& c, const LevelContent& content) {
     return &c.roomScripts[static_cast<std::size_t>(room - 1)];
   };
   for (const SpotScript& s : content.spots) {
+    c.spotTable.push_back(s);
     c.addSpot(spotBinding(s), s);
     if (auto* names = inRoom(s.room)) names->push_back(spotBinding(s));
   }
   for (const InRoomScript& t : content.inRoom) {
+    c.inRoomTable.push_back(t.target);
     c.addInRoom(t.name, t.target);
     if (auto* names = inRoom(t.target.room)) names->push_back(t.name);
   }

@@ -317,7 +317,7 @@ class StripWalker {
 }  // namespace
 
 std::vector<std::string> checkArt(const Library& lib, const ArtNeeds& needs) {
-  std::vector<std::string> found;
+  std::vector<std::string> found = needs.refused();
   for (const ArtNeed& need : needs.all()) {
     ParsedPath path;
     std::string fault = parsePath(need.path, path);

@@ -31,12 +31,18 @@ class ArtNeeds {
   // Needs that name no neededBy get this one.
   void addAll(std::vector<ArtNeed> needs, std::string_view neededBy = {});
   const std::vector<ArtNeed>& all() const { return needs_; }
+  // A fault of the logic's own tables found while declaring: no art can meet it, so the check
+  // reports it as it stands and the game does not start.
+  void refuse(std::string problem) { refused_.push_back(std::move(problem)); }
+  const std::vector<std::string>& refused() const { return refused_; }
 
  private:
   std::vector<ArtNeed> needs_;
+  std::vector<std::string> refused_;
 };
 
-// Every missing symbol, child, label, frame or frame count, once each, in the order of the needs:
+// Every refused table first, then every missing symbol, child, label, frame or frame count, once
+// each, in the order of the needs:
 //   missing child "MainGameMc1" on frame "a1" of StartGameMc (path a5:StartGameMc/a1:MainGameMc1,
 //   needed by Level 1)
 // Names after "on"/"of" are symbol names; the path shown ends at the segment that failed.
