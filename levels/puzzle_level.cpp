@@ -1,5 +1,6 @@
 // Shared level-side pieces: the puzzle-carrying controller, dial-lock spots and spot art needs.
 #include "levels/puzzle_level.hpp"
+#include "levels/puzzle_tables.hpp"
 
 #include <algorithm>
 
@@ -50,28 +51,28 @@ std::string wheelsSetup(std::string_view field) {
 }
 
 void addPuzzleOperations(LevelConfig& c) {
-  for (const puzzles::DialLockInstance& inst : puzzles::dialLockInstances()) {
+  for (const puzzles::DialLockInstance& inst : dialLockInstances()) {
     if (inst.level != c.number) continue;
     c.addHook(std::string(inst.field), [&inst](LevelEngine& e, Clip& content) {
       if (PuzzleLevel* l = puzzleLevelOf(e, inst.field))
         l->dialLock().bind(inst, content.shared_from_this());
     });
   }
-  for (const puzzles::TileSwapInstance& inst : puzzles::tileSwapInstances()) {
+  for (const puzzles::TileSwapInstance& inst : tileSwapInstances()) {
     if (inst.level != c.number) continue;
     c.addHook(std::string(inst.setupName), [&inst](LevelEngine& e, Clip& content) {
       if (PuzzleLevel* l = puzzleLevelOf(e, inst.field))
         l->tileSwap().start(inst, content.shared_from_this());
     });
   }
-  for (const puzzles::ClickSequenceInstance& inst : puzzles::clickSequenceInstances()) {
+  for (const puzzles::ClickSequenceInstance& inst : clickSequenceInstances()) {
     if (inst.level != c.number) continue;
     c.addHook(sequenceSetup(inst.id), [&inst](LevelEngine& e, Clip& content) {
       if (PuzzleLevel* l = puzzleLevelOf(e, inst.id))
         l->clickSequence().start(inst, content.shared_from_this());
     });
   }
-  for (const puzzles::WheelsInstance& inst : puzzles::wheelsInstances()) {
+  for (const puzzles::WheelsInstance& inst : wheelsInstances()) {
     if (inst.level != c.number) continue;
     c.addHook(wheelsSetup(inst.field), [&inst](LevelEngine& e, Clip& content) {
       if (PuzzleLevel* l = puzzleLevelOf(e, inst.field))

@@ -1,62 +1,7 @@
-// Click sequence: one mechanism, three Level 2 instances.
+// Click sequence: one mechanism for every instance a level hands it.
 #include "puzzles/click_sequence.hpp"
 
 namespace gv::puzzles {
-
-const std::vector<ClickSequenceInstance>& clickSequenceInstances() {
-  static const std::vector<ClickSequenceInstance> table = {
-      // Six entries, five of them take part: N is 5.
-      {2,
-       "Z6",
-       "Z_6_CLIP1",
-       1,
-       6,
-       "a1",
-       "a2",
-       1,
-       {1, 1, 1, 1, 1, 1},
-       5,
-       4,
-       glows::kLevel2,
-       "Z6_ORDER_CLICK",
-       "Z6_checkFun"},
-      {2,
-       "Z8",
-       "Z_8_CLIP1",
-       1,
-       8,
-       "a2",
-       "a3",
-       6,
-       {1, 1, 2, 3, 3, 4, 5, 6, 6, 6},
-       10,
-       23,
-       glows::kLevel2,
-       "Z8_ORDER_CLICK",
-       "Z8_checkFun"},
-      {2,
-       "Z11",
-       "Z_11_CLIP1",
-       1,
-       11,
-       "a2",
-       "a3",
-       6,
-       {1, 1, 2, 3, 3, 4, 5, 5, 6},
-       9,
-       47,
-       glows::kLevel2,
-       "Z11_ORDER_CLICK",
-       "Z11_checkFun"},
-  };
-  return table;
-}
-
-const ClickSequenceInstance* findClickSequence(std::string_view id) {
-  for (const auto& inst : clickSequenceInstances())
-    if (inst.id == id) return &inst;
-  return nullptr;
-}
 
 const ClickSequence::State* ClickSequence::state(const ClickSequenceInstance& inst) const {
   auto it = states_.find(&inst);

@@ -21,17 +21,14 @@ struct ClickSequenceInstance {
   std::string_view id;     // "Z8": the prefix of the instance's fields and operations
   std::string_view field;  // zoom spot field "Z_8_CLIP1"
   int room = 0, spot = 0;  // `Clip<room>`, `m<spot>`, content `m<spot>_1`
-  std::string_view setupLabel, successLabel;
-  int clips = 0;           // K
-  std::vector<int> order;  // `Z8_ORDER_ARR`: the Clip number expected at click 1, 2, ...
-  int length = 0;          // N
-  int precondition = 0;    // HIT_ARR index
-  GlowFilter glow;
+  std::string_view setupLabel{}, successLabel{};
+  int clips = 0;             // K
+  std::vector<int> order{};  // `Z8_ORDER_ARR`: the Clip number expected at click 1, 2, ...
+  int length = 0;            // N
+  int precondition = 0;      // HIT_ARR index
+  GlowFilter glow{};
   std::string_view clickName, resetName;  // `Z8_ORDER_CLICK`, `Z8_checkFun`
 };
-
-const std::vector<ClickSequenceInstance>& clickSequenceInstances();
-const ClickSequenceInstance* findClickSequence(std::string_view id);
 
 inline constexpr double kBlinkMs = 300;
 

@@ -7,163 +7,6 @@
 
 namespace gv::puzzles {
 
-const std::vector<DialLockInstance>& dialLockInstances() {
-  using V = DialVariant;
-  static const std::vector<DialLockInstance> table = {
-      // Level 1: `Z_5_CLIP2_FIN_ARR`, `Z_1_CLIP4_FIN_ARR`; the flag is set at the solving click.
-      {1,
-       "Z_5_CLIP2",
-       2,
-       5,
-       V::FixedWrap,
-       2,
-       11,
-       {7, 5},
-       {5},
-       6,
-       {setFlag(6), clearDownClip()},
-       {},
-       300,
-       offerMultiple(5, 2)},
-      {1,
-       "Z_1_CLIP4",
-       4,
-       1,
-       V::FixedWrap,
-       3,
-       11,
-       {9, 9, 10},
-       {18},
-       19,
-       {setFlag(19), clearDownClip()},
-       {},
-       300,
-       offerPickup(14)},
-      // Level 2: `FINAL_ARR1` of each check; the flag is set at "a3".
-      {2,
-       "Z_1_CLIP1",
-       1,
-       1,
-       V::FullCycle,
-       3,
-       0,
-       {8, 3, 4},
-       {31, 37},
-       1,
-       {},
-       {clearDownClip(), setFlag(1)},
-       100,
-       offerPickup(1)},
-      {2,
-       "Z_9_CLIP1",
-       1,
-       9,
-       V::FullCycle,
-       6,
-       0,
-       {2, 7, 6, 5, 4, 8},
-       {26},
-       14,
-       {},
-       {clearDownClip(), setFlag(14)},
-       100,
-       offerPickup(7)},
-      {2,
-       "Z_9_CLIP2",
-       2,
-       9,
-       V::FullCycle,
-       8,
-       0,
-       {1, 2, 2, 1, 2, 1, 2, 2},
-       {48},
-       28,
-       {},
-       {clearDownClip(), setFlag(28), removeItem(11)},
-       100,
-       offerPickup(15)},
-      // The keypad, `Z_6_CLIP2_Arr`: flag 25 at the fifth right key and again at "a3".
-      {2,
-       "Z_6_CLIP2",
-       2,
-       6,
-       V::Keypad,
-       kKeys,
-       0,
-       {2, 12, 3, 4, 9},
-       {44},
-       25,
-       {setFlag(25)},
-       {setFlag(25), clearDownClip()},
-       700,
-       offerPickup(13)},
-      // Level 3: `Z_<k>_CLIP<r>_FIN_ARR`; the flag is set at "a3".
-      {3,
-       "Z_1_CLIP1",
-       1,
-       1,
-       V::FixedWrap,
-       3,
-       7,
-       {4, 6, 2},
-       {26},
-       27,
-       {},
-       {setFlag(27), clearDownClip()},
-       300,
-       offerPickup(19)},
-      {3,
-       "Z_2_CLIP1",
-       1,
-       2,
-       V::FixedWrap,
-       3,
-       6,
-       {2, 5, 3},
-       {4},
-       5,
-       {},
-       {setFlag(5), clearDownClip()},
-       300,
-       offerPickup(2)},
-      {3,
-       "Z_10_CLIP1",
-       1,
-       10,
-       V::FixedWrap,
-       3,
-       7,
-       {4, 6, 2},
-       {20},
-       21,
-       {},
-       {setFlag(21), clearDownClip()},
-       300,
-       offerPickup(16)},
-      {3,
-       "Z_4_CLIP3",
-       3,
-       4,
-       V::FixedWrap,
-       2,
-       9,
-       {5, 7},
-       {1, 2},
-       3,
-       {},
-       {setFlag(3), clearDownClip()},
-       300,
-       offerPickup(1)},
-  };
-  return table;
-}
-
-const DialLockInstance* findDialLock(int level, std::string_view field) {
-  for (const auto& inst : dialLockInstances())
-    if (inst.level == level && inst.field == field) return &inst;
-  return nullptr;
-}
-
 const DialLock::State* DialLock::state(const DialLockInstance& inst) const {
   auto it = states_.find(&inst);
   return it == states_.end() ? nullptr : &it->second;
@@ -365,12 +208,12 @@ void DialLock::clickKey(const DialLockInstance& inst, Clip& key) {
   if (at < inst.target.size() && key.props.num == inst.target[at] && preconditionsHold(inst)) {
     host_.setGate(false);
     ++s.checkCount;
-    detail::addGlow(key, glows::kAnsglow);
+    detail::addGlow(key, kKeyRightGlow);
     host_.scheduler().setTimeout(kKeyRightMs, guard_.owner(), remName, remLater);
   } else {
     s.count = 0;
     s.checkCount = 0;
-    detail::addGlow(key, glows::kFrmglow);
+    detail::addGlow(key, kKeyWrongGlow);
     host_.setGate(false);
     host_.scheduler().setTimeout(kKeyWrongMs, guard_.owner(), remName, remLater);
   }
@@ -388,8 +231,8 @@ void DialLock::remGlow(const DialLockInstance& inst, int generation) {
   if (s.generation != generation) return;
   for (auto& w : s.dials) {
     if (ClipPtr d = w.lock()) {
-      detail::removeGlow(*d, glows::kAnsglow);
-      detail::removeGlow(*d, glows::kFrmglow);
+      detail::removeGlow(*d, kKeyRightGlow);
+      detail::removeGlow(*d, kKeyWrongGlow);
     }
   }
 }

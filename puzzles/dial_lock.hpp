@@ -26,21 +26,33 @@ struct DialLockInstance {
   std::string_view field;  // "Z_5_CLIP2": names the operations `<field>_SUB_FUN_1` and so on
   int room = 0, spot = 0;  // `Clip<room>`, `m<spot>`, content `m<spot>_1`
   DialVariant variant = DialVariant::FixedWrap;
-  int dials = 0;            // dials `c1` .. `cN`; the keypad's twelve keys
-  int wrap = 0;             // W of variant A: the frame at which a dial goes back to 1
-  std::vector<int> target;  // dial i's frame at i - 1; the keypad's key order
-  std::vector<int> preconditions;
+  int dials = 0;              // dials `c1` .. `cN`; the keypad's twelve keys
+  int wrap = 0;               // W of variant A: the frame at which a dial goes back to 1
+  std::vector<int> target{};  // dial i's frame at i - 1; the keypad's key order
+  std::vector<int> preconditions{};
   int solvedFlag = 0;
-  std::vector<PuzzleAction> atSolve;  // at the solving click
-  std::vector<PuzzleAction> atA3;     // in the "a3" action, after the gate closes
-  int delayMs = 0;                    // solving click to "a3"
-  PuzzleAction reward;                // offered by the "a4" action
+  std::vector<PuzzleAction> atSolve{};  // at the solving click
+  std::vector<PuzzleAction> atA3{};     // in the "a3" action, after the gate closes
+  int delayMs = 0;                      // solving click to "a3"
+  PuzzleAction reward{};                // offered by the "a4" action
 };
 
-const std::vector<DialLockInstance>& dialLockInstances();
-const DialLockInstance* findDialLock(int level, std::string_view field);
-
 inline constexpr int kKeys = 12;
+// The keypad's highlights: a right key glows green, a wrong one red.
+inline constexpr GlowFilter kKeyRightGlow{.color = 0x00FF00,
+                                          .alpha = 1,
+                                          .blurX = 30,
+                                          .blurY = 30,
+                                          .strength = 2,
+                                          .quality = 2,
+                                          .inner = true};
+inline constexpr GlowFilter kKeyWrongGlow{.color = 0xFF0000,
+                                          .alpha = 1,
+                                          .blurX = 30,
+                                          .blurY = 30,
+                                          .strength = 2,
+                                          .quality = 2,
+                                          .inner = true};
 inline constexpr double kKeyRightMs = 300;
 inline constexpr double kKeyWrongMs = 200;
 

@@ -1,4 +1,4 @@
-// Art needs of the puzzle instances, read from the instance tables.
+// Art needs of the puzzle instances, read from the tables a level hands over.
 #include "puzzles/puzzle_art.hpp"
 
 #include <algorithm>
@@ -27,8 +27,9 @@ int maxOf(const std::vector<int>& v, int floor) {
 
 }  // namespace
 
-void declarePuzzleArt(ArtNeeds& needs, int level, std::string_view levelClip) {
-  for (const auto& t : tileSwapInstances()) {
+void declarePuzzleArt(ArtNeeds& needs, const InstanceTables& tables, int level,
+                      std::string_view levelClip) {
+  for (const auto& t : tables.tileSwaps) {
     if (t.level != level) continue;
     const std::string by = "tile swap " + std::string(t.field);
     const std::string content = contentPath(levelClip, t.room, t.spot);
@@ -39,7 +40,7 @@ void declarePuzzleArt(ArtNeeds& needs, int level, std::string_view levelClip) {
       needs.add(
           {content + "/" + std::string(t.setupLabel) + ":m" + std::to_string(i), {}, frames, by});
   }
-  for (const auto& q : clickSequenceInstances()) {
+  for (const auto& q : tables.clickSequences) {
     if (q.level != level) continue;
     const std::string by = "click sequence " + std::string(q.id);
     const std::string content = contentPath(levelClip, q.room, q.spot);
@@ -47,7 +48,7 @@ void declarePuzzleArt(ArtNeeds& needs, int level, std::string_view levelClip) {
     for (int i = 1; i <= q.clips; ++i)
       needs.add({content + "/" + std::string(q.setupLabel) + ":c" + std::to_string(i), {}, 2, by});
   }
-  for (const auto& d : dialLockInstances()) {
+  for (const auto& d : tables.dialLocks) {
     if (d.level != level) continue;
     const std::string by = "dial lock " + std::string(d.field);
     const std::string content = contentPath(levelClip, d.room, d.spot);
@@ -59,7 +60,7 @@ void declarePuzzleArt(ArtNeeds& needs, int level, std::string_view levelClip) {
     for (int i = 1; i <= d.dials; ++i)
       needs.add({content + "/a2:c" + std::to_string(i), {}, frames, by});
   }
-  for (const auto& w : wheelsInstances()) {
+  for (const auto& w : tables.wheels) {
     if (w.level != level) continue;
     const std::string by = "wheels " + std::string(w.field);
     const std::string content = contentPath(levelClip, w.room, w.spot);

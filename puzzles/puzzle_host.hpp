@@ -74,19 +74,6 @@ class PuzzleHost {
   virtual void perform(const PuzzleAction& action, Clip& content) = 0;
 };
 
-// The glow highlights the puzzles put on Clips.
-namespace glows {
-inline constexpr GlowFilter kLevel2{0xFFFF00, 1, 5, 5, 2, 1, false, false};   // `glow`, Level 2
-inline constexpr GlowFilter kLevel3{0xFF0000, 5, 7, 7, 5, 5, false, false};   // `glow`, Level 3
-inline constexpr GlowFilter kZ7Clip1{0xFF0000, 5, 5, 5, 5, 5, false, false};  // `glow_Z_7_CLIP1`
-inline constexpr GlowFilter kZ6Clip2Level1{0xFFFFFF, 8, 7,     7,
-                                           7,        5, false, false};  // `Z_6_CLIP2_glow2`
-inline constexpr GlowFilter kAnsglow{0x00FF00, 1, 30,   30,
-                                     2,        2, true, false};  // `Z_6_CLIP2_Ansglow`
-inline constexpr GlowFilter kFrmglow{0xFF0000, 1, 30,   30,
-                                     2,        2, true, false};  // `Z_6_CLIP2_Frmglow`
-}  // namespace glows
-
 // Shared helpers of the mechanisms.
 namespace detail {
 

@@ -1,4 +1,5 @@
-// Tile-swap puzzle: the plain, blank-tile, shrinking and sliding variants and their nine instances.
+// Tile-swap puzzle: the plain, blank-tile, shrinking and sliding variants; the instances are the
+// levels' (levels/level<n>/level<n>_puzzles.cpp).
 //
 // How a zoom script starts an instance: the content action of the instance's setup label, while
 // the success flag is still 0, calls
@@ -30,26 +31,22 @@ struct TileSwapInstance {
   std::string_view field;  // the zoom spot field, "Z_5_CLIP1"
   int room = 0;            // room Clip `Clip<room>`
   int spot = 0;            // zoom spot `m<spot>`, content `m<spot>_1`
-  std::string_view setupLabel, successLabel;
+  std::string_view setupLabel{}, successLabel{};
   TileVariant variant = TileVariant::Plain;
-  std::vector<int> start;              // frame of tile i after setup
-  std::vector<std::vector<int>> next;  // tiles tile i may swap with
-  std::vector<int> target;             // frame tile i must show
-  GlowFilter glow;
-  int precondition = 0;              // HIT_ARR index, 0 for none
-  int successFlag = 0;               // set by the solved check; 0: the success label sets it
-  std::vector<PuzzleAction> extras;  // after the tiles are unbound, before the success label
-  int delayMs = 0;                   // before the success label
+  std::vector<int> start{};              // frame of tile i after setup
+  std::vector<std::vector<int>> next{};  // tiles tile i may swap with
+  std::vector<int> target{};             // frame tile i must show
+  GlowFilter glow{};
+  int precondition = 0;                // HIT_ARR index, 0 for none
+  int successFlag = 0;                 // set by the solved check; 0: the success label sets it
+  std::vector<PuzzleAction> extras{};  // after the tiles are unbound, before the success label
+  int delayMs = 0;                     // before the success label
   // Operation names: setup, tile click, tween end, solved check.
   std::string_view setupName, clickName, endName, checkName;
 
   int tiles() const { return static_cast<int>(start.size()); }
   bool adjacent(int a, int b) const;  // b is in tile a's list (1-based, guarded)
 };
-
-// Every instance of the three levels, in the order: Level 2 plain and blank, Level 1, Level 3.
-const std::vector<TileSwapInstance>& tileSwapInstances();
-const TileSwapInstance* findTileSwap(int level, std::string_view field);
 
 // Frames a tile-swap variant treats specially.
 inline constexpr int kBlankFrame = 9;  // blank-tile variant

@@ -5,19 +5,6 @@
 
 namespace gv::puzzles {
 
-const std::vector<WheelsInstance>& wheelsInstances() {
-  static const std::vector<WheelsInstance> table = {
-      {3, "Z_2_CLIP3", 3, 2, "a2", "a3", {0, 0}, {-90, 180}, 14, {removeItem(10)}, 30, 0.5},
-  };
-  return table;
-}
-
-const WheelsInstance* findWheels(int level, std::string_view field) {
-  for (const auto& inst : wheelsInstances())
-    if (inst.level == level && inst.field == field) return &inst;
-  return nullptr;
-}
-
 int normaliseDegrees(int degrees) {
   int r = degrees % 360;
   if (r <= -180) r += 360;

@@ -20,19 +20,16 @@ struct WheelsInstance {
   int level = 0;
   std::string_view field;  // "Z_2_CLIP3"
   int room = 0, spot = 0;  // `Clip<room>`, `m<spot>`, content `m<spot>_1`
-  std::string_view setupLabel, successLabel;
-  std::vector<int> start;   // `r_ary`: wheel i's start angle at i - 1
-  std::vector<int> target;  // wheel i's solved angle, in (-180, 180]
+  std::string_view setupLabel{}, successLabel{};
+  std::vector<int> start{};   // `r_ary`: wheel i's start angle at i - 1
+  std::vector<int> target{};  // wheel i's solved angle, in (-180, 180]
   int precondition = 0;
-  std::vector<PuzzleAction> extras;
+  std::vector<PuzzleAction> extras{};
   int stepDegrees = 30;
   double turnSeconds = 0.5;
 
   int wheels() const { return static_cast<int>(start.size()); }
 };
-
-const std::vector<WheelsInstance>& wheelsInstances();
-const WheelsInstance* findWheels(int level, std::string_view field);
 
 // Whole degrees brought into (-180, 180], as the display tree reads rotation.
 int normaliseDegrees(int degrees);

@@ -2,6 +2,7 @@
 // Map: tile swaps (token swapping on the adjacency graph; a search for the sliding variant),
 // dials and the keypad, wheels, then the live level's open puzzles.
 #include "solver/puzzle_steps.hpp"
+#include "levels/puzzle_tables.hpp"
 
 #include <algorithm>
 #include <deque>
@@ -234,7 +235,7 @@ std::vector<ClipPtr> livePieces(const std::vector<std::weak_ptr<Clip>>& weak,
 template <class Fn>
 void forEachOpen(PuzzleLevel& level, Fn&& fn) {
   const int n = level.levelNumber();
-  for (const auto& inst : puzzles::tileSwapInstances()) {
+  for (const auto& inst : tileSwapInstances()) {
     if (inst.level != n) continue;
     const auto* s = level.tileSwap().state(inst);
     if (!s || !s->bound) continue;
@@ -245,7 +246,7 @@ void forEachOpen(PuzzleLevel& level, Fn&& fn) {
     const bool ready = inst.precondition == 0 || level.hit(inst.precondition) == 1;
     fn(std::string(inst.field), pieces, ready ? solveTileSwap(inst, frames) : std::vector<int>{});
   }
-  for (const auto& inst : puzzles::clickSequenceInstances()) {
+  for (const auto& inst : clickSequenceInstances()) {
     if (inst.level != n) continue;
     const auto* s = level.clickSequence().state(inst);
     if (!s) continue;
@@ -260,7 +261,7 @@ void forEachOpen(PuzzleLevel& level, Fn&& fn) {
                                    inst.length, static_cast<std::ptrdiff_t>(inst.order.size())));
     fn(std::string(inst.field), pieces, taps);
   }
-  for (const auto& inst : puzzles::dialLockInstances()) {
+  for (const auto& inst : dialLockInstances()) {
     if (inst.level != n) continue;
     const auto* s = level.dialLock().state(inst);
     if (!s) continue;
@@ -295,7 +296,7 @@ void forEachOpen(PuzzleLevel& level, Fn&& fn) {
     }
     fn(std::string(inst.field), pieces, taps);
   }
-  for (const auto& inst : puzzles::wheelsInstances()) {
+  for (const auto& inst : wheelsInstances()) {
     if (inst.level != n) continue;
     const auto* s = level.wheels().state(inst);
     if (!s) continue;

@@ -13,6 +13,7 @@
 #include "apps/headless/cli.hpp"
 #include "levels/level1/level1.hpp"
 #include "levels/level_tables.hpp"
+#include "levels/puzzle_tables.hpp"
 #include "puzzles/dial_lock.hpp"
 #include "puzzles/tile_swap.hpp"
 
@@ -55,7 +56,7 @@ Harvest harvestLevel1(const LevelConfig& cfg) {
     h.content(s.content);
     if (s.opensPuzzle.empty()) continue;
     h.hooks.insert(s.opensPuzzle);
-    const puzzles::DialLockInstance* lock = puzzles::findDialLock(1, s.opensPuzzle);
+    const puzzles::DialLockInstance* lock = findDialLock(1, s.opensPuzzle);
     if (!lock) {
       ADD_FAILURE() << spotBinding(s) << ": no dial lock " << s.opensPuzzle;
       continue;
@@ -67,7 +68,7 @@ Harvest harvestLevel1(const LevelConfig& cfg) {
   const InRoomTarget cutter = level1Cutter();
   h.content(cutter.content);
   for (const ContentScript& w : cfg.windows) h.content(w);
-  if (const auto* t = puzzles::findTileSwap(1, "Z_6_CLIP2")) h.flagsSet.insert(t->successFlag);
+  if (const auto* t = findTileSwap(1, "Z_6_CLIP2")) h.flagsSet.insert(t->successFlag);
   h.flagsSet.insert(cfg.sameObjHitVal.begin(), cfg.sameObjHitVal.end());
   h.flagsSet.insert(cfg.stacked.finalFlag);
   h.flagsSet.insert(cfg.door.closeFlag);
@@ -138,7 +139,7 @@ TEST_F(Level1Tables, EachSpotCompletesOnWhatItGivesOrOnTheLockItServes) {
     Harvest own;
     addPickups(own.offered, s.simple);
     own.content(s.content);
-    if (const auto* lock = puzzles::findDialLock(1, s.opensPuzzle)) {
+    if (const auto* lock = findDialLock(1, s.opensPuzzle)) {
       own.flagsSet.insert(lock->solvedFlag);
       ++own.offered[{lock->reward.a, lock->reward.b == 0 ? 1 : lock->reward.b}];
     }

@@ -13,6 +13,7 @@
 
 #include "levels/level2/level2.hpp"
 #include "levels/level_tables.hpp"
+#include "levels/puzzle_tables.hpp"
 #include "puzzles/click_sequence.hpp"
 #include "puzzles/dial_lock.hpp"
 #include "puzzles/tile_swap.hpp"
@@ -59,7 +60,7 @@ struct Harvest {
     const std::string field = fieldOf(s.room, s.spot);
     if (!s.opensPuzzle.empty()) {
       hooks.insert(s.opensPuzzle);
-      const puzzles::DialLockInstance* lock = puzzles::findDialLock(2, s.opensPuzzle);
+      const puzzles::DialLockInstance* lock = findDialLock(2, s.opensPuzzle);
       if (!lock) {
         ADD_FAILURE() << spotBinding(s) << ": no dial lock " << s.opensPuzzle;
         return;
@@ -69,7 +70,7 @@ struct Harvest {
       actions(lock->atA3);
       ++offered[lock->reward.a];
     }
-    if (const auto* t = puzzles::findTileSwap(2, field)) {
+    if (const auto* t = findTileSwap(2, field)) {
       if (t->successFlag) flagsSet.insert(t->successFlag);
       actions(t->extras);
     }
@@ -196,15 +197,15 @@ TEST_F(Level2Tables, TheLockedSpotsStartLockedAndTheirTargetsUnlockThem) {
 
 // Each puzzle's precondition is a flag some other step sets before it.
 TEST_F(Level2Tables, EveryPuzzlePreconditionHasASetter) {
-  for (const auto& d : puzzles::dialLockInstances()) {
+  for (const auto& d : dialLockInstances()) {
     if (d.level != 2) continue;
     for (int f : d.preconditions) EXPECT_EQ(h.flagsSet.count(f), 1u) << d.field << " needs " << f;
   }
-  for (const auto& t : puzzles::tileSwapInstances()) {
+  for (const auto& t : tileSwapInstances()) {
     if (t.level != 2 || !t.precondition) continue;
     EXPECT_EQ(h.flagsSet.count(t.precondition), 1u) << t.field << " needs " << t.precondition;
   }
-  for (const auto& q : puzzles::clickSequenceInstances()) {
+  for (const auto& q : clickSequenceInstances()) {
     if (q.level != 2) continue;
     EXPECT_EQ(h.flagsSet.count(q.precondition), 1u) << q.id << " needs " << q.precondition;
   }

@@ -13,6 +13,7 @@
 #include "apps/headless/cli.hpp"
 #include "levels/level3/level3.hpp"
 #include "levels/level_tables.hpp"
+#include "levels/puzzle_tables.hpp"
 #include "puzzles/dial_lock.hpp"
 #include "puzzles/tile_swap.hpp"
 #include "puzzles/wheels.hpp"
@@ -54,17 +55,17 @@ struct Harvest {
     content(s.content);
     if (!s.opensPuzzle.empty()) hooks.insert(s.opensPuzzle);
     const std::string field = "Z_" + std::to_string(s.spot) + "_CLIP" + std::to_string(s.room);
-    if (const auto* d = puzzles::findDialLock(3, field)) {
+    if (const auto* d = findDialLock(3, field)) {
       flagsSet.insert(d->solvedFlag);
       actions(d->atSolve);
       actions(d->atA3);
       actions({d->reward});
     }
-    if (const auto* t = puzzles::findTileSwap(3, field)) {
+    if (const auto* t = findTileSwap(3, field)) {
       if (t->successFlag) flagsSet.insert(t->successFlag);
       actions(t->extras);
     }
-    if (const auto* w = puzzles::findWheels(3, field)) actions(w->extras);
+    if (const auto* w = findWheels(3, field)) actions(w->extras);
   }
 };
 
@@ -181,13 +182,13 @@ TEST_F(Level3Tables, EachPuzzleWaitsForTheFlagOfItsClue) {
                                    {"Z_10_CLIP1", {20}, 21},
                                    {"Z_1_CLIP1", {26}, 27}};
   for (const Lock& l : locks) {
-    const auto* d = puzzles::findDialLock(3, l.field);
+    const auto* d = findDialLock(3, l.field);
     ASSERT_NE(d, nullptr) << l.field;
     EXPECT_EQ(d->preconditions, l.pre) << l.field;
     EXPECT_EQ(d->solvedFlag, l.solved) << l.field;
     for (int f : l.pre) EXPECT_EQ(h.flagsSet.count(f), 1u) << l.field << " waits for " << f;
   }
-  const auto* w = puzzles::findWheels(3, "Z_2_CLIP3");
+  const auto* w = findWheels(3, "Z_2_CLIP3");
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->precondition, 14);
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "levels/puzzle_tables.hpp"
 #include "puzzle_bench.hpp"
 #include "puzzles/dial_lock.hpp"
 
@@ -50,7 +51,7 @@ std::string nameOf(const DialLockInstance& inst) {
 
 std::vector<const DialLockInstance*> allLocks() {
   std::vector<const DialLockInstance*> out;
-  for (const auto& i : puzzles::dialLockInstances()) out.push_back(&i);
+  for (const auto& i : dialLockInstances()) out.push_back(&i);
   return out;
 }
 
@@ -191,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(AllInstances, DialLockEach, ::testing::ValuesIn(allLock
 // All dials on target while a precondition is 0: nothing. Once set, the lock opens on the next
 // click that leaves every dial on target: a full cycle of one dial.
 TEST(DialLockPrecondition, BlocksUntilSetThenAFullCycleOpens) {
-  for (const auto& inst : puzzles::dialLockInstances()) {
+  for (const auto& inst : dialLockInstances()) {
     if (inst.variant == DialVariant::Keypad) continue;
     SCOPED_TRACE(nameOf(inst));
     DialBench b;
@@ -237,7 +238,7 @@ TEST(DialLockWrap, FixedWrapCyclesBelowW) {
   for (Case c : {Case{3, "Z_1_CLIP1", 7}, Case{3, "Z_2_CLIP1", 6}, Case{3, "Z_4_CLIP3", 9},
                  Case{1, "Z_5_CLIP2", 11}}) {
     SCOPED_TRACE(c.field);
-    const DialLockInstance* inst = puzzles::findDialLock(c.level, c.field);
+    const DialLockInstance* inst = findDialLock(c.level, c.field);
     ASSERT_TRUE(inst);
     EXPECT_EQ(inst->wrap, c.wrap);
     DialBench b;
@@ -260,7 +261,7 @@ TEST(DialLockWrap, FixedWrapCyclesBelowW) {
 TEST(DialLockWrap, FullCycleUsesEveryFrame) {
   for (const char* field : {"Z_1_CLIP1", "Z_9_CLIP1", "Z_9_CLIP2"}) {
     SCOPED_TRACE(field);
-    const DialLockInstance* inst = puzzles::findDialLock(2, field);
+    const DialLockInstance* inst = findDialLock(2, field);
     ASSERT_TRUE(inst);
     DialBench b;
     b.openSpot(*inst);
@@ -278,7 +279,7 @@ TEST(DialLockWrap, FullCycleUsesEveryFrame) {
 
 // Variant B writes "win" whenever the dials match, precondition or not.
 TEST(DialLockWrap, FullCycleWritesWinWithoutThePrecondition) {
-  const DialLockInstance* inst = puzzles::findDialLock(2, "Z_9_CLIP2");
+  const DialLockInstance* inst = findDialLock(2, "Z_9_CLIP2");
   ASSERT_TRUE(inst);
   DialBench b;
   b.openSpot(*inst);
@@ -295,7 +296,7 @@ TEST(DialLockWrap, FullCycleWritesWinWithoutThePrecondition) {
 class KeypadBench : public DialBench {
  public:
   KeypadBench() {
-    openSpot(*puzzles::findDialLock(2, "Z_6_CLIP2"));
+    openSpot(*findDialLock(2, "Z_6_CLIP2"));
     showDials();
   }
 };
@@ -307,7 +308,7 @@ TEST(Keypad, WrongKeyRestartsTheCode) {
   b.host.flags[44] = 1;
   for (int k : {2, 12, 3, 4}) {
     b.tap(b.dial(k));
-    EXPECT_TRUE(hasGlow(*b.dial(k), puzzles::glows::kAnsglow));
+    EXPECT_TRUE(hasGlow(*b.dial(k), puzzles::kKeyRightGlow));
     EXPECT_FALSE(b.gate());
     b.advance(299);
     EXPECT_FALSE(b.gate());
@@ -317,7 +318,7 @@ TEST(Keypad, WrongKeyRestartsTheCode) {
   }
   EXPECT_EQ(b.lock.state(*b.inst)->checkCount, 4);
   b.tap(b.dial(5));
-  EXPECT_TRUE(hasGlow(*b.dial(5), puzzles::glows::kFrmglow));
+  EXPECT_TRUE(hasGlow(*b.dial(5), puzzles::kKeyWrongGlow));
   EXPECT_EQ(b.lock.state(*b.inst)->count, 0);
   EXPECT_EQ(b.lock.state(*b.inst)->checkCount, 0);
   b.advance(199);
@@ -327,7 +328,7 @@ TEST(Keypad, WrongKeyRestartsTheCode) {
   EXPECT_TRUE(b.dial(5)->filters().empty());
   // The fifth code key now is wrong: the attempt starts with key 2.
   b.tap(b.dial(9));
-  EXPECT_TRUE(hasGlow(*b.dial(9), puzzles::glows::kFrmglow));
+  EXPECT_TRUE(hasGlow(*b.dial(9), puzzles::kKeyWrongGlow));
   b.advance(200);
   for (int k : {2, 12, 3, 4, 9}) b.press(k);
   b.advance(700);
@@ -339,7 +340,7 @@ TEST(Keypad, PreconditionZeroAnswersEveryKeyRed) {
   KeypadBench b;
   for (int k : {2, 12, 3, 4, 9}) {
     b.tap(b.dial(k));
-    EXPECT_TRUE(hasGlow(*b.dial(k), puzzles::glows::kFrmglow)) << "key " << k;
+    EXPECT_TRUE(hasGlow(*b.dial(k), puzzles::kKeyWrongGlow)) << "key " << k;
     b.advance(200);
   }
   b.advance(1000);

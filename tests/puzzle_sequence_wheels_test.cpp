@@ -2,6 +2,7 @@
 // instances ask for, checked against the fixture.
 #include <gtest/gtest.h>
 
+#include "levels/puzzle_tables.hpp"
 #include "platform/art_check.hpp"
 #include "puzzle_bench.hpp"
 #include "puzzles/click_sequence.hpp"
@@ -49,7 +50,7 @@ class ClickSequenceEach : public ::testing::TestWithParam<const ClickSequenceIns
 
 std::vector<const ClickSequenceInstance*> allSequences() {
   std::vector<const ClickSequenceInstance*> out;
-  for (const auto& i : puzzles::clickSequenceInstances()) out.push_back(&i);
+  for (const auto& i : clickSequenceInstances()) out.push_back(&i);
   return out;
 }
 
@@ -142,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(AllInstances, ClickSequenceEach, ::testing::ValuesIn(al
 
 // Z6: five clicks solve although its table has six entries; the Clip is unbound after the fifth.
 TEST(ClickSequence, Z6SolvesAtFiveAndIgnoresASixth) {
-  const ClickSequenceInstance* inst = puzzles::findClickSequence("Z6");
+  const ClickSequenceInstance* inst = findClickSequence("Z6");
   ASSERT_TRUE(inst);
   EXPECT_EQ(inst->order.size(), 6u);
   SequenceBench b;
@@ -158,7 +159,7 @@ TEST(ClickSequence, Z6SolvesAtFiveAndIgnoresASixth) {
 
 // Z8 and Z11 restart when the sub-view is left after some clicks and set up again.
 TEST(ClickSequence, SetupAgainCountsFromZero) {
-  const ClickSequenceInstance* inst = puzzles::findClickSequence("Z8");
+  const ClickSequenceInstance* inst = findClickSequence("Z8");
   ASSERT_TRUE(inst);
   SequenceBench b;
   b.host.flags[23] = 1;
@@ -177,7 +178,7 @@ TEST(ClickSequence, SetupAgainCountsFromZero) {
 class WheelBench : public PuzzleBench {
  public:
   Wheels wheels{host};
-  const WheelsInstance* inst = puzzles::findWheels(3, "Z_2_CLIP3");
+  const WheelsInstance* inst = findWheels(3, "Z_2_CLIP3");
   ClipPtr content;
 
   void openAndStart() {
@@ -295,7 +296,7 @@ TEST(PuzzleArt, FixtureHasEveryPieceTheInstancesName) {
   const Library& lib = puzzleLibrary();
   ArtNeeds needs;
   for (int level = 1; level <= 3; ++level)
-    puzzles::declarePuzzleArt(needs, level, "L" + std::to_string(level) + ":level");
+    puzzles::declarePuzzleArt(needs, puzzleTables(), level, "L" + std::to_string(level) + ":level");
   EXPECT_GT(needs.all().size(), 150u);
   EXPECT_EQ(checkArt(lib, needs), std::vector<std::string>{});
 

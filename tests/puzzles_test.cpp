@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <random>
 
+#include "levels/puzzle_tables.hpp"
 #include "puzzle_bench.hpp"
 #include "puzzles/tile_swap.hpp"
 
@@ -282,7 +283,7 @@ std::string nameOf(const TileSwapInstance& inst) {
 
 std::vector<const TileSwapInstance*> allTileSwaps() {
   std::vector<const TileSwapInstance*> out;
-  for (const auto& i : puzzles::tileSwapInstances()) out.push_back(&i);
+  for (const auto& i : tileSwapInstances()) out.push_back(&i);
   return out;
 }
 
@@ -436,7 +437,7 @@ TEST(TileSwapSearch, ShortestSolutionLengths) {
     const char* field;
     std::size_t swaps;
   };
-  const TileSwapInstance* all9 = puzzles::findTileSwap(2, "Z_5_CLIP1");
+  const TileSwapInstance* all9 = findTileSwap(2, "Z_5_CLIP1");
   ASSERT_TRUE(all9);
   std::vector<bool> seen(9, false);
   std::size_t cycles = 0;
@@ -453,7 +454,7 @@ TEST(TileSwapSearch, ShortestSolutionLengths) {
   }
   for (const Case& c :
        {Case{3, "Z_10_CLIP2", 7}, Case{3, "Z_7_CLIP1", 20}, Case{2, "Z_5_CLIP1", 9 - cycles}}) {
-    const TileSwapInstance* inst = puzzles::findTileSwap(c.level, c.field);
+    const TileSwapInstance* inst = findTileSwap(c.level, c.field);
     ASSERT_TRUE(inst);
     auto s = shortestSolution(*inst);
     ASSERT_TRUE(s);
@@ -463,7 +464,7 @@ TEST(TileSwapSearch, ShortestSolutionLengths) {
 
 std::vector<const TileSwapInstance*> withPrecondition() {
   std::vector<const TileSwapInstance*> out;
-  for (const auto& i : puzzles::tileSwapInstances())
+  for (const auto& i : tileSwapInstances())
     if (i.precondition) out.push_back(&i);
   return out;
 }
@@ -536,7 +537,7 @@ class TileSwapFailedPick : public ::testing::TestWithParam<FailedPick> {};
 
 TEST_P(TileSwapFailedPick, NoSwapAndThePickIsDropped) {
   const FailedPick& c = GetParam();
-  const TileSwapInstance* inst = puzzles::findTileSwap(c.level, c.field);
+  const TileSwapInstance* inst = findTileSwap(c.level, c.field);
   ASSERT_TRUE(inst);
   TileBench b;
   b.openAndStart(*inst);
@@ -581,7 +582,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Blank tiles and empty cells are never a first pick; a blank can be the second pick.
 TEST(TileSwapEdges, BlankTileIsNoFirstPickButSwapsAsSecond) {
-  const TileSwapInstance* inst = puzzles::findTileSwap(3, "Z_10_CLIP2");
+  const TileSwapInstance* inst = findTileSwap(3, "Z_10_CLIP2");
   ASSERT_TRUE(inst);
   TileBench b;
   b.openAndStart(*inst);
@@ -598,7 +599,7 @@ TEST(TileSwapEdges, BlankTileIsNoFirstPickButSwapsAsSecond) {
 }
 
 TEST(TileSwapEdges, SlidingMarksEmptyNeighboursAndMovesAPieceIntoOne) {
-  const TileSwapInstance* inst = puzzles::findTileSwap(3, "Z_7_CLIP1");
+  const TileSwapInstance* inst = findTileSwap(3, "Z_7_CLIP1");
   ASSERT_TRUE(inst);
   TileBench b;
   b.openAndStart(*inst);
@@ -631,7 +632,7 @@ TEST(TileSwapEdges, SlidingMarksEmptyNeighboursAndMovesAPieceIntoOne) {
 
 // Whatever is clicked, the pictures of 1-2-3 and of 4-5-6 stay in their own group.
 TEST(TileSwapEdges, Level2Z8Clip3GroupsNeverMix) {
-  const TileSwapInstance* inst = puzzles::findTileSwap(2, "Z_8_CLIP3");
+  const TileSwapInstance* inst = findTileSwap(2, "Z_8_CLIP3");
   ASSERT_TRUE(inst);
   TileBench b;
   b.openAndStart(*inst);
@@ -656,7 +657,7 @@ TEST(TileSwapEdges, Level2Z8Clip3GroupsNeverMix) {
 
 // The shrinking variant squeezes both tiles during the swap and puts them back whole and home.
 TEST(TileSwapEdges, ShrinkingSwapScalesAndRestores) {
-  const TileSwapInstance* inst = puzzles::findTileSwap(1, "Z_6_CLIP2");
+  const TileSwapInstance* inst = findTileSwap(1, "Z_6_CLIP2");
   ASSERT_TRUE(inst);
   TileBench b;
   b.openAndStart(*inst);
@@ -680,7 +681,7 @@ TEST(TileSwapEdges, ShrinkingSwapScalesAndRestores) {
 
 // Leaving the close-up loses the arrangement; the next setup shows the start table.
 TEST(TileSwapEdges, ComingBackShowsTheStartTableAgain) {
-  const TileSwapInstance* inst = puzzles::findTileSwap(2, "Z_1_CLIP2");
+  const TileSwapInstance* inst = findTileSwap(2, "Z_1_CLIP2");
   ASSERT_TRUE(inst);
   TileBench b;
   b.openAndStart(*inst);
@@ -697,7 +698,7 @@ TEST(TileSwapEdges, ComingBackShowsTheStartTableAgain) {
 // Closing the zoom spot during the 700 ms before the success label: the label finds no content
 // and nothing happens, while the flag set by the check stays.
 TEST(TileSwapEdges, ClosingDuringTheSuccessDelayPlaysNothing) {
-  const TileSwapInstance* inst = puzzles::findTileSwap(3, "Z_7_CLIP1");
+  const TileSwapInstance* inst = findTileSwap(3, "Z_7_CLIP1");
   ASSERT_TRUE(inst);
   auto solution = shortestSolution(*inst);
   ASSERT_TRUE(solution);

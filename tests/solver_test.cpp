@@ -9,6 +9,7 @@
 
 #include "engine/level_engine.hpp"
 #include "levels/levels.hpp"
+#include "levels/puzzle_tables.hpp"
 #include "platform/art_load.hpp"
 #include "platform/stage.hpp"
 #include "solver/puzzle_steps.hpp"
@@ -68,7 +69,7 @@ TEST_P(TileSolver, SolvesFromTheStartAndFromAScrambleAndFromTheGoal) {
 
 std::vector<const TileSwapInstance*> tileInstances() {
   std::vector<const TileSwapInstance*> out;
-  for (const auto& inst : puzzles::tileSwapInstances()) out.push_back(&inst);
+  for (const auto& inst : tileSwapInstances()) out.push_back(&inst);
   return out;
 }
 
@@ -88,7 +89,7 @@ TEST(DialSolver, TurnsEachDialTheShortWayRoundItsCycleAndAFullRoundWhenAlreadyRi
 }
 
 TEST(WheelSolver, TurnsEachWheelToItsAngleInSteps) {
-  const auto& inst = puzzles::wheelsInstances().front();  // targets -90 and 180, 30 a step
+  const auto& inst = wheelsInstances().front();  // targets -90 and 180, 30 a step
   const std::vector<int> taps = solver::solveWheels(inst, {0, 0});
   EXPECT_EQ(std::count(taps.begin(), taps.end(), 1), 9);  // 0 -> 270 = -90
   EXPECT_EQ(std::count(taps.begin(), taps.end(), 2), 6);  // 0 -> 180

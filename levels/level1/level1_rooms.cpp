@@ -10,6 +10,7 @@
 
 #include "levels/content_states.hpp"
 #include "levels/level1/level1.hpp"
+#include "levels/puzzle_tables.hpp"
 
 namespace gv {
 
@@ -295,7 +296,7 @@ void declareLevel1Art(ArtNeeds& needs, const LevelConfig& cfg, const std::string
   for (const SpotScript& s : level1Content().spots) {
     const std::string content = declareSpotArt(needs, level, s, by);
     if (!s.opensPuzzle.empty()) {
-      const puzzles::DialLockInstance* inst = puzzles::findDialLock(1, s.opensPuzzle);
+      const puzzles::DialLockInstance* inst = findDialLock(1, s.opensPuzzle);
       if (!inst) continue;
       needs.add({content, {"a1", "a2", "a3", "a4"}, 4, by});
       needs.add({content + "/a1:clickmc", {}, 0, by});
@@ -307,7 +308,7 @@ void declareLevel1Art(ArtNeeds& needs, const LevelConfig& cfg, const std::string
   }
   // Room 2 spot 6: the tiles.
   const std::string z6 = level + "/a2:Clip2/m6";
-  if (const puzzles::TileSwapInstance* t = puzzles::findTileSwap(1, "Z_6_CLIP2"))
+  if (const puzzles::TileSwapInstance* t = findTileSwap(1, "Z_6_CLIP2"))
     for (int i = 1; i <= t->tiles(); ++i)
       needs.add(
           {z6 + "/a2:m6_1/" + std::string(t->setupLabel) + ":m" + num(i), {}, t->tiles(), by});

@@ -11,6 +11,7 @@
 
 #include "levels/content_states.hpp"
 #include "levels/level2/level2.hpp"
+#include "levels/puzzle_tables.hpp"
 #include "puzzles/puzzle_art.hpp"
 
 namespace gv {
@@ -85,7 +86,7 @@ SpotScript spot(int room, int k, int done, ContentScript content = {}) {
 // --- Level 2's own operations ---------------------------------------------------------------
 
 std::string tileSetup(std::string_view field) {
-  const puzzles::TileSwapInstance* inst = puzzles::findTileSwap(2, field);
+  const puzzles::TileSwapInstance* inst = findTileSwap(2, field);
   return inst ? std::string(inst->setupName) : std::string(field) + "_MoveFun1";
 }
 
@@ -107,7 +108,7 @@ LevelContent level2Content() {
   };
   auto dial = [&add](int room, int k) {
     const std::string field = fieldOf(room, k);
-    const puzzles::DialLockInstance* inst = puzzles::findDialLock(2, field);
+    const puzzles::DialLockInstance* inst = findDialLock(2, field);
     const int done = inst ? inst->solvedFlag : 0;
     const int offers = inst ? inst->reward.a : 0;
     SpotScript s = spot(room, k, done);
@@ -245,7 +246,7 @@ void addLevel2Rooms(LevelConfig& c) {
 void declareLevel2Art(ArtNeeds& needs, const LevelConfig& cfg, const std::string& level,
                       const std::string& by) {
   declareEngineArt(needs, cfg, level, by);
-  puzzles::declarePuzzleArt(needs, 2, level);
+  puzzles::declarePuzzleArt(needs, puzzleTables(), 2, level);
   for (const SpotScript& s : level2Content().spots) {
     const std::string k = num(s.spot);
     const std::string spotPath = level + "/a" + num(s.room) + ":Clip" + num(s.room) + "/m" + k;

@@ -8,6 +8,7 @@
 
 #include "levels/content_states.hpp"
 #include "levels/level3/level3.hpp"
+#include "levels/puzzle_tables.hpp"
 #include "puzzles/puzzle_art.hpp"
 
 namespace gv {
@@ -162,11 +163,11 @@ void addLevel3Rooms(LevelConfig& c) {
 void declareLevel3Art(ArtNeeds& needs, const LevelConfig& cfg, const std::string& level,
                       const std::string& by) {
   declareEngineArt(needs, cfg, level, by);
-  puzzles::declarePuzzleArt(needs, 3, level);
+  puzzles::declarePuzzleArt(needs, puzzleTables(), 3, level);
   for (const SpotScript& s : level3Content().spots) {
     const std::string content = declareSpotArt(needs, level, s, by);
     if (!s.opensPuzzle.empty()) {
-      const puzzles::DialLockInstance* inst = puzzles::findDialLock(3, s.opensPuzzle);
+      const puzzles::DialLockInstance* inst = findDialLock(3, s.opensPuzzle);
       if (!inst) continue;
       const puzzles::PuzzleAction& rw = inst->reward;
       needs.add({content + "/a4:obj" + num(rw.a) + "_" + num(rw.b), {}, 0, by});
