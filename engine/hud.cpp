@@ -135,7 +135,7 @@ void LevelEngine::okBtnFun(const Event&) {
 
 // --- exit door ------------------------------------------------------------------------------
 
-void LevelEngine::doorClosedState(const ClipPtr&, const ClipPtr& pic) {
+void LevelEngine::doorClosedState(const ClipPtr& pic) {
   const DoorSpec& d = cfg_->door;
   if (!pic) return;
   if (hit(d.presentFlag) != 1) {

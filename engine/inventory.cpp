@@ -11,6 +11,9 @@ constexpr double kFlightX = 45, kFlightY = 95, kFlightSeconds = 0.5;
 constexpr double kParkX = 1000, kParkY = 800;
 constexpr double kCellParkX = 1500, kCellParkY = 1000;
 constexpr double kTopSeconds = 0.2;
+// An arrow tap scrolls the panel one page of four cells (340 px; cells stand 85 px apart). Up is
+// allowed while the content stands above -2690, a bound that lies past the last of 25 cells so
+// that every cell can be brought into view; down while it stands below 0, the first page.
 constexpr double kScrollStep = 340, kScrollSeconds = 0.3, kScrollUpBound = -2690;
 }  // namespace
 
@@ -92,7 +95,7 @@ void LevelEngine::pannalscontentclicks(const Event& e) {
     if (!win || win->currentLabel() != "empty") break;
     pressed->stopAt(kCellIdle);
     GME_IN_WIN_NUM = static_cast<int>(i) + 1;
-    if (cfg_->set.windowSavesTarget && HIT_PARENT_CLIP) {
+    if (cfg_->behaviour.windowSavesTarget && HIT_PARENT_CLIP) {
       TEMP_HIT_PARENT_CLIP = HIT_PARENT_CLIP;
       TEMP_HIT_ID = HIT_ID;
     }
@@ -207,7 +210,7 @@ void LevelEngine::SM_CLIP_FUN(const Event& e, int inst) {
     IN_WIN_OBJ_FUN();
     st_.GAME_Arr.insert(st_.GAME_Arr.begin(), n);
     DisabledFunc();
-    if (cfg_->set.multiPickupLaysOutAtClick) {
+    if (cfg_->behaviour.multiPickupLaysOutAtClick) {
       if (ClipPtr t = c->child("stxt")) {
         t->setVisible(true);
         setText(t, std::to_string(c->props.count));
@@ -325,7 +328,7 @@ Handler LevelEngine::HitCheckFun(int item, const ClipPtr& target) {
 void LevelEngine::HitProcessFun(int item, const std::weak_ptr<Clip>& target) {
   ClipPtr c = cell(item);
   ClipPtr t = target.lock();
-  if (cfg_->set.logUse)
+  if (cfg_->behaviour.logUse)
     platform().log.line("abi" + std::to_string(item) + " " +
                         std::to_string(c ? c->currentFrame() : 0) + " " +
                         (t ? t->name() : std::string("null")));
@@ -434,7 +437,7 @@ void LevelEngine::IN_WIN_FUN(int w) {
   ClipPtr content = Z_IN_WIN_CLIP->child("in_" + std::to_string(w));
   if (w < 1 || w > static_cast<int>(cfg_->windows.size())) return;
   bindContent(content, cfg_->windows[static_cast<std::size_t>(w - 1)],
-              "IN_WIN_" + std::to_string(w) + "_FUN_", 0, -1);
+              "IN_WIN_" + std::to_string(w) + "_FUN_", TargetsArm::Always);
 }
 
 void LevelEngine::CLOSE_BTN() {
@@ -456,10 +459,10 @@ void LevelEngine::windowRestore() {
 }
 
 void LevelEngine::CLOSE_BTN_FUN(const Event&) {
-  if (cfg_->set.windowSavesTarget) windowRestore();
+  if (cfg_->behaviour.windowSavesTarget) windowRestore();
   if (ClipPtr b = child("CloseBtn")) b->setVisible(false);
   if (ClipPtr w = child("InWind")) w->stopAt("empty");
-  if (cfg_->set.deselectOnOpen) ObjectClickInventry();
+  if (cfg_->behaviour.deselectOnOpen) ObjectClickInventry();
 }
 
 void LevelEngine::IN_WIN_OBJ_FUN() {

@@ -226,7 +226,7 @@ struct LevelConfig {
   bool recountFromMulObj = false;
   int recountItem = 0;
 
-  LevelSettings set;
+  LevelSettings behaviour;
   DoorSpec door;
   StackedSpec stacked;
 

@@ -11,6 +11,8 @@ namespace gv {
 using Json = nlohmann::ordered_json;
 
 namespace {
+// Points a second of play, while the counters run.
+constexpr int kScoreStep = 7;
 std::string room(int r) {
   return "a" + std::to_string(r);
 }
@@ -305,7 +307,7 @@ void LevelEngine::INITFUN() {
 
 void LevelEngine::gametimer() {
   if (!pauseFlagsPermit()) return;
-  st_.Score += 7;
+  st_.Score += kScoreStep;
   setText(child("Scoretxt"), std::to_string(st_.Score));
 }
 
@@ -402,17 +404,17 @@ void LevelEngine::FRAME_FUN(int r) {
                      : nullptr;
   if (open) {
     GME_CLIP = open;
-    ZOOM_RE_SET_FUN(rc);
+    ZOOM_RE_SET_FUN();
   } else {
     st_.GME_TOPCOUNT = 0;
     ZOOM_CALL_FUN(rc, st_.CFRAME, 1, k);
   }
   ZOOM_SHOTS_FUN(r);
-  if (r != 1 || cfg_->set.room1WiresHud) HINT_HOME_FUN();
+  if (r != 1 || cfg_->behaviour.room1WiresHud) HINT_HOME_FUN();
 }
 
 void LevelEngine::NAVIGATION_FUN() {
-  if (cfg_->set.clearTargetOnEntryAndDown) clearTarget();
+  if (cfg_->behaviour.clearTargetOnEntryAndDown) clearTarget();
   const int r = st_.CFRAME;
   if (r < 1 || r > static_cast<int>(st_.BTN_Array.size())) return;
   const auto& row = st_.BTN_Array[static_cast<std::size_t>(r - 1)];
@@ -482,11 +484,11 @@ void LevelEngine::ZOOM_PRESS_FUN(const Event& e) {
   st_.GME_ID = spot->props.ind;
   if (Clip* p = spot->parent()) p->raiseToTop(*spot);
   BTN_VISIBLE_FUN();
-  if (cfg_->set.deselectOnOpen) ObjectClickInventry();
+  if (cfg_->behaviour.deselectOnOpen) ObjectClickInventry();
 }
 
-void LevelEngine::ZOOM_RE_SET_FUN(const ClipPtr&) {
-  if (cfg_->set.deselectOnOpen) ObjectClickInventry();
+void LevelEngine::ZOOM_RE_SET_FUN() {
+  if (cfg_->behaviour.deselectOnOpen) ObjectClickInventry();
   ClipPtr spot = GME_CLIP;
   if (!spot) return;
   unwire(spot, EventType::Click, "ZOOM_PRESS_FUN");
@@ -509,7 +511,7 @@ bool LevelEngine::closeSubView() {
   DOWN_CLIP.reset();
   DOWN_PRESS = false;
   sub->stopAt("a1");
-  if (cfg_->set.clearTargetOnEntryAndDown) clearTarget();
+  if (cfg_->behaviour.clearTargetOnEntryAndDown) clearTarget();
   return true;
 }
 
@@ -521,7 +523,7 @@ bool LevelEngine::putBackOpenSpot() {
   st_.GME_TOPCOUNT = 0;
   st_.GME_ID = 0;
   GME_CLIP.reset();
-  if (cfg_->set.clearTargetOnEntryAndDown) clearTarget();
+  if (cfg_->behaviour.clearTargetOnEntryAndDown) clearTarget();
   return true;
 }
 
@@ -534,7 +536,7 @@ void LevelEngine::DownBtn_fun(const Event&) {
 
 void LevelEngine::DOWN_SET_FUN() {
   if (closeSubView() || !putBackOpenSpot()) return;
-  if (cfg_->set.downSetKeepsDown) {
+  if (cfg_->behaviour.downSetKeepsDown) {
     BTN_VISIBLE_FUN();
     Level_process();
   } else {
@@ -578,7 +580,7 @@ void LevelEngine::bindSpot(const SpotScript& s) {
     m->stopAt("a1");
     ClipPtr pic = m->child("m" + std::to_string(s.spot) + "_2");
     if (s.door) {
-      doorClosedState(m, pic);
+      doorClosedState(pic);
       return;
     }
     const std::string look = lookOf(s.looks);
@@ -607,7 +609,7 @@ void LevelEngine::bindSpot(const SpotScript& s) {
     } else if (s.content.empty()) {
       offerPickups(content, s.simple);
     } else {
-      bindContent(content, s.content, field + "_SUB_FUN_", s.room, s.spot);
+      bindContent(content, s.content, field + "_SUB_FUN_", TargetsArm::Always);
     }
   });
   // The third closed picture: the spot rests there, without its pickup once that is taken.
@@ -647,26 +649,26 @@ void LevelEngine::bindInRoom(const InRoomTarget& t) {
   ClipPtr c = childOf(roomClip(t.room), t.child);
   zoomClips_[t.child] = c;
   if (!c) return;
-  // Spot 0 marks an in-room target whose first target waits for the room to be uncovered.
-  bindContent(c, t.content, t.child + "_FUN_", t.room, t.onlyWithoutOpenSpot ? 0 : -2);
+  bindContent(c, t.content, t.child + "_FUN_",
+              t.onlyWithoutOpenSpot ? TargetsArm::WithNoSpotOpen : TargetsArm::Always);
   platform().stage.enqueueEntry(*c);
 }
 
 void LevelEngine::bindContent(const ClipPtr& content, const ContentScript& script,
-                              const std::string& prefix, int roomNo, int spot) {
+                              const std::string& prefix, TargetsArm when) {
   if (!content) return;
   std::weak_ptr<Clip> wc = content;
   for (std::size_t i = 0; i < script.size(); ++i) {
     const int index = static_cast<int>(i) + 1;
     bind(content, "a" + std::to_string(index), prefix + std::to_string(index),
-         [this, wc, st = script[i], index, prefix, roomNo, spot] {
-           if (ClipPtr c = wc.lock()) runContentState(c, st, index, prefix, roomNo, spot);
+         [this, wc, st = script[i], index, prefix, when] {
+           if (ClipPtr c = wc.lock()) runContentState(c, st, index, prefix, when);
          });
   }
 }
 
 void LevelEngine::runContentState(const ClipPtr& c, const ContentState& st, int index,
-                                  const std::string& prefix, int roomNo, int spot) {
+                                  const std::string& prefix, TargetsArm when) {
   if (st.skipIf && holds(*st.skipIf)) {
     c->stopAt(st.skipTo);
     return;
@@ -680,15 +682,14 @@ void LevelEngine::runContentState(const ClipPtr& c, const ContentState& st, int 
   }
   if (st.setFlag) setHit(st.setFlag);
   if (st.arm.kind != Arm::Kind::None) {
-    // In-room targets arm only while no close-up stands over the room.
-    const bool inRoom = spot == 0;
-    if (!(inRoom && st.arm.kind == Arm::Kind::Target && st_.GME_TOPCOUNT != 0))
+    // An in-room target arms only while no close-up stands over the room.
+    const bool covered = when == TargetsArm::WithNoSpotOpen && st_.GME_TOPCOUNT != 0;
+    if (!(covered && st.arm.kind == Arm::Kind::Target))
       armTarget(c, st.arm, prefix + std::to_string(index));
   }
   offerPickups(c, st.pickups);
   showChildLooks(*c, st.childLooks);
   for (int item : st.removeItems) OBJECT_SPLICE_FUN(item);
-  (void)roomNo;
   for (const auto& h : st.hooks) runHook(h, *c);
 }
 

@@ -110,7 +110,7 @@ class LevelEngine : public LevelController {
   void ZOOM_CALL_FUN(const ClipPtr& roomClip, int room, int first, int last);
   void ZOOM_CHECK_FUN(int room, int spot);
   void ZOOM_PRESS_FUN(const Event& e);
-  void ZOOM_RE_SET_FUN(const ClipPtr& roomClip);
+  void ZOOM_RE_SET_FUN();  // the open spot of a room entered with one open
   void BTN_VISIBLE_FUN();
   void DownBtn_fun(const Event& e);
   void DOWN_SET_FUN();
@@ -122,10 +122,13 @@ class LevelEngine : public LevelController {
   // The template, for the level's scripts.
   void bindSpot(const SpotScript& s);
   void bindInRoom(const InRoomTarget& t);
+  // When a content's targets arm: at once (close-ups, windows), or only while no close-up covers
+  // the room (in-room targets).
+  enum class TargetsArm { Always, WithNoSpotOpen };
   void bindContent(const ClipPtr& content, const ContentScript& script, const std::string& prefix,
-                   int room, int spot);
+                   TargetsArm when);
   void runContentState(const ClipPtr& content, const ContentState& st, int index,
-                       const std::string& prefix, int room, int spot);
+                       const std::string& prefix, TargetsArm when);
   void armTarget(const ClipPtr& content, const Arm& arm, const std::string& prefix);
   void runHook(const std::string& name, Clip& content);
   // The label of the last look that holds, "a1" while none does.
@@ -204,7 +207,7 @@ class LevelEngine : public LevelController {
   void okBtnFun(const Event& e);
 
   // --- exit door ---
-  void doorClosedState(const ClipPtr& spot, const ClipPtr& picture);
+  void doorClosedState(const ClipPtr& picture);
   void doorAction(int label, const std::weak_ptr<Clip>& door);
   void doorLockDone();  // the lock's last label: close the spot 300 ms later
 

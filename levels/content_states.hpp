@@ -10,10 +10,11 @@
 
 namespace gv {
 
-inline StateRef T(int item, int inst = 1) {
+// The two conditions of the tables: an item instance taken, a hit flag set.
+inline StateRef isTaken(int item, int inst = 1) {
   return StateRef::taken(item, inst);
 }
-inline StateRef H(int flag) {
+inline StateRef isSet(int flag) {
   return StateRef::hit(flag);
 }
 

@@ -33,7 +33,7 @@ ContentScript subViewTarget(int item, int flag, int pickup) {
 
 SpotScript simpleSpot(int room, int k, int item) {
   SpotScript s = spot(room, k);
-  s.looks = {{T(item), "a2"}};
+  s.looks = {{isTaken(item), "a2"}};
   s.simple = {Pickup::single(item)};
   return s;
 }
@@ -68,7 +68,7 @@ LevelContent level1Content() {
   // Room 1.
   {
     SpotScript s = spot(1, 1);
-    s.looks = {{H(2), "a2"}};
+    s.looks = {{isSet(2), "a2"}};
     s.pictureHides = {Pickup::multiple(5, 1, 1)};
     s.content = {entry(2, "a3", Arm::target(2, UseKind::HideCell)), step(2),
                  finalState({Pickup::multiple(5, 1, 1)}, {"item2Decide"})};
@@ -77,14 +77,14 @@ LevelContent level1Content() {
   add(simpleSpot(1, 2, 20));
   {
     SpotScript s = spot(1, 3);
-    s.looks = {{H(22), "a2"}};
+    s.looks = {{isSet(22), "a2"}};
     s.pictureHides = {Pickup::single(18)};
     s.content = targetThenPickup(17, 22, {Pickup::single(18)});
     add(s);
   }
   for (auto [k, flag, item, pickup] : {std::tuple{4, 30, 23, 24}, std::tuple{5, 16, 11, 12}}) {
     SpotScript s = spot(1, k);
-    s.looks = {{H(flag), "a2"}};
+    s.looks = {{isSet(flag), "a2"}};
     s.pictureHides = {Pickup::single(pickup)};
     s.content = subViewTarget(item, flag, pickup);
     add(s);
@@ -92,7 +92,7 @@ LevelContent level1Content() {
   {
     // The stacked-item target: both instances of item 5, then item 6.
     SpotScript s = spot(1, 6);
-    s.looks = {{H(10), "a2"}};
+    s.looks = {{isSet(10), "a2"}};
     s.pictureHides = {Pickup::single(6)};
     s.pictureShowWhile = {{"hit8", 8}, {"hit9", 9}};
     s.content = {entry(10, "a3", Arm::target(5, UseKind::Stacked)), gateClosedOnly(),
@@ -111,14 +111,14 @@ LevelContent level1Content() {
   // Room 2.
   {
     SpotScript s = spot(2, 1);
-    s.looks = {{H(14), "a2"}};
+    s.looks = {{isSet(14), "a2"}};
     s.content = targetThenPickup(9, 14, {Pickup::single(10)});
     add(s);
   }
   add(simpleSpot(2, 2, 1));
   {
     SpotScript s = spot(2, 3);
-    s.looks = {{H(3), "a2"}};
+    s.looks = {{isSet(3), "a2"}};
     s.pictureHides = {Pickup::single(3)};
     s.content = {entry(3, "a3", Arm::target(2, UseKind::HideCell)), step(3),
                  finalState({Pickup::single(3)}, {"item2Decide"})};
@@ -127,13 +127,13 @@ LevelContent level1Content() {
   {
     // The clue of the dial lock in room 4 spot 1.
     SpotScript s = spot(2, 4);
-    s.looks = {{H(18), "a2"}};
+    s.looks = {{isSet(18), "a2"}};
     s.content = targetThenPickup(13, 18, {});
     add(s);
   }
   {
     SpotScript s = spot(2, 5);
-    s.looks = {{H(6), "a2"}};
+    s.looks = {{isSet(6), "a2"}};
     s.pictureHides = {Pickup::multiple(5, 2, 2)};
     s.opensPuzzle = "Z_5_CLIP2";
     add(s);
@@ -142,15 +142,15 @@ LevelContent level1Content() {
     // Sub-view: item 18 opens the drawer, then the tile swap, then item 19. The opener goes to
     // "a2"; the entry actions there and at "a4" send it on to the phase the flags call for.
     // The drawer (`hit1`, in the room picture and the close-up) is open once item 18 was used.
-    const ChildLook drawer{"hit1", {{H(24), "a2"}}};
+    const ChildLook drawer{"hit1", {{isSet(24), "a2"}}};
     SpotScript s = spot(2, 6);
-    s.looks = {{H(25), "a2"}};
+    s.looks = {{isSet(25), "a2"}};
     s.pictureHides = {Pickup::single(19)};
     s.pictureChildLooks = {drawer};
     ContentState a1 = entry(25, "a6", Arm::subView("a2", true));
     a1.childLooks = {drawer};
     ContentState a4;
-    a4.skipIf = H(25);
+    a4.skipIf = isSet(25);
     a4.skipTo = "a6";
     a4.gateOpen = true;
     a4.hooks = {"Z_6_CLIP2_MoveFun2"};
@@ -164,7 +164,7 @@ LevelContent level1Content() {
   }
   {
     SpotScript s = spot(2, 7);
-    s.looks = {{H(21), "a2"}};
+    s.looks = {{isSet(21), "a2"}};
     s.pictureHides = {Pickup::single(16)};
     s.content = targetThenPickup(15, 21, {Pickup::single(16)});
     add(s);
@@ -172,7 +172,7 @@ LevelContent level1Content() {
   {
     // Two targets in turn: item 6, then item 7.
     SpotScript s = spot(2, 8);
-    s.looks = {{H(11), "a2"}, {H(12), "a3"}};
+    s.looks = {{isSet(11), "a2"}, {isSet(12), "a3"}};
     s.pictureHides = {Pickup::single(8)};
     ContentState a3 = entry(12, "a5", Arm::target(7));
     a3.gateOpen = true;
@@ -184,7 +184,7 @@ LevelContent level1Content() {
   add(simpleSpot(3, 1, 7));
   {
     SpotScript s = spot(3, 2);
-    s.looks = {{H(17), "a2"}};
+    s.looks = {{isSet(17), "a2"}};
     s.pictureHides = {Pickup::single(13)};
     s.content = targetThenPickup(12, 17, {Pickup::single(13)});
     add(s);
@@ -192,17 +192,17 @@ LevelContent level1Content() {
   {
     // The clue of the dial lock in room 2 spot 5.
     SpotScript s = spot(3, 3);
-    s.looks = {{H(5), "a2"}};
+    s.looks = {{isSet(5), "a2"}};
     s.content = targetThenPickup(4, 5, {});
     add(s);
   }
   {
     // Item 21 is only tried here until the switch of room 4 spot 3 sets flag 27.
     SpotScript s = spot(3, 4);
-    s.looks = {{H(28), "a2"}};
+    s.looks = {{isSet(28), "a2"}};
     s.pictureHides = {Pickup::single(22)};
     ContentState a3;
-    a3.skipIf = H(27);
+    a3.skipIf = isSet(27);
     a3.skipTo = "a4";
     a3.gateOpen = true;
     a3.hooks = {"item21HandBack"};
@@ -216,7 +216,7 @@ LevelContent level1Content() {
   }
   {
     SpotScript s = spot(3, 5);
-    s.looks = {{H(15), "a2"}};
+    s.looks = {{isSet(15), "a2"}};
     s.pictureHides = {Pickup::single(11)};
     s.content = targetThenPickup(10, 15, {Pickup::single(11)});
     add(s);
@@ -224,14 +224,14 @@ LevelContent level1Content() {
   add(simpleSpot(3, 6, 17));
   {
     SpotScript s = spot(3, 7);
-    s.looks = {{H(20), "a2"}};
+    s.looks = {{isSet(20), "a2"}};
     s.content = targetThenPickup(14, 20, {Pickup::single(15)});
     add(s);
   }
   // Room 4.
   {
     SpotScript s = spot(4, 1);
-    s.looks = {{H(19), "a2"}};
+    s.looks = {{isSet(19), "a2"}};
     s.pictureHides = {Pickup::single(14)};
     s.opensPuzzle = "Z_1_CLIP4";
     add(s);
@@ -240,10 +240,10 @@ LevelContent level1Content() {
     // Target, pickup, second target, pickup; once item 4 is taken the second target follows at
     // once.
     SpotScript s = spot(4, 2);
-    s.looks = {{H(4), "a2"}, {H(13), "a3"}};
+    s.looks = {{isSet(4), "a2"}, {isSet(13), "a3"}};
     s.pictureHides = {Pickup::single(4), Pickup::single(9)};
     ContentState a3 = finalState({Pickup::single(4)});
-    a3.skipIf = T(4);
+    a3.skipIf = isTaken(4);
     a3.skipTo = "a4";
     ContentState a4 = entry(13, "a6", Arm::target(8));
     a4.gateOpen = true;
@@ -259,7 +259,7 @@ LevelContent level1Content() {
   }
   {
     SpotScript s = spot(4, 4);
-    s.looks = {{H(29), "a2"}};
+    s.looks = {{isSet(29), "a2"}};
     s.pictureHides = {Pickup::single(23)};
     s.content = subViewTarget(22, 29, 23);
     add(s);

@@ -67,10 +67,11 @@ LevelConfig level1Tables() {
   c.completeStart = {std::vector<int>(7, 0), std::vector<int>(8, 0), std::vector<int>(7, 0),
                      std::vector<int>(4, 0)};
   c.completeWhen = {
-      {T(5, 1), T(20), T(18), T(24), T(12), T(6), H(31)},
-      {T(10), T(1), T(3), H(19), T(5, 2), T(19), T(16), T(8)},
-      {T(7), T(13), H(6), T(22), T(11), T(17), T(15)},
-      {T(14), T(9), H(28), T(23)},
+      {isTaken(5, 1), isTaken(20), isTaken(18), isTaken(24), isTaken(12), isTaken(6), isSet(31)},
+      {isTaken(10), isTaken(1), isTaken(3), isSet(19), isTaken(5, 2), isTaken(19), isTaken(16),
+       isTaken(8)},
+      {isTaken(7), isTaken(13), isSet(6), isTaken(22), isTaken(11), isTaken(17), isTaken(15)},
+      {isTaken(14), isTaken(9), isSet(28), isTaken(23)},
   };
   c.items = 24;
   c.instances.assign(24, 1);
@@ -81,14 +82,14 @@ LevelConfig level1Tables() {
   {
     // Window 1 (item 16): clicking its part sets flag 23.
     ContentState a1;
-    a1.skipIf = H(23);
+    a1.skipIf = isSet(23);
     a1.skipTo = "a2";
     a1.arm = Arm::click(23, "a2", false);
     ContentState a2;
     a2.hooks = {"ObjectTakenOuterFun"};
     // Window 2 (item 20): item 19 used inside, then item 21 offered.
     ContentState b1;
-    b1.skipIf = H(26);
+    b1.skipIf = isSet(26);
     b1.skipTo = "a3";
     b1.arm = Arm::target(19);
     ContentState b2;
@@ -106,9 +107,16 @@ LevelConfig level1Tables() {
   c.objHit = {2, 3, 4};
   c.potClick = {};
   c.recountFlags = {8, 9};
-  c.set = LevelSettings{};  // Level 1 is the reference: every setting on, no use log
-  c.door = DoorSpec{7, 31, 32, 31, false, 31, 33, true};
-  c.stacked = StackedSpec{1, 6, 5, 10, "a2"};
+  c.behaviour = LevelSettings{};  // Level 1 is the reference: every setting on, no use log
+  c.door = DoorSpec{.spot = 7,
+                    .presentFlag = 31,
+                    .closeFlag = 32,
+                    .closeNeedsFlag = 31,
+                    .closeOpensGate = false,
+                    .openFlag = 31,
+                    .openedFlag = 33,
+                    .logAdHere = true};
+  c.stacked = StackedSpec{.room = 1, .spot = 6, .item = 5, .finalFlag = 10, .playFrom = "a2"};
   c.addScript("ObjectClickInventry", [](LevelEngine& e) { e.ObjectClickInventry(); });
   c.addHook("ObjectTakenOuterFun", objectTakenOuter);
   c.addScript("ObjectTakenOuterFun", [](LevelEngine& e) {

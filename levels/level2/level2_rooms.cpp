@@ -78,7 +78,7 @@ SpotScript spot(int room, int k, int done, ContentScript content = {}) {
   s.room = room;
   s.spot = k;
   s.looksOnSpot = true;
-  if (done) s.looks = {{H(done), "a3"}};
+  if (done) s.looks = {{isSet(done), "a3"}};
   s.content = std::move(content);
   return s;
 }

@@ -43,9 +43,12 @@ LevelConfig level2Tables() {
   c.completeStart[1][11] = 1;  // room 2 spot 12: locked until its in-room target
   c.completeStart[2][9] = 1;   // room 3 spot 10: likewise
   c.completeWhen = {
-      {T(1), H(11), T(2), H(41), T(3), T(4), T(5), T(6), T(7), T(8), H(16)},
-      {T(9), T(10), T(11), H(13), T(12), T(13), H(14), T(14), T(15), T(16), T(17), H(1)},
-      {T(18), T(19), T(20), H(1), T(21), T(22), T(23), T(24), H(25), T(25)},
+      {isTaken(1), isSet(11), isTaken(2), isSet(41), isTaken(3), isTaken(4), isTaken(5), isTaken(6),
+       isTaken(7), isTaken(8), isSet(16)},
+      {isTaken(9), isTaken(10), isTaken(11), isSet(13), isTaken(12), isTaken(13), isSet(14),
+       isTaken(14), isTaken(15), isTaken(16), isTaken(17), isSet(1)},
+      {isTaken(18), isTaken(19), isTaken(20), isSet(1), isTaken(21), isTaken(22), isTaken(23),
+       isTaken(24), isSet(25), isTaken(25)},
   };
   c.items = 25;
   c.instances.assign(25, 1);
@@ -60,14 +63,21 @@ LevelConfig level2Tables() {
   c.mulObjHitVal = {};
   c.recountFromMulObj = true;
   c.recountItem = 18;
-  c.set.clearTargetOnEntryAndDown = false;
-  c.set.deselectOnOpen = false;
-  c.set.downSetKeepsDown = false;
-  c.set.room1WiresHud = false;
-  c.set.windowSavesTarget = false;
-  c.set.logUse = false;
-  c.set.multiPickupLaysOutAtClick = true;
-  c.door = DoorSpec{11, 17, 17, 0, false, 17, 18, false};
+  c.behaviour.clearTargetOnEntryAndDown = false;
+  c.behaviour.deselectOnOpen = false;
+  c.behaviour.downSetKeepsDown = false;
+  c.behaviour.room1WiresHud = false;
+  c.behaviour.windowSavesTarget = false;
+  c.behaviour.logUse = false;
+  c.behaviour.multiPickupLaysOutAtClick = true;
+  c.door = DoorSpec{.spot = 11,
+                    .presentFlag = 17,
+                    .closeFlag = 17,
+                    .closeNeedsFlag = 0,
+                    .closeOpensGate = false,
+                    .openFlag = 17,
+                    .openedFlag = 18,
+                    .logAdHere = false};
   addLevel2Rooms(c);
   return c;
 }

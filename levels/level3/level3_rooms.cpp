@@ -30,7 +30,7 @@ ContentState puzzleState(int solvedFlag, std::string skipTo, std::string setup) 
 // A one-target spot: its room picture turns at the flag and hides the reward once taken.
 SpotScript oneTarget(int room, int k, int item, int flag, int reward) {
   SpotScript s = spot(room, k);
-  s.looks = {{H(flag), "a2"}};
+  s.looks = {{isSet(flag), "a2"}};
   if (reward) s.pictureHides = {Pickup::single(reward)};
   s.content = targetThenPickup(
       item, flag, reward ? std::vector{Pickup::single(reward)} : std::vector<Pickup>{});
@@ -54,7 +54,7 @@ LevelContent level3Content() {
   auto add = [&content](SpotScript s) { content.spots.push_back(std::move(s)); };
   auto dialSpot = [&add](int room, int k, int solvedFlag, int reward) {
     SpotScript s = spot(room, k);
-    s.looks = {{H(solvedFlag), "a2"}};
+    s.looks = {{isSet(solvedFlag), "a2"}};
     s.pictureHides = {Pickup::single(reward)};
     s.opensPuzzle = "Z_" + num(k) + "_CLIP" + num(room);
     add(s);
@@ -77,7 +77,7 @@ LevelContent level3Content() {
   {
     // A click, item 20, then the sliding pieces; item 21.
     SpotScript s = spot(1, 7);
-    s.looks = {{H(30), "a2"}, {H(31), "a3"}};
+    s.looks = {{isSet(30), "a2"}, {isSet(31), "a3"}};
     s.pictureHides = {Pickup::single(21)};
     ContentState a5;
     a5.stop = false;
@@ -93,7 +93,7 @@ LevelContent level3Content() {
   {
     // Two targets in turn: item 21, then item 22; item 23.
     SpotScript s = spot(1, 8);
-    s.looks = {{H(32), "a2"}, {H(33), "a3"}};
+    s.looks = {{isSet(32), "a2"}, {isSet(33), "a3"}};
     s.pictureHides = {Pickup::single(23)};
     ContentState a3 = entry(33, "a5", Arm::target(22));
     a3.gateOpen = true;
@@ -124,7 +124,7 @@ LevelContent level3Content() {
   {
     // A click, item 17, then the blank-tile swap, whose success label sets flag 25; item 18.
     SpotScript s = spot(2, 10);
-    s.looks = {{H(24), "a2"}, {H(25), "a3"}};
+    s.looks = {{isSet(24), "a2"}, {isSet(25), "a3"}};
     s.pictureHides = {Pickup::single(18)};
     s.content = {entry(23, "a2", Arm::click(23, "a2", false)),
                  entry(24, "a4", Arm::target(17)),
@@ -139,7 +139,7 @@ LevelContent level3Content() {
   {
     // A click that sets nothing, then the wheels; solving them takes item 10; item 11.
     SpotScript s = spot(3, 2);
-    s.looks = {{H(15), "a2"}};
+    s.looks = {{isSet(15), "a2"}};
     s.pictureHides = {Pickup::single(11)};
     s.content = {entry(15, "a4", Arm::click(0, "a2", false)),
                  puzzleState(15, "a4", wheelsSetup("Z_2_CLIP3")), step(15),

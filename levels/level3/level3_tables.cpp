@@ -47,9 +47,11 @@ LevelConfig level3Tables() {
   c.nav = {{"", "a2", "", ""}, {"a1", "a3", "", ""}, {"a2", "", "", ""}};
   c.completeStart = {std::vector<int>(10, 0), std::vector<int>(10, 0), std::vector<int>(7, 0)};
   c.completeWhen = {
-      {T(19), T(2), T(14), T(7), H(3), H(35), T(21), T(23), T(5), T(16)},
-      {T(12), T(10), H(27), T(6), H(21), T(22), H(3), T(9), T(20), T(18)},
-      {T(8), T(11), T(4), T(1), T(17), T(13), H(5)},
+      {isTaken(19), isTaken(2), isTaken(14), isTaken(7), isSet(3), isSet(35), isTaken(21),
+       isTaken(23), isTaken(5), isTaken(16)},
+      {isTaken(12), isTaken(10), isSet(27), isTaken(6), isSet(21), isTaken(22), isSet(3),
+       isTaken(9), isTaken(20), isTaken(18)},
+      {isTaken(8), isTaken(11), isTaken(4), isTaken(1), isTaken(17), isTaken(13), isSet(5)},
   };
   c.items = 23;
   c.instances.assign(23, 1);
@@ -59,7 +61,7 @@ LevelConfig level3Tables() {
   {
     // Window 1 (item 1): item 2 used inside, then item 3 offered.
     ContentState a1;
-    a1.skipIf = H(6);
+    a1.skipIf = isSet(6);
     a1.skipTo = "a3";
     a1.arm = Arm::target(2);
     ContentState a2;
@@ -71,7 +73,7 @@ LevelConfig level3Tables() {
     a3.pickups = {Pickup::single(3)};
     // Window 2 (item 10): the click sets flag 14.
     ContentState b1;
-    b1.skipIf = H(14);
+    b1.skipIf = isSet(14);
     b1.skipTo = "a2";
     b1.arm = Arm::click(14, "a2", false);
     b1.arm.handler = "Z_IN_WIN_CLIP_CLICK";
@@ -79,7 +81,7 @@ LevelConfig level3Tables() {
     b2.gateOpen = true;
     // Window 3 (item 14): the click plays the part, then item 15 offered.
     ContentState c1;
-    c1.skipIf = H(19);
+    c1.skipIf = isSet(19);
     c1.skipTo = "a3";
     c1.arm = Arm::click(0, "a2", true);
     c1.arm.handler = "Z_IN_WIN_CLIP_CLICK3";
@@ -93,9 +95,16 @@ LevelConfig level3Tables() {
     c.windows = {{a1, a2, a3}, {b1, b2}, {c1, c2, c3}};
   }
   c.recountFlags = {44, 45};
-  c.set.deselectOnOpen = false;
-  c.set.logUse = true;
-  c.door = DoorSpec{6, 35, 36, 0, true, 36, 37, true};
+  c.behaviour.deselectOnOpen = false;
+  c.behaviour.logUse = true;
+  c.door = DoorSpec{.spot = 6,
+                    .presentFlag = 35,
+                    .closeFlag = 36,
+                    .closeNeedsFlag = 0,
+                    .closeOpensGate = true,
+                    .openFlag = 36,
+                    .openedFlag = 37,
+                    .logAdHere = true};
   addLevel3Rooms(c);
   return c;
 }
