@@ -11,9 +11,6 @@ namespace gv {
 
 namespace {
 
-// The operations the engine carries itself; every other hook name must be registered.
-const std::set<std::string, std::less<>> kEngineHooks = {"doorLockDone", "ObjectClickInventry"};
-
 class Checker {
  public:
   explicit Checker(const LevelConfig& c) : c_(c) {}
@@ -97,6 +94,8 @@ class Checker {
             num(static_cast<long long>(c_.instances.size())) + " entries for " + num(c_.items) +
                 " items");
     if (c_.hitFlags < 1) fault("hitFlags", "", "a level has at least one flag");
+    for (const std::string& key : c_.saveKeys)
+      if (!isRecordKey(key, c_.rooms)) fault("saveKeys", key, "no key of the save record");
   }
 
   void navigation() {
@@ -217,7 +216,7 @@ class Checker {
   }
 
   void hook(const std::string& name, const std::string& table, const std::string& entry) {
-    if (!kEngineHooks.count(name) && !c_.hooks.count(name))
+    if (!isEngineOperation(name) && !c_.hooks.count(name))
       fault(table, entry, "no operation \"" + name + "\" is registered");
   }
 

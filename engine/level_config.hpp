@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -248,6 +249,10 @@ struct LevelConfig {
 // Whether the record knows a key of that name for a level of `rooms` rooms (a level's saveKeys
 // may name only these; per-room keys end in a room number).
 bool isRecordKey(std::string_view key, int rooms);
+
+// Whether a hook name is an operation the engine carries itself (`doorLockDone`); any other
+// name must be registered in the level's hooks.
+bool isEngineOperation(std::string_view name);
 
 // Every fault of a level's tables, each naming the level, the table and the entry:
 //   level 2 table completeWhen, room 1 spot 4: flag 51 is past the level's 50 flags

@@ -778,13 +778,25 @@ void LevelEngine::armTarget(const ClipPtr& c, const Arm& arm, const std::string&
   }
 }
 
+namespace {
+// The operations the engine carries itself, under the names the tables give them.
+using Operation = void (LevelEngine::*)();
+const std::map<std::string, Operation, std::less<>>& engineOperations() {
+  static const std::map<std::string, Operation, std::less<>> ops = {
+      {"doorLockDone", &LevelEngine::doorLockDone},
+      {"ObjectClickInventry", &LevelEngine::ObjectClickInventry},
+  };
+  return ops;
+}
+}  // namespace
+
+bool isEngineOperation(std::string_view name) {
+  return engineOperations().count(name) != 0;
+}
+
 void LevelEngine::runHook(const std::string& name, Clip& content) {
-  if (name == "doorLockDone") {
-    doorLockDone();
-    return;
-  }
-  if (name == "ObjectClickInventry") {
-    ObjectClickInventry();
+  if (auto own = engineOperations().find(name); own != engineOperations().end()) {
+    (this->*own->second)();
     return;
   }
   auto it = cfg_->hooks.find(name);

@@ -89,8 +89,8 @@ std::vector<std::string> labelsOf(const ChildLook& l) {
 }
 }  // namespace
 
-void declareContent(ArtNeeds& needs, const std::string& path, const ContentScript& script,
-                    const std::string& by) {
+void declareContent(ArtNeeds& needs, const LevelConfig& cfg, const std::string& path,
+                    const ContentScript& script, const std::string& by) {
   std::vector<std::string> labels;
   for (std::size_t i = 1; i <= script.size(); ++i) labels.push_back("a" + num(static_cast<int>(i)));
   needs.add({path, labels, static_cast<int>(script.size()), by});
@@ -100,9 +100,10 @@ void declareContent(ArtNeeds& needs, const std::string& path, const ContentScrip
     switch (st.arm.kind) {
       case Arm::Kind::Target:
         needs.add({at + "hitMc", {}, 0, by});
-        // The stacked target shows each placed instance in its own cup.
+        // The stacked target shows each placed instance in its own cup `hit<flag>`.
         if (st.arm.use == UseKind::Stacked)
-          for (const char* h : {"hit8", "hit9"}) needs.add({at + h, {"a1", "a2", "a3"}, 3, by});
+          for (int f : cfg.sameObjHitVal)
+            needs.add({at + "hit" + num(f), {"a1", "a2", "a3"}, 3, by});
         break;
       case Arm::Kind::SubView:
       case Arm::Kind::Click:
@@ -118,8 +119,8 @@ void declareContent(ArtNeeds& needs, const std::string& path, const ContentScrip
   }
 }
 
-std::string declareSpotArt(ArtNeeds& needs, const std::string& level, const SpotScript& s,
-                           const std::string& by) {
+std::string declareSpotArt(ArtNeeds& needs, const LevelConfig& cfg, const std::string& level,
+                           const SpotScript& s, const std::string& by) {
   const std::string k = num(s.spot);
   const std::string spotPath = level + "/a" + num(s.room) + ":Clip" + num(s.room) + "/m" + k;
   const std::string pic = spotPath + "/a1:m" + k + "_2";
@@ -138,7 +139,7 @@ std::string declareSpotArt(ArtNeeds& needs, const std::string& level, const Spot
   // The spot's own pickups lie on the closed picture it rests on.
   for (const Pickup& p : s.spotHides)
     needs.add({spotPath + (s.looksOnSpot ? "/a3:" : "/a1:") + pickupName(p, p.first), {}, 0, by});
-  if (!s.content.empty()) declareContent(needs, content, s.content, by);
+  if (!s.content.empty()) declareContent(needs, cfg, content, s.content, by);
   for (const Pickup& p : s.simple) needs.add({content + "/" + pickupName(p, p.first), {}, 0, by});
   if (s.door) needs.add({pic + "/a2:door", {"a1", "a2", "a3", "a4"}, 4, by});
   return content;
@@ -148,7 +149,7 @@ void declareWindows(ArtNeeds& needs, const LevelConfig& cfg, const std::string& 
                     const std::string& by) {
   for (std::size_t w = 1; w <= cfg.windows.size(); ++w) {
     const std::string i = num(static_cast<int>(w));
-    declareContent(needs, level + "/a1:InWind/a" + i + ":in_" + i, cfg.windows[w - 1], by);
+    declareContent(needs, cfg, level + "/a1:InWind/a" + i + ":in_" + i, cfg.windows[w - 1], by);
   }
 }
 

@@ -70,12 +70,12 @@ std::string wheelsSetup(std::string_view field);
 
 // --- the art a spot script names ---
 // A content Clip's labels and, per state, its target, opener and pickups.
-void declareContent(ArtNeeds& needs, const std::string& path, const ContentScript& script,
-                    const std::string& by);
+void declareContent(ArtNeeds& needs, const LevelConfig& cfg, const std::string& path,
+                    const ContentScript& script, const std::string& by);
 // A zoom spot's room picture with its looks and hidden pickups, its close-up content, its simple
 // pickups and, for the exit door, the door; returns the content's path.
-std::string declareSpotArt(ArtNeeds& needs, const std::string& level, const SpotScript& s,
-                           const std::string& by);
+std::string declareSpotArt(ArtNeeds& needs, const LevelConfig& cfg, const std::string& level,
+                           const SpotScript& s, const std::string& by);
 // The inspection window's contents `in_<w>` on its frames "a<w>".
 void declareWindows(ArtNeeds& needs, const LevelConfig& cfg, const std::string& level,
                     const std::string& by);

@@ -114,9 +114,9 @@ TEST_F(Level1Tables, EveryRoomScriptAndOperationIsRegistered) {
   ASSERT_EQ(cfg.roomScripts.size(), 4u);
   for (const auto& room : cfg.roomScripts)
     for (const auto& name : room) EXPECT_EQ(cfg.scripts.count(name), 1u) << name;
-  // doorLockDone and ObjectClickInventry are the engine's own.
+  // The engine carries doorLockDone and ObjectClickInventry itself.
   for (const auto& name : h.hooks) {
-    if (name != "doorLockDone" && name != "ObjectClickInventry") {
+    if (!isEngineOperation(name)) {
       EXPECT_EQ(cfg.hooks.count(name), 1u) << name;
     }
   }

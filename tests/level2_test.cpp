@@ -128,7 +128,7 @@ TEST_F(Level2Tables, EveryRoomScriptAndOperationIsRegistered) {
     for (const auto& name : cfg.roomScripts[r]) EXPECT_EQ(cfg.scripts.count(name), 1u) << name;
   }
   for (const auto& name : h.hooks)
-    if (name != "doorLockDone") {
+    if (!isEngineOperation(name)) {
       EXPECT_EQ(cfg.hooks.count(name), 1u) << name;
     }
   EXPECT_EQ(level2Content().spots.size(), 33u);

@@ -125,7 +125,7 @@ TEST_F(Level3Tables, EveryRoomScriptAndOperationIsRegistered) {
   for (const auto& room : cfg.roomScripts)
     for (const auto& name : room) EXPECT_EQ(cfg.scripts.count(name), 1u) << name;
   for (const auto& name : h.hooks) {
-    if (name != "doorLockDone") {
+    if (!isEngineOperation(name)) {
       EXPECT_EQ(cfg.hooks.count(name), 1u) << name;
     }
   }

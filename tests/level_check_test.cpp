@@ -77,6 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
                "level 1 table recountFlags: 1 flags for items of 2 instances"},
         Broken{"SpotsOfARoomMissing", 3, [](LevelConfig& c) { c.completeStart[2].pop_back(); },
                "level 3 table completeStart, room 3: 6 entries for 7 spots"},
+        Broken{"UnknownRecordKey", 2, [](LevelConfig& c) { c.saveKeys.push_back("COMPLETE_ARR4"); },
+               "level 2 table saveKeys, COMPLETE_ARR4: no key of the save record"},
         Broken{"NoSuchLevel", 4, [](LevelConfig&) {}, "level 4 table number: no level 4"}),
     [](const ::testing::TestParamInfo<Broken>& i) { return std::string(i.param.name); });
 

@@ -294,7 +294,7 @@ void declareLevel1Art(ArtNeeds& needs, const LevelConfig& cfg, const std::string
                       const std::string& by) {
   declareEngineArt(needs, cfg, level, by);
   for (const SpotScript& s : level1Content().spots) {
-    const std::string content = declareSpotArt(needs, level, s, by);
+    const std::string content = declareSpotArt(needs, cfg, level, s, by);
     if (!s.opensPuzzle.empty()) {
       const puzzles::DialLockInstance* inst = findDialLock(1, s.opensPuzzle);
       if (!inst) continue;
@@ -314,7 +314,7 @@ void declareLevel1Art(ArtNeeds& needs, const LevelConfig& cfg, const std::string
           {z6 + "/a2:m6_1/" + std::string(t->setupLabel) + ":m" + num(i), {}, t->tiles(), by});
   // The cutter in room 1.
   InRoomTarget ct = level1Cutter();
-  declareContent(needs, level + "/a1:Clip1/" + ct.child, ct.content, by);
+  declareContent(needs, cfg, level + "/a1:Clip1/" + ct.child, ct.content, by);
   // The inspection windows and the worked looks of items 16 and 20.
   declareWindows(needs, cfg, level, by);
   for (int item : cfg.inWin) {

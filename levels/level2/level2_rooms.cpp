@@ -254,7 +254,8 @@ void declareLevel2Art(ArtNeeds& needs, const LevelConfig& cfg, const std::string
     if (!s.looks.empty() || locked) needs.add({spotPath, {"a1", "a2", "a3"}, 3, by});
     for (const Pickup& p : s.spotHides)
       needs.add({spotPath + "/a3:" + pickupName(p, p.first), {}, 0, by});
-    if (!s.content.empty()) declareContent(needs, spotPath + "/a2:m" + k + "_1", s.content, by);
+    if (!s.content.empty())
+      declareContent(needs, cfg, spotPath + "/a2:m" + k + "_1", s.content, by);
     if (s.door) {
       const std::string pic = spotPath + "/a1:m" + k + "_2";
       needs.add({pic, {"a1", "a2"}, 2, by});
@@ -263,8 +264,8 @@ void declareLevel2Art(ArtNeeds& needs, const LevelConfig& cfg, const std::string
   }
   for (const auto& u : level2Unlocks()) {
     const std::string r = num(u.target.room);
-    declareContent(needs, level + "/a" + r + ":Clip" + r + "/" + u.target.child, u.target.content,
-                   by);
+    declareContent(needs, cfg, level + "/a" + r + ":Clip" + r + "/" + u.target.child,
+                   u.target.content, by);
   }
   declareWindows(needs, cfg, level, by);
 }

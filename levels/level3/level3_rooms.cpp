@@ -165,7 +165,7 @@ void declareLevel3Art(ArtNeeds& needs, const LevelConfig& cfg, const std::string
   declareEngineArt(needs, cfg, level, by);
   puzzles::declarePuzzleArt(needs, puzzleTables(), 3, level);
   for (const SpotScript& s : level3Content().spots) {
-    const std::string content = declareSpotArt(needs, level, s, by);
+    const std::string content = declareSpotArt(needs, cfg, level, s, by);
     if (!s.opensPuzzle.empty()) {
       const puzzles::DialLockInstance* inst = findDialLock(3, s.opensPuzzle);
       if (!inst) continue;
