@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
-#include <set>
+#include <unordered_map>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -699,10 +699,21 @@ void mergeSetting(SetBy<T>& into, const std::optional<T>& v, const std::string& 
   }
 }
 
-// Walks children depth first; a symbol met again while still open is inside itself.
+// Which file a symbol came from, for the errors; where, when no file is known.
+struct Origins {
+  const std::map<std::string, std::string>& files;
+  std::string where;
+  std::string of(const std::string& name) const {
+    const auto it = files.find(name);
+    return it == files.end() ? where : it->second;
+  }
+};
+
+// Walks children depth first; a symbol met again while still open is inside itself. Keyed by
+// the symbols' addresses: the page runs this once its art is whole, and name keys made it slow.
 class CycleFinder {
  public:
-  CycleFinder(const Library& lib, const std::map<std::string, std::string>& origin, Errors& errs)
+  CycleFinder(const Library& lib, const Origins& origin, Errors& errs)
       : lib_(lib), origin_(origin), errs_(errs) {}
 
   void run() {
@@ -711,55 +722,54 @@ class CycleFinder {
 
  private:
   void visit(const Symbol& sym) {
-    if (state_[sym.name] != 0) return;
-    state_[sym.name] = 1;
-    stack_.push_back(sym.name);
-    std::set<std::string> seen;
+    if (state_[&sym] != 0) return;
+    state_[&sym] = 1;
+    stack_.push_back(&sym);
+    std::vector<const Symbol*> seen;
     for (const ChildSpan& c : sym.children) {
-      if (!seen.insert(c.symbol).second) continue;
       const Symbol* child = lib_.find(c.symbol);
       if (child == nullptr) continue;  // reported as an unknown symbol
-      int st = state_[child->name];
+      if (std::find(seen.begin(), seen.end(), child) != seen.end()) continue;
+      seen.push_back(child);
+      const int st = state_[child];
       if (st == 1) {
-        auto start = std::find(stack_.begin(), stack_.end(), child->name);
+        auto start = std::find(stack_.begin(), stack_.end(), child);
         std::string chain;
-        for (auto it = start; it != stack_.end(); ++it) chain += *it + " -> ";
+        for (auto it = start; it != stack_.end(); ++it) chain += (*it)->name + " -> ";
         chain += child->name;
-        auto o = origin_.find(child->name);
-        errs_.add((o == origin_.end() ? std::string() : o->second + ": ") + "symbol " +
-                  inQuotes(child->name) + " contains itself: " + chain);
+        const std::string file = origin_.of(child->name);
+        errs_.add((file.empty() ? std::string() : file + ": ") + "symbol " + inQuotes(child->name) +
+                  " contains itself: " + chain);
       } else if (st == 0) {
         visit(*child);
       }
     }
     stack_.pop_back();
-    state_[sym.name] = 2;
+    state_[&sym] = 2;
   }
 
   const Library& lib_;
-  const std::map<std::string, std::string>& origin_;
+  const Origins& origin_;
   Errors& errs_;
-  std::map<std::string, int> state_;  // 0 unseen, 1 open, 2 done
-  std::vector<std::string> stack_;
+  std::unordered_map<const Symbol*, int> state_;  // 0 unseen, 1 open, 2 done
+  std::vector<const Symbol*> stack_;
 };
 
-// where names the file or folder for faults that belong to no one file.
 // Checks what only the whole library can show: every child's symbol exists, no symbol holds
 // itself. A first part may leave child symbols to the part that completes it.
-void checkWhole(const Library& lib, std::map<std::string, std::string>& symbolFile, bool partial,
-                Errors& errs) {
+void checkWhole(const Library& lib, const Origins& origin, bool partial, Errors& errs) {
   if (!partial)
     for (const auto& [name, sym] : lib.symbols) {
       for (std::size_t i = 0; i < sym.children.size(); ++i) {
         const ChildSpan& c = sym.children[i];
         if (!c.symbol.empty() && lib.find(c.symbol) == nullptr) {
-          errs.add(symbolFile[name] + ": symbol " + inQuotes(name) + ": children[" +
+          errs.add(origin.of(name) + ": symbol " + inQuotes(name) + ": children[" +
                    std::to_string(i) + "] " + inQuotes(c.name) + ": unknown symbol " +
                    inQuotes(c.symbol));
         }
       }
     }
-  CycleFinder(lib, symbolFile, errs).run();
+  CycleFinder(lib, origin, errs).run();
 }
 
 Result<Library> assemble(std::vector<Fragment> frags, const std::string& where, Errors& errs,
@@ -814,7 +824,7 @@ Result<Library> assemble(std::vector<Fragment> frags, const std::string& where, 
       errs.add(root.file + ": root symbol " + inQuotes(lib.root) + " does not exist");
     }
   }
-  checkWhole(lib, symbolFile, partial, errs);
+  checkWhole(lib, Origins{symbolFile, {}}, partial, errs);
   if (!errs.empty()) return Result<Library>::fail(errs.text());
   return lib;
 }
@@ -903,16 +913,15 @@ std::optional<std::string> completeLibrary(Library& lib, std::string_view json,
   std::map<std::string, std::string> symbolFile;
   if (auto err = addPart(lib, json, fileName, symbolFile)) return err;
   Errors errs;
-  checkWhole(lib, symbolFile, false, errs);
+  checkWhole(lib, Origins{symbolFile, {}}, false, errs);
   if (!errs.empty()) return errs.text();
   return std::nullopt;
 }
 
 std::optional<std::string> checkLibrary(const Library& lib, std::string_view where) {
   Errors errs;
-  std::map<std::string, std::string> symbolFile;
-  for (const auto& [name, sym] : lib.symbols) symbolFile.emplace(name, where);
-  checkWhole(lib, symbolFile, false, errs);
+  const std::map<std::string, std::string> none;
+  checkWhole(lib, Origins{none, std::string(where)}, false, errs);
   if (!errs.empty()) return errs.text();
   return std::nullopt;
 }
