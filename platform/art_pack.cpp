@@ -6,6 +6,7 @@
 // Writer first, then the reader with its checks.
 #include "platform/art_pack.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -231,7 +232,7 @@ class Reader {
     strings_.reserve(n);
     for (std::size_t i = 0; i < n && !failed(); ++i) {
       const auto len = static_cast<std::size_t>(limited(data_.size() - pos_, "text length"));
-      strings_.emplace_back(data_.substr(pos_, len));
+      strings_.push_back(data_.substr(pos_, len));
       pos_ += len;
     }
   }
@@ -241,7 +242,7 @@ class Reader {
       return {};
     }
     const auto i = static_cast<std::size_t>(limited(strings_.size() - 1, "text index"));
-    return failed() ? std::string() : strings_[i];
+    return failed() ? std::string() : std::string(strings_[i]);
   }
   // The next n bytes as they stand.
   std::string_view take(std::uint64_t n) {
@@ -258,7 +259,7 @@ class Reader {
   std::string_view data_;
   std::size_t pos_ = 0, at_ = 0;
   std::string why_;
-  std::vector<std::string> strings_;
+  std::vector<std::string_view> strings_;  // views into data_
 };
 
 // What the runtime relies on, which the JSON loader made sure of for the art that was packed.
@@ -428,7 +429,8 @@ std::string packSection(const Library& lib, const PackPart& part) {
   return w.finish();
 }
 
-Result<std::vector<std::string>> packJsonParts(const std::vector<ArtText>& parts, Library& whole) {
+Result<std::vector<std::string>> packJsonParts(const std::vector<ArtText>& parts, Library& whole,
+                                               std::size_t maxSymbols) {
   using Sections = Result<std::vector<std::string>>;
   if (parts.empty()) return Sections::fail("no art to pack");
   auto first = parseLibraryPart(parts.front().text, parts.front().fileName);
@@ -451,8 +453,20 @@ Result<std::vector<std::string>> packJsonParts(const std::vector<ArtText>& parts
     added(lib.sounds, soundsSeen, packs[i].sounds);
   }
   if (auto err = checkLibrary(lib, parts.back().fileName)) return Sections::fail(*err);
-  std::vector<std::string> sections;
-  for (const PackPart& p : packs) sections.push_back(packSection(lib, p));
+  std::vector<std::string> sections{packSection(lib, packs[0])};
+  for (std::size_t i = 1; i < packs.size(); ++i) {
+    const std::vector<std::string>& names = packs[i].symbols;
+    const std::size_t step = maxSymbols ? maxSymbols : std::max<std::size_t>(names.size(), 1);
+    // The part's sounds go with its first section.
+    for (std::size_t at = 0; at == 0 || at < names.size(); at += step) {
+      PackPart slice;
+      slice.symbols.assign(
+          names.begin() + static_cast<std::ptrdiff_t>(std::min(at, names.size())),
+          names.begin() + static_cast<std::ptrdiff_t>(std::min(at + step, names.size())));
+      if (at == 0) slice.sounds = packs[i].sounds;
+      sections.push_back(packSection(lib, slice));
+    }
+  }
   whole = std::move(lib);
   return sections;
 }

@@ -28,14 +28,16 @@ std::string packSection(const Library& lib, const PackPart& part);
 // A file of sections, read back by packedSections.
 std::string packFile(const std::vector<std::string>& sections);
 
-// JSON parts to packed sections, one each: the first part read as parseLibraryPart reads it, each
-// further one as addLibraryPart does, then the whole checked (checkLibrary). whole receives the
-// library, for the art check.
+// JSON parts to packed sections: the first part read as parseLibraryPart reads it, each further
+// one as addLibraryPart does, then the whole checked (checkLibrary). One section a part; with
+// maxSymbols, a further part goes in sections of at most that many symbols (the first part is
+// always one). whole receives the library, for the art check.
 struct ArtText {
   std::string_view text;
   std::string fileName;
 };
-Result<std::vector<std::string>> packJsonParts(const std::vector<ArtText>& parts, Library& whole);
+Result<std::vector<std::string>> packJsonParts(const std::vector<ArtText>& parts, Library& whole,
+                                               std::size_t maxSymbols = 0);
 
 // The sections of a packed file, as views into data.
 Result<std::vector<std::string_view>> packedSections(std::string_view data,

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -45,6 +47,30 @@ TEST(ArtPack, LibrariesComeBackExactly) {
     EXPECT_EQ(back->symbols.size(), lib->symbols.size());
     EXPECT_TRUE(back.value() == lib.value());
   }
+}
+
+// As web/build.sh packs the game: the shell's file first, each level's in sections of at most a
+// hundred symbols; read back section by section it is the library the folder loads as.
+TEST(ArtPack, TheGameInSmallSectionsIsTheLibraryOfItsFolder) {
+  const std::string dir = std::string(GV_SOURCE_DIR) + "/art/library/";
+  std::vector<std::string> texts;
+  std::vector<ArtText> parts;
+  for (const char* f : {"shell.json", "level1.json", "level2.json", "level3.json"}) {
+    std::ifstream in(dir + f, std::ios::binary);
+    texts.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    parts.push_back({texts[i], "part" + std::to_string(i)});
+  Library whole;
+  auto sections = packJsonParts(parts, whole, 100);
+  ASSERT_TRUE(sections.ok()) << sections.error();
+  EXPECT_GE(sections->size(), 12u);  // 264, 480 and 303 symbols in sections of 100
+  auto back = unpack(packFile(sections.value()));
+  ASSERT_TRUE(back.ok()) << back.error();
+  auto folder = loadLibrary(dir);
+  ASSERT_TRUE(folder.ok()) << folder.error();
+  EXPECT_TRUE(back.value() == folder.value());
+  EXPECT_TRUE(whole == folder.value());
 }
 
 // Numbers take the short forms only where they are exact.
