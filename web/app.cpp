@@ -175,7 +175,7 @@ bool App::key(AppKey k) {
   return press.preventDefault;
 }
 
-void App::frame(double pageMs, double sx, double sy) {
+void App::frame(double pageMs, double sx, double sy, bool shown) {
   if (app_.exited()) return;
   // Game time runs from the first frame with the whole art: until then the first screen stands.
   if (!clockStarted_ && artWhole_) {
@@ -191,7 +191,7 @@ void App::frame(double pageMs, double sx, double sy) {
   gameMs_ += static_cast<long long>(whole);
   scheduler_.advanceTo(gameMs_ * 1000);
   ++frames_;
-  if (stage_.root()) renderer_.draw(*stage_.root(), sx, sy);
+  if (shown && stage_.root()) renderer_.draw(*stage_.root(), sx, sy);
 }
 
 ClipPtr App::levelClip() const {

@@ -59,8 +59,9 @@ class App {
   // Delivered at once (the page acts on the answer, or may not get another frame).
   void notice(PageNotice what, int arg);
   bool key(AppKey key);  // true when the game kept the system from acting
-  // pageMs: the page clock; sx, sy: device pixels per stage unit.
-  void frame(double pageMs, double sx, double sy);
+  // pageMs: the page clock; sx, sy: device pixels per stage unit; shown: false while the page
+  // covers the whole stage, when the game steps but nothing is drawn.
+  void frame(double pageMs, double sx, double sy, bool shown = true);
   // Answers for the page's test interface, as JSON text.
   std::string query(Query what, std::string_view arg) const;
 

@@ -62,8 +62,9 @@ EMSCRIPTEN_KEEPALIVE int gv_art_step(Handle* h) {
   return -1;
 }
 
-EMSCRIPTEN_KEEPALIVE void gv_frame(Handle* h, double pageMs, double sx, double sy) {
-  if (h) h->app->frame(pageMs, sx, sy);
+// shown: 0 while nothing of the stage can be seen (the page covers it), so nothing is drawn.
+EMSCRIPTEN_KEEPALIVE void gv_frame(Handle* h, double pageMs, double sx, double sy, int shown) {
+  if (h) h->app->frame(pageMs, sx, sy, shown != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE void gv_input(Handle* h, int down, double x, double y) {

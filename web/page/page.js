@@ -665,6 +665,10 @@
   const frameTimes = new Float64Array(FRAME_SAMPLES);
   let frameCount = 0;
   let firstFrameMs = 0;
+  let artSlice = false; // a slice of the rest of the art waits for the next frame
+  // A phone held upright sees only the turn message over the stage (.gv-turn, the same query in
+  // index.html): the game goes on, but drawing what no one sees would only cost the phone.
+  const upright = window.matchMedia('(orientation: portrait) and (pointer: coarse)');
   let resolveReady;
   const ready = new Promise((res) => { resolveReady = res; });
 
@@ -672,16 +676,21 @@
     if (stopped) return;
     fit();
     const t0 = performance.now();
-    mod._gv_frame(handle, t0, scaleX, scaleY);
+    mod._gv_frame(handle, t0, scaleX, scaleY, upright.matches ? 0 : 1);
     frameTimes[frameCount % FRAME_SAMPLES] = performance.now() - t0;
     frameCount++;
     if (frameCount % 12 === 1) sayScreen();
     if (frameCount === 1) {
       firstFrameMs = performance.now();
       resolveReady();
-      artRest.then((b) => setTimeout(() => restArt(b)), (e) => gvPage.fatal(String(e && e.stack || e)));
+      artRest.then(restArt, (e) => gvPage.fatal(String(e && e.stack || e)));
     }
     requestAnimationFrame(frame);
+    // At most one slice of the art between two frames: the next is asked for by the next frame.
+    if (artSlice) {
+      artSlice = false;
+      setTimeout(readArt);
+    }
   }
 
   // Copies the bytes into the module's memory for fn(pointer, length), and frees them after.
@@ -697,7 +706,7 @@
   function restArt(buffer) {
     if (stopped) return;
     passBytes((p, n) => mod._gv_art(handle, p, n), buffer);
-    readArt();
+    artSlice = true;
   }
 
   // One section a task: a level's art costs a few milliseconds, so no frame waits long.
@@ -705,8 +714,8 @@
     if (stopped) return;
     const t0 = performance.now();
     const more = mod._gv_art_step(handle);
-    startup.artStepMaxMs = Math.max(startup.artStepMaxMs || 0, performance.now() - t0);
-    if (more === 1) setTimeout(readArt);
+    (startup.artSliceMs ||= []).push(performance.now() - t0);
+    if (more === 1) artSlice = true;
     else if (more === 0) startup.artWholeMs = performance.now();
   }
 
