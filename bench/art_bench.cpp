@@ -1,6 +1,6 @@
 // Reading each level's art into the library, as the page does once the shell's screens are up:
 // from its JSON file, and from its packed section (what the page reads); the first part packed;
-// and the checks of the whole once the last level is in.
+// the checks of the whole library once the last level is in; and the art check of the packer.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -93,19 +93,28 @@ void BM_ReadFirstPacked(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadFirstPacked)->Unit(benchmark::kMicrosecond);
 
-// What the page does after the last section: the whole library's checks and the art check.
-void BM_CheckWholeArt(benchmark::State& state) {
+// What the page does after the last section: the whole library's checks.
+void BM_CheckLibrary(benchmark::State& state) {
+  for (auto _ : state) {
+    auto err = checkLibrary(gameArt().whole, "art");
+    if (err) state.SkipWithError(err->c_str());
+    benchmark::DoNotOptimize(err);
+  }
+}
+BENCHMARK(BM_CheckLibrary)->Unit(benchmark::kMillisecond);
+
+// What web/build.sh adds when it packs the art: the art check against what the game names.
+void BM_CheckArt(benchmark::State& state) {
   ArtNeeds needs;
   declareShellArt(needs);
   declareLevelArt(needs);
   for (auto _ : state) {
-    auto err = checkLibrary(gameArt().whole, "art");
     auto problems = checkArt(gameArt().whole, needs);
-    if (err || !problems.empty()) state.SkipWithError("the game's art fails its checks");
+    if (!problems.empty()) state.SkipWithError("the game's art fails its check");
     benchmark::DoNotOptimize(problems);
   }
 }
-BENCHMARK(BM_CheckWholeArt)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckArt)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace gv

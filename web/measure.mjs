@@ -65,7 +65,7 @@ export function transferSizes() {
 // In the page before its scripts: when ready resolves, and the frame after it; every frame's
 // timestamp; and, while recording, the time of each frame's animation-frame callbacks.
 function probe() {
-  const S = (window.__gvProbe = { readyAt: null, shownAt: null, stamps: [], rec: null, frames: [] });
+  const S = (window.__gvProbe = { readyAt: null, shownAt: null, stamps: [], work: [], rec: null });
   let hooked = false;
   const hook = () => {
     const g = window.gloamveil;
@@ -88,8 +88,10 @@ function probe() {
         if (ts !== lastTs) {
           lastTs = ts;
           S.stamps.push(ts);
+          S.work.push(0);
           if (S.rec) S.rec.push(0);
         }
+        S.work[S.work.length - 1] += performance.now() - t0;
         if (S.rec) S.rec[S.rec.length - 1] += performance.now() - t0;
         hook();
       }
@@ -112,21 +114,25 @@ async function load(browser, url, throttle) {
   const p = await newPage(browser, throttle);
   await p.page.goto(url, { waitUntil: 'commit' });
   await p.page.waitForFunction(() => !!window.__gvProbe && window.__gvProbe.shownAt !== null, null, { timeout: 60000, polling: 20 });
-  const m = await p.page.evaluate(() => ({ ...window.gloamveil.metrics(), ...window.__gvProbe, stamps: undefined }));
+  await p.page.waitForFunction(() => window.gloamveil.status().art, null, { timeout: 60000, polling: 50 });
+  const { shownAt, readyAt } = await p.page.evaluate(() => window.__gvProbe);
+  const m = { ...(await p.page.evaluate(() => window.gloamveil.metrics())), shownAt, readyAt };
   return { ...p, m };
 }
 
-// The longest wait between two consecutive frames after the first one on screen, up to `until`.
+// The longest wait between two consecutive frames from fromMs to toMs, and how long the frame
+// callbacks took in the frame before it (the game's own step and drawing).
 async function gaps(page, fromMs, toMs = Infinity) {
-  const stamps = await page.evaluate(() => window.__gvProbe.stamps);
+  const { stamps, work } = await page.evaluate(() => window.__gvProbe);
   let worst = 0;
   let at = 0;
+  let callback = 0;
   for (let i = 1; i < stamps.length; i++) {
     if (stamps[i - 1] < fromMs || stamps[i] > toMs) continue;
     const d = stamps[i] - stamps[i - 1];
-    if (d > worst) [worst, at] = [d, stamps[i - 1]];
+    if (d > worst) [worst, at, callback] = [d, stamps[i - 1], work[i - 1]];
   }
-  return { worst, at, now: stamps[stamps.length - 1] };
+  return { worst, at, callback, now: stamps[stamps.length - 1] };
 }
 
 // From the loader to level n's first room, as a player taps; levels 2 and 3 are unlocked by
@@ -192,14 +198,15 @@ async function busiestRoom(browser, url, n) {
     await settle(page);
     const s = await page.evaluate(() => ({ room: window.gloamveil.frame('@level'), primitives: window.gloamveil.status().primitives }));
     if (rooms.some((r) => r.room === s.room)) break;
-    rooms.push({ ...s, step: i });
+    rooms.push(s);
     if (!(await page.evaluate(() => window.gloamveil.bounds('@level/RightBtn')))) break;
     await tap(page, '@level/RightBtn');
     await page.waitForTimeout(500);
   }
   const best = rooms.reduce((a, r) => (r.primitives > a.primitives ? r : a));
+  // Back by the left arrow to the busiest.
   for (let i = 0; i < 8 && (await page.evaluate(() => window.gloamveil.frame('@level'))) !== best.room; i++) {
-    await tap(page, '@level/RightBtn');
+    await tap(page, '@level/LeftBtn');
     await page.waitForTimeout(500);
   }
   await waitFrame(page, '@level', best.room);
@@ -255,10 +262,19 @@ async function main() {
       console.log(`first frame on screen${throttle > 1 ? ` at ${throttle}x CPU throttling` : ''}: ` +
         `median ${median(shown).toFixed(0)} ms over ${LOADS} cold loads (${shown.map((t) => t.toFixed(0)).join(', ')} ms); ` +
         `medians: ready ${med('readyAt')}, art-first.gva fetched ${med('artMs')}, module ready ${med('moduleMs')}, boot ${med('bootMs')}, ` +
-        `rest of the art read ${med('artWholeMs')} ms (longest slice ${med('artStepMaxMs')} ms)`);
+        `rest of the art read ${med('artWholeMs')} ms (slices, median load: ${loads[Math.floor(LOADS / 2)].artSliceMs?.map((t) => t.toFixed(1)).join(', ')} ms)`);
       if (throttle === 1) out.urls = urls;
     }
 
+    // The browser's audio service starts with its first AudioContext anywhere in the browser (a
+    // third of a second here, headless, once for the whole browser, not each page): start it
+    // before, so that the first tap of the runs below does not pay for it.
+    {
+      const c = await browser.newContext();
+      const p = await c.newPage();
+      await p.evaluate(() => new AudioContext().close());
+      await c.close();
+    }
     console.log(`longest wait between two frames at 4x CPU throttling, after the first frame on screen:`);
     out.gaps = [];
     for (const n of hasLevels() ? [1, 2, 3] : []) {
@@ -269,12 +285,14 @@ async function main() {
       if (n === 1) {
         await page.waitForTimeout(GAP_WINDOW_MS);
         const g = await gaps(page, shownAt, shownAt + GAP_WINDOW_MS);
-        console.log(`  in the ${GAP_WINDOW_MS / 1000} s after it (no input): ${g.worst.toFixed(1)} ms (at ${g.at.toFixed(0)} ms)`);
+        console.log(`  in the ${GAP_WINDOW_MS / 1000} s after it (no input): ${g.worst.toFixed(1)} ms ` +
+          `(at ${g.at.toFixed(0)} ms, after a frame whose callbacks took ${g.callback.toFixed(1)} ms)`);
         out.gaps.push(g.worst);
       }
       const phases = await chooseLevel(page, n, shownAt);
       for (const p of phases) {
-        console.log(`  ${p.name.padEnd(40)} ${p.worst.toFixed(1)} ms`);
+        console.log(`  ${p.name.padEnd(40)} ${p.worst.toFixed(1)} ms (at ${p.at.toFixed(0)} ms, ` +
+          `after a frame whose callbacks took ${p.callback.toFixed(1)} ms)`);
         out.gaps.push(p.worst);
       }
       await ctx.close();
