@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -751,7 +750,7 @@ class CycleFinder {
   const Library& lib_;
   const Origins& origin_;
   Errors& errs_;
-  std::unordered_map<const Symbol*, int> state_;  // 0 unseen, 1 open, 2 done
+  std::map<const Symbol*, int> state_;  // 0 unseen, 1 open, 2 done
   std::vector<const Symbol*> stack_;
 };
 

@@ -112,9 +112,10 @@ void App::queuePress(Point p, bool down) {
 }
 
 void App::pump() {
-  while (!queue_.empty() && !app_.exited()) {
-    const Press in = queue_.front();
-    queue_.pop_front();
+  // In order; what an exit leaves stays queued.
+  std::size_t next = 0;
+  while (next < queue_.size() && !app_.exited()) {
+    const Press in = queue_[next++];
     if (in.down) {
       recorder_.press(nowMs(), stage_, in.p);
       stage_.press(in.p);
@@ -128,6 +129,7 @@ void App::pump() {
       pendingTap_ = false;
     }
   }
+  queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(next));
 }
 
 void App::notice(PageNotice what, int arg) {

@@ -3,7 +3,6 @@
 // queues pointer input; the app consumes it on its own step at the start of each animation frame.
 #pragma once
 
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -96,7 +95,7 @@ class App {
   std::size_t artRead_ = 0;
   std::string artFault_;
   bool artWhole_ = false;
-  std::deque<Press> queue_;
+  std::vector<Press> queue_;
   bool active_ = true;
   bool pendingTap_ = false;
   bool clockStarted_ = false;

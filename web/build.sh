@@ -15,6 +15,10 @@ if ! command -v emcmake >/dev/null; then
   echo "web/build.sh: emscripten is missing (apt-get install -y emscripten)" >&2
   exit 1
 fi
+if ! command -v uglifyjs >/dev/null; then
+  echo "web/build.sh: uglifyjs is missing (apt-get install -y uglifyjs)" >&2
+  exit 1
+fi
 
 mode=${GV_WEB_APP:-}
 if [[ -z "$mode" ]]; then
@@ -66,11 +70,12 @@ cmake --build "$BUILD" --target gloamveil_web gloamveil_pack -j "${GV_JOBS:-$(np
 
 rm -rf "$OUT"
 mkdir -p "$OUT"
-cp "$BUILD/web/gloamveil.js" "$BUILD/web/gloamveil.wasm" "$OUT/"
+cp "$BUILD/web/gloamveil.wasm" "$OUT/"
 cp web/page/index.html web/page/manifest.webmanifest web/page/icon-*.png "$OUT/"
-# The page's script without its comments and spaces, by emscripten's own JS optimizer.
-node "$(em-config EMSCRIPTEN_ROOT)/tools/acorn-optimizer.js" web/page/page.js minifyWhitespace \
-  >"$OUT/page.js"
+# The module's glue and the page's script minified (local names shortened, comments and spaces
+# gone): the JavaScript is a tenth of what the page downloads before it can start.
+uglifyjs "$BUILD/web/gloamveil.js" --compress --mangle -o "$OUT/gloamveil.js"
+uglifyjs web/page/page.js --compress --mangle -o "$OUT/page.js"
 # The whole library as JSON (for the tests and for replaying a recorded session headless), and
 # the packed art the page reads: the screens it starts on first (the files that set the root),
 # then a section for each other file, read after the first frame. The packer reads and checks the
