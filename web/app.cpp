@@ -112,10 +112,11 @@ void App::queuePress(Point p, bool down) {
 }
 
 void App::pump() {
-  // In order; what an exit leaves stays queued.
-  std::size_t next = 0;
-  while (next < queue_.size() && !app_.exited()) {
-    const Press in = queue_[next++];
+  // In order, each taken off before it is delivered: delivering may call back in here (an advert
+  // that pays out at once notices the app), and what an exit leaves stays queued.
+  while (!queue_.empty() && !app_.exited()) {
+    const Press in = queue_.front();
+    queue_.erase(queue_.begin());
     if (in.down) {
       recorder_.press(nowMs(), stage_, in.p);
       stage_.press(in.p);
@@ -129,7 +130,6 @@ void App::pump() {
       pendingTap_ = false;
     }
   }
-  queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(next));
 }
 
 void App::notice(PageNotice what, int arg) {
