@@ -14,6 +14,7 @@
 #include "platform/stage.hpp"
 #include "solver/puzzle_steps.hpp"
 #include "solver/sandbox.hpp"
+#include "solver/use_table.hpp"
 
 namespace gv::solver {
 
@@ -169,7 +170,8 @@ bool isWayBack(const Clip& c) {
   return n == "LeftBtn" || n == "RightBtn" || n == "UpBtn" || n == "DownBtn" || n == "CloseBtn";
 }
 
-std::vector<Move> movesOf(LevelEngine& lv) {
+// Uses are tried only where the use table says they can matter (all of them without a table).
+std::vector<Move> movesOf(LevelEngine& lv, const UseTable* uses) {
   std::vector<Move> out;
   PuzzleLevel* pl = lv.hasPuzzles() ? static_cast<PuzzleLevel*>(&lv) : nullptr;
   std::vector<const Clip*> pieces;
@@ -191,8 +193,11 @@ std::vector<Move> movesOf(LevelEngine& lv) {
     if (isWayBack(*c.clip)) continue;
     if (!hits.insert(c.hit).second) continue;
     out.push_back(tapMove(*c.clip, 0));
-    if (c.clip->name() == "hitMc" && !sel)
-      for (int n : cells) out.push_back(tapMove(*c.clip, n));
+    if (c.clip->name() == "hitMc" && !sel) {
+      const std::set<int>* takes = uses ? uses->itemsFor(*c.clip) : nullptr;
+      for (int n : cells)
+        if (!takes || takes->count(n)) out.push_back(tapMove(*c.clip, n));
+    }
   }
   // Items that open the inspection window, and a selection left over (tapped again, it goes).
   for (int n : cells) {
@@ -218,6 +223,27 @@ std::vector<Move> movesOf(LevelEngine& lv) {
   }
   return out;
 }
+
+}  // namespace
+
+std::vector<Move> movesHere(LevelEngine& lv, const UseTable* uses) {
+  return movesOf(lv, uses);
+}
+
+std::vector<Move> usesLeftOut(LevelEngine& lv, const UseTable& uses) {
+  const std::vector<Move> kept = movesOf(lv, &uses);
+  std::vector<Move> out;
+  for (Move& m : movesOf(lv, nullptr)) {
+    if (!m.item || m.paths.empty()) continue;
+    const bool inKept = std::any_of(kept.begin(), kept.end(), [&](const Move& k) {
+      return k.item == m.item && k.paths == m.paths;
+    });
+    if (!inKept) out.push_back(std::move(m));
+  }
+  return out;
+}
+
+namespace {
 
 // Plays a move in the sandbox; the reason when it cannot be played.
 std::string play(Sandbox& sb, const Move& m) {
@@ -322,7 +348,10 @@ struct Hub {
 
 class Explorer {
  public:
-  Explorer(const Library& lib, int level) : factory_(levelFactory()), sb_(lib, factory_, level) {}
+  Explorer(const Library& lib, int level, bool everyUse = false)
+      : factory_(levelFactory()), sb_(lib, factory_, level) {
+    if (!everyUse) uses_.emplace(level);
+  }
 
   std::string start(const Json* record) {
     startRecord_ = record ? std::optional<Json>(*record) : std::nullopt;
@@ -466,7 +495,7 @@ class Explorer {
     LevelEngine* lv = sb_.level();
     if (!lv) return;
     const std::string view = viewNow();
-    const std::vector<Move> moves = movesOf(*lv);
+    const std::vector<Move> moves = movesOf(*lv, uses_ ? &*uses_ : nullptr);
     for (const Move& m : moves) {
       if (!reach(id, prefix, view)) {
         stuckHere(id, prefix, "the view it was in cannot be reached again");
@@ -577,6 +606,7 @@ class Explorer {
 
   LevelFactory factory_;
   Sandbox sb_;
+  std::optional<UseTable> uses_;
   std::optional<Json> startRecord_;
   std::string startView_;
   Exits exits_;
@@ -604,7 +634,7 @@ std::string describe(const Hub& h) {
 
 Report solve(const Library& lib, int level, const Json* record, const Options& opts) {
   Report r;
-  Explorer ex(lib, level);
+  Explorer ex(lib, level, opts.everyUse);
   if (auto err = ex.start(record); !err.empty()) {
     r.error = err;
     return r;

@@ -59,6 +59,7 @@ struct Move {
 struct Options {
   bool all = false;           // explore everything reachable, not just up to the final page
   std::size_t maxStates = 0;  // 0: no bound
+  bool everyUse = false;      // every item on every target, not only those the use table names
   int deadEndsShown = 3;      // paths printed for dead ends
   // Called every `every` states explored with the report so far.
   std::function<void(const struct Report&)> progress;
@@ -93,6 +94,14 @@ struct Hint {
   std::size_t states = 0;
 };
 std::optional<Hint> nextStep(const Library& lib, const LevelEngine& live, std::size_t maxStates);
+
+class UseTable;
+// The moves of the view the level shows, as the search makes them (every item on every target
+// without a use table); the arrows, Down and the window's close button are not among them.
+std::vector<Move> movesHere(LevelEngine& level, const UseTable* uses);
+// The item uses (select, then tap a `hitMc`) the use table leaves out of the moves of the view the
+// level shows, so that a test can play each and see that it changes nothing.
+std::vector<Move> usesLeftOut(LevelEngine& level, const UseTable& uses);
 
 // The sandbox's canonical key of the live state of a level (see above); used to recognise the
 // live state in the sandbox and in tests.

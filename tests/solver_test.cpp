@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "solver/puzzle_steps.hpp"
 #include "solver/sandbox.hpp"
 #include "solver/search.hpp"
+#include "solver/use_table.hpp"
 
 namespace gv {
 namespace {
@@ -142,6 +145,112 @@ TEST_P(HintWalk, TheNextStepTakenAgainAndAgainFromANewGameReachesTheFinalPage) {
       ASSERT_EQ(playLine(game, l), "") << "step " << steps << ": " << l;
   }
   EXPECT_EQ(game.level()->levelClip()->currentLabel(), "FinalPage") << steps << " steps";
+}
+
+// The search tries an item on a target only where the level's tables arm it. Every use the
+// table leaves out is played on the real engine and must leave the state as it was (a refused
+// item is tapped again to put it back), in each view on the shipped walkthrough's way (which
+// meets every target with its own item in the panel) and on seeded random walks started from
+// points of it (which carry other items around).
+class UsesLeftOut {
+ public:
+  explicit UsesLeftOut(int level) : uses_(level) {}
+  std::size_t checked = 0;
+
+  void check(solver::Sandbox& game) {
+    LevelEngine* lv = game.level();
+    if (!lv || lv->selected() || lv->levelClip()->currentLabel() == "FinalPage") return;
+    for (const solver::Move& m : solver::usesLeftOut(*lv, uses_)) {
+      const std::string before = solver::stateKey(*game.level(), game.gate());
+      ASSERT_EQ(game.select(m.item), "");
+      ASSERT_EQ(game.settle(), "");
+      ClipPtr target = game.root()->stage()->resolve(m.paths.front());
+      ASSERT_NE(target, nullptr) << m.paths.front();
+      ASSERT_EQ(game.tap(*target), "");
+      if (game.level()->selected() == m.item) {
+        ASSERT_EQ(game.select(m.item), "");
+      }
+      ASSERT_EQ(game.settle(), "");
+      ASSERT_EQ(solver::stateKey(*game.level(), game.gate()), before)
+          << "item " << m.item << " on " << m.paths.front();
+      ++checked;
+    }
+  }
+
+  // Random moves of the search and the view moves, from the game's saved state in a sandbox of
+  // its own.
+  void walk(const Json& record, int level, unsigned seed, int steps) {
+    solver::Sandbox game(gameArt(), levelFactory(), level);
+    ASSERT_EQ(game.open(&record), "");
+    std::mt19937 rng(seed);
+    for (int i = 0; i < steps; ++i) {
+      check(game);
+      if (::testing::Test::HasFatalFailure()) return;
+      LevelEngine* lv = game.level();
+      if (!lv || lv->levelClip()->currentLabel() == "FinalPage") return;
+      std::vector<solver::Move> moves = solver::movesHere(*lv, &uses_);
+      for (const char* b : {"LeftBtn", "RightBtn", "UpBtn", "DownBtn", "CloseBtn"})
+        if (ClipPtr c = lv->levelClip()->child(b); c && c->visible() && c->hasAnyListener()) {
+          solver::Move m;
+          m.paths.push_back(c->path());
+          moves.push_back(m);
+        }
+      if (moves.empty()) return;
+      const solver::Move& m = moves[rng() % moves.size()];
+      if (m.item && game.select(m.item) != "") continue;
+      for (const auto& p : m.paths) {
+        ClipPtr c = game.root()->stage()->resolve(p);
+        if (!c || game.tap(*c) != "") break;
+      }
+      ASSERT_EQ(game.settle(), "");
+      // A selection left over goes, where the panel lets it be tapped again.
+      if (game.level() && game.level()->selected())
+        (void)game.select(*game.level()->selected());
+      ASSERT_EQ(game.settle(), "");
+    }
+  }
+
+ private:
+  solver::UseTable uses_;
+};
+
+TEST_P(HintWalk, EveryUseTheUseTableLeavesOutChangesNothing) {
+  const int level = GetParam();
+  UsesLeftOut probe(level);
+  solver::Sandbox game(gameArt(), levelFactory(), level);
+  ASSERT_EQ(game.open(nullptr), "");
+  // The walkthrough's moves after its Play (the sandbox starts there); its checks are left to
+  // the scenario tests.
+  std::ifstream in(GV_SOURCE_DIR "/scenarios/walkthrough-level" + std::to_string(level) + ".scn");
+  ASSERT_TRUE(in) << "no walkthrough";
+  std::string line;
+  bool playing = false;
+  int n = 0, views = 0;
+  while (std::getline(in, line)) {
+    ++n;
+    if (!playing) {
+      playing = line == "tap @level/play_btn";
+      continue;
+    }
+    if (game.level()->levelClip()->currentLabel() == "FinalPage") break;
+    if (line.rfind("wait ", 0) == 0) line = "settle";
+    if (line.rfind("tap ", 0) != 0 && line.rfind("select ", 0) != 0 && line != "settle") continue;
+    ASSERT_EQ(playLine(game, line), "") << "line " << n << ": " << line;
+    if (line.rfind("select ", 0) == 0) continue;
+    ASSERT_EQ(game.settle(), "") << "line " << n;
+    probe.check(game);
+    if (HasFatalFailure()) return;
+    if (++views % 25 == 0 && !game.level()->selected()) {
+      probe.walk(game.level()->recordJson(), level, static_cast<unsigned>(n), 60);
+      if (HasFatalFailure()) return;
+    }
+  }
+  ASSERT_TRUE(playing);
+  EXPECT_EQ(game.level()->levelClip()->currentLabel(), "FinalPage") << "line " << n;
+  // Level 3 never holds two items that are not inspectable at once on these ways: nothing is left
+  // out there.
+  if (level != 3) EXPECT_GT(probe.checked, 0U) << views << " views";
+  RecordProperty("uses_checked", static_cast<int>(probe.checked));
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, HintWalk, ::testing::Values(1, 2, 3),
