@@ -227,6 +227,7 @@ std::string Sandbox::settle() {
     const auto due = s.nextDue();
     if (!due) return "busy with nothing due";
     s.advanceTo(std::max(*due, s.now()));
+    ++settles_;
   }
   return {};
 }

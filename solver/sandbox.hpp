@@ -55,6 +55,9 @@ class Sandbox {
   // Stage steps run since the sandbox was made (a measure of the work done).
   long long taps() const { return taps_; }
   long long opens() const { return opens_; }
+  // Grows with everything that may change what the sandbox shows (opens, presses, the clock
+  // advanced by settling), so that what was read of it can be kept until it grows.
+  long long changes() const { return opens_ + taps_ + settles_; }
 
  private:
   struct World;
@@ -62,7 +65,7 @@ class Sandbox {
   LevelFactory factory_;
   int level_;
   std::unique_ptr<World> w_;
-  long long taps_ = 0, opens_ = 0;
+  long long taps_ = 0, opens_ = 0, settles_ = 0;
 };
 
 }  // namespace gv::solver

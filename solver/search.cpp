@@ -4,8 +4,11 @@
 #include "solver/search.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
+#include <memory>
 #include <set>
+#include <thread>
 #include <unordered_map>
 
 #include "engine/level_engine.hpp"
@@ -339,11 +342,18 @@ struct Hub {
   int room = 1;        // where the room view was regained after the macro that found it
   int parent = -1;
   Macro via;        // from the parent's room view to this state's room view
-  int anchor = -1;  // -1 unknown, 0 no, 1 Continue from the record gives this state
   int progress = 0;
   bool goal = false;
   std::string stuck;  // why the room view cannot be regained here
   std::vector<std::pair<int, Macro>> next;
+};
+
+// What a worker found from state `from`: a state (its key and record filled, not yet numbered)
+// or a view it was stuck in (hub.stuck says why).
+struct Found {
+  int from = 0;
+  Macro via;
+  Hub hub;
 };
 
 class Explorer {
@@ -363,17 +373,54 @@ class Explorer {
     if (auto err = toRoomView(back); !err.empty())
       return "the start does not reach a room view: " + err;
     root.key = keyNow();
-    root.anchor = 1;
     fill(root);
     add(std::move(root));
+    anchors_[0] = true;
     current_ = 0;
     return {};
+  }
+
+  // A worker of a parallel walk: it expands states of its master's graph (which stays as it is
+  // while workers run) and keeps what it finds for the master to merge.
+  void joinAsWorker(Explorer& master) {
+    hubs_ = &master.own_;
+    startRecord_ = master.startRecord_;
+    startView_ = master.startView_;
+    exits_ = master.exits_;
+    anchors_[0] = true;
+    current_ = -1;
+  }
+  void keepFindingsIn(std::vector<Found>* found) { found_ = found; }
+
+  // A worker's findings from state ids in the order the worker made them: new states are
+  // numbered and queued here, so the graph does not depend on how the work was shared out.
+  void merge(std::vector<Found>& found, std::deque<int>& queue) {
+    for (Found& f : found) {
+      if (!f.hub.stuck.empty()) {
+        f.hub.key = "stuck|" + std::to_string(hubs_->size());
+        const int to = add(std::move(f.hub));
+        (*hubs_)[static_cast<std::size_t>(f.from)].next.emplace_back(to, std::move(f.via));
+        continue;
+      }
+      auto it = index_.find(f.hub.key);
+      int to;
+      if (it != index_.end()) {
+        to = it->second;
+        auto& nx = (*hubs_)[static_cast<std::size_t>(f.from)].next;
+        if (std::any_of(nx.begin(), nx.end(), [&](const auto& e) { return e.first == to; }))
+          continue;
+      } else {
+        to = add(std::move(f.hub));
+        queue.push_back(to);
+      }
+      (*hubs_)[static_cast<std::size_t>(f.from)].next.emplace_back(to, std::move(f.via));
+    }
   }
 
   // Walks every view of state id and records its macro moves; new states are queued.
   bool expand(int id, std::deque<int>& queue) {
     {
-      const Hub& h = hubs_[static_cast<std::size_t>(id)];
+      const Hub& h = (*hubs_)[static_cast<std::size_t>(id)];
       if (h.goal || !h.stuck.empty()) return true;
     }
     if (!restore(id)) return false;
@@ -395,7 +442,7 @@ class Explorer {
     return true;
   }
 
-  const std::vector<Hub>& hubs() const { return hubs_; }
+  const std::vector<Hub>& hubs() const { return *hubs_; }
   std::size_t movesTried() const { return movesTried_; }
   std::size_t views() const { return views_; }
   Sandbox& sandbox() { return sb_; }
@@ -404,11 +451,11 @@ class Explorer {
   // The scenario lines from the start to state id, with the arrows between the macros.
   std::vector<std::vector<std::string>> linesTo(int id) const {
     std::vector<int> chain;
-    for (int n = id; n > 0; n = hubs_[static_cast<std::size_t>(n)].parent) chain.push_back(n);
+    for (int n = id; n > 0; n = (*hubs_)[static_cast<std::size_t>(n)].parent) chain.push_back(n);
     std::vector<std::vector<std::string>> out;
-    int room = hubs_[0].room;
+    int room = (*hubs_)[0].room;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-      const Hub& h = hubs_[static_cast<std::size_t>(*it)];
+      const Hub& h = (*hubs_)[static_cast<std::size_t>(*it)];
       out.push_back(linesOf(room, h.via));
       room = h.room;
     }
@@ -423,15 +470,24 @@ class Explorer {
     return lines;
   }
 
+  // Both keys are read many times between two moves: kept until the sandbox changes.
   std::string viewNow() const {
-    const LevelEngine* lv = sb_.level();
-    return lv ? stateKey(*lv, sb_.gate()) : std::string("no level");
+    if (viewAt_ != sb_.changes()) {
+      const LevelEngine* lv = sb_.level();
+      view_ = lv ? stateKey(*lv, sb_.gate()) : std::string("no level");
+      viewAt_ = sb_.changes();
+    }
+    return view_;
   }
 
  private:
   std::string keyNow() const {
-    const LevelEngine* lv = sb_.level();
-    return lv ? logicalKey(*lv, sb_.gate()) : std::string("no level");
+    if (keyAt_ != sb_.changes()) {
+      const LevelEngine* lv = sb_.level();
+      key_ = lv ? logicalKey(*lv, sb_.gate()) : std::string("no level");
+      keyAt_ = sb_.changes();
+    }
+    return key_;
   }
 
   void fill(Hub& h) const {
@@ -444,9 +500,9 @@ class Explorer {
   }
 
   int add(Hub h) {
-    const int id = static_cast<int>(hubs_.size());
+    const int id = static_cast<int>(hubs_->size());
     index_.emplace(h.key, id);
-    hubs_.push_back(std::move(h));
+    hubs_->push_back(std::move(h));
     return id;
   }
 
@@ -477,7 +533,7 @@ class Explorer {
     } else {
       std::vector<Move> back;
       if (current_ != id || !toRoomView(back).empty() ||
-          keyNow() != hubs_[static_cast<std::size_t>(id)].key) {
+          keyNow() != (*hubs_)[static_cast<std::size_t>(id)].key) {
         if (!restore(id)) return false;
       }
       const int at = sb_.level()->state().CFRAME;
@@ -510,7 +566,7 @@ class Explorer {
         stuckHere(id, macro, err);
         continue;
       }
-      if (keyNow() != hubs_[static_cast<std::size_t>(id)].key) {
+      if (keyNow() != (*hubs_)[static_cast<std::size_t>(id)].key) {
         current_ = -1;
         landed(id, std::move(macro), queue);
         continue;
@@ -527,14 +583,23 @@ class Explorer {
   }
 
   void stuckHere(int id, const Macro& via, const std::string& why) {
+    if (found_) {
+      Found f{id, via, {}};
+      f.hub.stuck = why;
+      f.hub.parent = id;
+      f.hub.via = via;
+      f.hub.room = via.room;
+      found_->push_back(std::move(f));
+      return;
+    }
     Hub h;
-    h.key = "stuck|" + std::to_string(hubs_.size());
+    h.key = "stuck|" + std::to_string(hubs_->size());
     h.stuck = why;
     h.parent = id;
     h.via = via;
     h.room = via.room;
     const int to = add(std::move(h));
-    hubs_[static_cast<std::size_t>(id)].next.emplace_back(to, via);
+    (*hubs_)[static_cast<std::size_t>(id)].next.emplace_back(to, via);
   }
 
   // A macro changed the logical state: regain the room view there and keep the edge.
@@ -546,11 +611,20 @@ class Explorer {
     }
     macro.moves.insert(macro.moves.end(), back.begin(), back.end());
     const std::string k = keyNow();
+    if (found_) {
+      Found f{id, macro, {}};
+      f.hub.key = k;
+      f.hub.parent = id;
+      f.hub.via = std::move(macro);
+      fill(f.hub);
+      found_->push_back(std::move(f));
+      return;
+    }
     auto it = index_.find(k);
     int to;
     if (it != index_.end()) {
       to = it->second;
-      auto& nx = hubs_[static_cast<std::size_t>(id)].next;
+      auto& nx = (*hubs_)[static_cast<std::size_t>(id)].next;
       if (std::any_of(nx.begin(), nx.end(), [&](const auto& e) { return e.first == to; })) return;
     } else {
       Hub h;
@@ -562,22 +636,23 @@ class Explorer {
       current_ = to;
       queue.push_back(to);
     }
-    hubs_[static_cast<std::size_t>(id)].next.emplace_back(to, std::move(macro));
+    (*hubs_)[static_cast<std::size_t>(id)].next.emplace_back(to, std::move(macro));
   }
 
   bool tryAnchor(int id) {
-    Hub& h = hubs_[static_cast<std::size_t>(id)];
-    if (h.anchor == 0) return false;
+    const Hub& h = (*hubs_)[static_cast<std::size_t>(id)];
+    auto known = anchors_.find(id);
+    if (known != anchors_.end() && !known->second) return false;
     const Json rec = id == 0 ? Json() : Json::parse(h.record);
     const Json* from = id == 0 ? (startRecord_ ? &*startRecord_ : nullptr) : &rec;
     current_ = -1;
     std::vector<Move> back;
     if (!sb_.open(from).empty() || !toRoomView(back).empty()) {
-      h.anchor = 0;
+      anchors_[id] = false;
       return false;
     }
     const bool same = keyNow() == h.key;
-    if (h.anchor == -1) h.anchor = same ? 1 : 0;
+    anchors_.emplace(id, same);
     if (same) current_ = id;
     return same;
   }
@@ -587,19 +662,19 @@ class Explorer {
   bool restore(int id) {
     std::vector<int> chain;
     int a = id;
-    for (; a >= 0; a = hubs_[static_cast<std::size_t>(a)].parent) {
+    for (; a >= 0; a = (*hubs_)[static_cast<std::size_t>(a)].parent) {
       if (tryAnchor(a)) break;
       chain.push_back(a);
     }
     if (a < 0) return false;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-      const Hub& h = hubs_[static_cast<std::size_t>(*it)];
-      if (!hubs_[static_cast<std::size_t>(h.parent)].stuck.empty()) return false;
+      const Hub& h = (*hubs_)[static_cast<std::size_t>(*it)];
+      if (!(*hubs_)[static_cast<std::size_t>(h.parent)].stuck.empty()) return false;
       current_ = h.parent;
       if (!reach(h.parent, h.via, "")) return false;
     }
     current_ = -1;
-    if (keyNow() != hubs_[static_cast<std::size_t>(id)].key) return false;
+    if (keyNow() != (*hubs_)[static_cast<std::size_t>(id)].key) return false;
     current_ = id;
     return true;
   }
@@ -610,8 +685,13 @@ class Explorer {
   std::optional<Json> startRecord_;
   std::string startView_;
   Exits exits_;
-  std::vector<Hub> hubs_;
+  std::vector<Hub> own_;
+  std::vector<Hub>* hubs_ = &own_;  // a worker reads its master's
   std::unordered_map<std::string, int> index_;
+  std::unordered_map<int, bool> anchors_;  // Continue from the record gives the state (or not)
+  std::vector<Found>* found_ = nullptr;    // a worker's findings, merged by its master
+  mutable std::string view_, key_;
+  mutable long long viewAt_ = -1, keyAt_ = -1;
   std::set<std::string> seen_;
   int current_ = -1;
   std::size_t movesTried_ = 0, views_ = 0;
@@ -642,7 +722,63 @@ Report solve(const Library& lib, int level, const Json* record, const Options& o
   std::deque<int> queue{0};
   int goal = ex.hubs()[0].goal ? 0 : -1;
   std::size_t done = 0;
-  while (!queue.empty()) {
+  std::vector<std::unique_ptr<Explorer>> workers;
+  auto work = [&](auto&& each) {
+    for (auto& w : workers) each(*w);
+  };
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+  if (opts.all && opts.threads > 1) {
+    for (int i = 0; i < opts.threads; ++i) {
+      workers.push_back(std::make_unique<Explorer>(lib, level, opts.everyUse));
+      workers.back()->joinAsWorker(ex);
+    }
+    // Breadth-first a whole layer at a time: the workers expand its states, each in a sandbox
+    // of its own, then their findings are merged in the layer's order.
+    while (!queue.empty() && r.error.empty()) {
+      if (opts.maxStates && ex.hubs().size() >= opts.maxStates) break;
+      const std::vector<int> layer(queue.begin(), queue.end());
+      queue.clear();
+      std::vector<std::vector<Found>> found(layer.size());
+      std::vector<char> ok(layer.size(), 1);
+      std::atomic<std::size_t> next{0};
+      std::vector<std::thread> threads;
+      for (auto& w : workers)
+        threads.emplace_back([&, wp = w.get()] {
+          for (std::size_t i; (i = next++) < layer.size();) {
+            wp->keepFindingsIn(&found[i]);
+            std::deque<int> none;
+            ok[i] = wp->expand(layer[i], none) ? 1 : 0;
+          }
+          wp->keepFindingsIn(nullptr);
+        });
+      for (auto& t : threads) t.join();
+      for (std::size_t i = 0; i < layer.size(); ++i) {
+        if (!ok[i]) {
+          r.error = "state " + std::to_string(layer[i]) + " could not be restored";
+          break;
+        }
+        ex.merge(found[i], queue);
+      }
+      if (opts.progress) {
+        Report now;
+        now.states = ex.hubs().size();
+        work([&](Explorer& w) {
+          now.movesTried += w.movesTried();
+          now.opens += w.sandbox().opens();
+          now.taps += w.sandbox().taps();
+        });
+        opts.progress(now);
+      }
+    }
+    if (goal < 0)
+      for (std::size_t i = 0; i < ex.hubs().size(); ++i)
+        if (ex.hubs()[i].goal) {
+          goal = static_cast<int>(i);
+          break;
+        }
+  }
+#endif  // a web build without threads walks on one
+  while (!queue.empty() && r.error.empty()) {
     if (goal >= 0 && !opts.all) break;
     if (opts.maxStates && ex.hubs().size() >= opts.maxStates) break;
     // Everything: breadth-first. A way to the final page: the state that holds most first.
@@ -680,6 +816,11 @@ Report solve(const Library& lib, int level, const Json* record, const Options& o
   r.exhausted = queue.empty() && r.error.empty();
   r.opens = ex.sandbox().opens();
   r.taps = ex.sandbox().taps();
+  work([&](Explorer& w) {
+    r.movesTried += w.movesTried();
+    r.opens += w.sandbox().opens();
+    r.taps += w.sandbox().taps();
+  });
   if (goal >= 0) {
     r.goalReached = true;
     for (auto& lines : ex.linesTo(goal)) {

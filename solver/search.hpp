@@ -60,6 +60,9 @@ struct Options {
   bool all = false;           // explore everything reachable, not just up to the final page
   std::size_t maxStates = 0;  // 0: no bound
   bool everyUse = false;      // every item on every target, not only those the use table names
+  // Worker threads for `all`, each with a sandbox of its own; the states found, their numbering
+  // and the dead ends shown are the same for any count.
+  int threads = 1;
   int deadEndsShown = 3;      // paths printed for dead ends
   // Called every `every` states explored with the report so far.
   std::function<void(const struct Report&)> progress;

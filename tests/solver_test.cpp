@@ -147,6 +147,27 @@ TEST_P(HintWalk, TheNextStepTakenAgainAndAgainFromANewGameReachesTheFinalPage) {
   EXPECT_EQ(game.level()->levelClip()->currentLabel(), "FinalPage") << steps << " steps";
 }
 
+// A walk over every state on several threads finds what one thread finds, the same states in
+// the same order with the same moves tried.
+TEST(SolveAll, ThreadsFindWhatOneThreadFinds) {
+  solver::Options one;
+  one.all = true;
+  solver::Options three = one;
+  three.threads = 3;
+  const solver::Report a = solver::solve(gameArt(), 2, nullptr, one);
+  const solver::Report b = solver::solve(gameArt(), 2, nullptr, three);
+  ASSERT_EQ(a.error, "");
+  ASSERT_EQ(b.error, "");
+  EXPECT_TRUE(a.exhausted);
+  EXPECT_TRUE(b.exhausted);
+  EXPECT_TRUE(b.goalReached);
+  EXPECT_EQ(a.states, b.states);
+  EXPECT_EQ(a.movesTried, b.movesTried);
+  EXPECT_EQ(a.deadEnds, b.deadEnds);
+  ASSERT_EQ(a.path.size(), b.path.size());
+  for (std::size_t i = 0; i < a.path.size(); ++i) EXPECT_EQ(a.path[i].lines, b.path[i].lines);
+}
+
 // The search tries an item on a target only where the level's tables arm it. Every use the
 // table leaves out is played on the real engine and must leave the state as it was (a refused
 // item is tapped again to put it back), in each view on the shipped walkthrough's way (which
@@ -249,7 +270,9 @@ TEST_P(HintWalk, EveryUseTheUseTableLeavesOutChangesNothing) {
   EXPECT_EQ(game.level()->levelClip()->currentLabel(), "FinalPage") << "line " << n;
   // Level 3 never holds two items that are not inspectable at once on these ways: nothing is left
   // out there.
-  if (level != 3) EXPECT_GT(probe.checked, 0U) << views << " views";
+  if (level != 3) {
+    EXPECT_GT(probe.checked, 0U) << views << " views";
+  }
   RecordProperty("uses_checked", static_cast<int>(probe.checked));
 }
 

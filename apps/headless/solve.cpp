@@ -2,7 +2,9 @@
 // and the next step as scenario lines, or the dead ends with the lines that lead to them.
 #include "apps/headless/solve.hpp"
 
+#include <algorithm>
 #include <cstdlib>
+#include <thread>
 #include <ostream>
 
 #include "platform/headless/headless.hpp"
@@ -29,6 +31,16 @@ int runSolve(const Library& lib, const SolveArgs& args, std::ostream& out, std::
   }
   solver::Options opts;
   opts.all = args.all;
+  // --all on a few cores (the machine is shared with builds and other tests);
+  // GLOAMVEIL_SOLVE_THREADS sets the count.
+  if (args.all) {
+    const unsigned cores = std::thread::hardware_concurrency();
+    opts.threads = static_cast<int>(std::clamp(cores, 1U, 4U));
+    if (const char* t = std::getenv("GLOAMVEIL_SOLVE_THREADS")) {
+      const int n = std::atoi(t);
+      if (n >= 1 && n <= 64) opts.threads = n;
+    }
+  }
   if (std::getenv("GLOAMVEIL_SOLVE_PROGRESS"))
     opts.progress = [&err](const solver::Report& now) {
       err << "states " << now.states << ", moves " << now.movesTried << ", opens " << now.opens
