@@ -12,10 +12,15 @@
 // target (`hitMc`) tapped, an inspectable item pressed to open its window, or an open puzzle
 // solved as one move by its mechanism's solver (puzzle_steps.hpp). The HUD (Home, mute, hint)
 // and the panel's own arrows are not moves: they leave the level's logic alone or leave the level.
-// A move whose result has the same key is dropped, and needs no restore.
+// A move whose result has the same key is dropped, and needs no restore. An item is tried on a
+// `hitMc` only where the level's tables arm that item (use_table.hpp); every other use does
+// nothing, as tests/solver_test.cpp shows on real states.
 //
 // A state is restored in a fresh sandbox: Continue from its record when that gives the same key,
-// else its nearest such ancestor replayed forward.
+// else its nearest such ancestor replayed forward. `all` may run on worker threads, each with a
+// sandbox of its own (the core keeps no global state): a breadth-first layer at a time, their
+// findings merged in the layer's order. In the optimised build on four threads of a busy
+// machine, level 1 (5,045 states) took 76 s, level 3 (1,014) 22 to 30 s, level 2 (92) 4 s.
 //
 // The next step for the hint button (nextStep), from a live running level in bounded time: the
 // live record is continued in a sandbox (the live game is never touched), and states are searched
