@@ -341,7 +341,7 @@ struct Hub {
   std::string record;  // dumped, to Continue from
   int room = 1;        // where the room view was regained after the macro that found it
   int parent = -1;
-  Macro via;        // from the parent's room view to this state's room view
+  Macro via;  // from the parent's room view to this state's room view
   int progress = 0;
   bool goal = false;
   std::string stuck;  // why the room view cannot be regained here

@@ -68,7 +68,7 @@ struct Options {
   // Worker threads for `all`, each with a sandbox of its own; the states found, their numbering
   // and the dead ends shown are the same for any count.
   int threads = 1;
-  int deadEndsShown = 3;      // paths printed for dead ends
+  int deadEndsShown = 3;  // paths printed for dead ends
   // Called every `every` states explored with the report so far.
   std::function<void(const struct Report&)> progress;
   std::size_t every = 1000;

@@ -19,8 +19,7 @@ std::set<int> armedItems(const ContentScript& script, const LevelConfig& cfg) {
   std::set<int> out;
   for (const ContentState& st : script) {
     if (st.arm.kind != Arm::Kind::Target) continue;
-    out.insert(st.arm.use == UseKind::Stacked && cfg.stacked.item ? cfg.stacked.item
-                                                                  : st.arm.item);
+    out.insert(st.arm.use == UseKind::Stacked && cfg.stacked.item ? cfg.stacked.item : st.arm.item);
   }
   return out;
 }

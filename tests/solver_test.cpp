@@ -168,6 +168,35 @@ TEST(SolveAll, ThreadsFindWhatOneThreadFinds) {
   for (std::size_t i = 0; i < a.path.size(); ++i) EXPECT_EQ(a.path[i].lines, b.path[i].lines);
 }
 
+// Level 2 halfway (a record of the current build): from there every state reaches the final
+// page; the same game with item 23 marked taken before it was picked up (so it is in no panel and
+// no picture) has lost an item it needs: every state reachable from there is a dead end, and the
+// ones shown come with the lines that lead there.
+TEST(SolveAll, AGameThatLostAnItemItNeedsIsADeadEndEverywhere) {
+  std::ifstream in(GV_SOURCE_DIR "/tests/fixtures/records/level2.json");
+  ASSERT_TRUE(in);
+  Json rec = Json::parse(in);
+  solver::Options opts;
+  opts.all = true;
+  opts.threads = 2;
+  const solver::Report whole = solver::solve(gameArt(), 2, &rec, opts);
+  ASSERT_EQ(whole.error, "");
+  EXPECT_TRUE(whole.goalReached);
+  EXPECT_EQ(whole.deadEnds, 0U);
+  ASSERT_EQ(rec["OBJECTTAKE_ARR"][23][1], 0);
+  rec["OBJECTTAKE_ARR"][23][1] = 1;
+  const solver::Report r = solver::solve(gameArt(), 2, &rec, opts);
+  ASSERT_EQ(r.error, "");
+  EXPECT_TRUE(r.exhausted);
+  EXPECT_FALSE(r.goalReached);
+  EXPECT_GT(r.states, 1U) << (r.shown.empty() ? "" : r.shown.front().why);
+  EXPECT_EQ(r.deadEnds, r.states);
+  ASSERT_FALSE(r.shown.empty());
+  EXPECT_NE(r.shown.front().why.find("the final page cannot be reached"), std::string::npos)
+      << r.shown.front().why;
+  EXPECT_FALSE(r.shown.back().lines.empty());
+}
+
 // The search tries an item on a target only where the level's tables arm it. Every use the
 // table leaves out is played on the real engine and must leave the state as it was (a refused
 // item is tapped again to put it back), in each view on the shipped walkthrough's way (which
@@ -225,8 +254,7 @@ class UsesLeftOut {
       }
       ASSERT_EQ(game.settle(), "");
       // A selection left over goes, where the panel lets it be tapped again.
-      if (game.level() && game.level()->selected())
-        (void)game.select(*game.level()->selected());
+      if (game.level() && game.level()->selected()) (void)game.select(*game.level()->selected());
       ASSERT_EQ(game.settle(), "");
     }
   }

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <thread>
 #include <ostream>
+#include <thread>
 
 #include "platform/headless/headless.hpp"
 #include "solver/search.hpp"
