@@ -148,24 +148,29 @@ TEST_P(HintWalk, TheNextStepTakenAgainAndAgainFromANewGameReachesTheFinalPage) {
 }
 
 // A walk over every state on several threads finds what one thread finds, the same states in
-// the same order with the same moves tried.
+// the same order with the same moves tried (from level 1 halfway, a record of the current build).
 TEST(SolveAll, ThreadsFindWhatOneThreadFinds) {
+  std::ifstream in(GV_SOURCE_DIR "/tests/fixtures/records/level1.json");
+  ASSERT_TRUE(in);
+  const Json rec = Json::parse(in);
   solver::Options one;
   one.all = true;
   solver::Options three = one;
   three.threads = 3;
-  const solver::Report a = solver::solve(gameArt(), 2, nullptr, one);
-  const solver::Report b = solver::solve(gameArt(), 2, nullptr, three);
+  const solver::Report a = solver::solve(gameArt(), 1, &rec, one);
+  const solver::Report b = solver::solve(gameArt(), 1, &rec, three);
   ASSERT_EQ(a.error, "");
   ASSERT_EQ(b.error, "");
   EXPECT_TRUE(a.exhausted);
   EXPECT_TRUE(b.exhausted);
   EXPECT_TRUE(b.goalReached);
+  EXPECT_GT(a.states, 20U);
   EXPECT_EQ(a.states, b.states);
   EXPECT_EQ(a.movesTried, b.movesTried);
   EXPECT_EQ(a.deadEnds, b.deadEnds);
   ASSERT_EQ(a.path.size(), b.path.size());
   for (std::size_t i = 0; i < a.path.size(); ++i) EXPECT_EQ(a.path[i].lines, b.path[i].lines);
+  RecordProperty("states", static_cast<int>(a.states));
 }
 
 // Level 2 halfway (a record of the current build): from there every state reaches the final
