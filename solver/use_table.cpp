@@ -9,6 +9,7 @@
 #include "levels/level2/level2.hpp"
 #include "levels/level3/level3.hpp"
 #include "levels/level_tables.hpp"
+#include "levels/puzzle_level.hpp"
 #include "platform/clip.hpp"
 
 namespace gv::solver {
@@ -53,21 +54,12 @@ UseTable::UseTable(int level) {
     std::set<int> items = armedItems(t.content, cfg);
     if (!items.empty()) items_[inRoomPlace(t)].insert(items.begin(), items.end());
   };
-  switch (level) {
-    case 1:
-      for (const auto& s : level1Spots()) addSpot(s.script);
-      addInRoom(level1Cutter());
-      break;
-    case 2:
-      for (const auto& s : level2Spots()) addSpot(s.script);
-      for (const auto& u : level2Unlocks()) addInRoom(u.target);
-      break;
-    case 3:
-      for (const auto& s : level3Spots()) addSpot(s.script);
-      break;
-    default:
-      break;
-  }
+  LevelContent content;
+  if (level == 1) content = level1Content();
+  if (level == 2) content = level2Content();
+  if (level == 3) content = level3Content();
+  for (const SpotScript& s : content.spots) addSpot(s);
+  for (const InRoomScript& t : content.inRoom) addInRoom(t.target);
   for (std::size_t w = 0; w < cfg.windows.size(); ++w) {
     std::set<int> items = armedItems(cfg.windows[w], cfg);
     if (!items.empty()) items_["w/in_" + std::to_string(w + 1)] = std::move(items);

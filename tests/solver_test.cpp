@@ -170,7 +170,6 @@ TEST(SolveAll, ThreadsFindWhatOneThreadFinds) {
   EXPECT_EQ(a.deadEnds, b.deadEnds);
   ASSERT_EQ(a.path.size(), b.path.size());
   for (std::size_t i = 0; i < a.path.size(); ++i) EXPECT_EQ(a.path[i].lines, b.path[i].lines);
-  RecordProperty("states", static_cast<int>(a.states));
 }
 
 // Level 2 halfway (a record of the current build): from there every state reaches the final
@@ -306,7 +305,6 @@ TEST_P(HintWalk, EveryUseTheUseTableLeavesOutChangesNothing) {
   if (level != 3) {
     EXPECT_GT(probe.checked, 0U) << views << " views";
   }
-  RecordProperty("uses_checked", static_cast<int>(probe.checked));
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, HintWalk, ::testing::Values(1, 2, 3),
