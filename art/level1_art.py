@@ -211,7 +211,7 @@ def jewelbox_icon():
     s = [box(-30, -30, 60, 60, fill=HIT),
          box(-24, -4, 48, 26, fill="#7a2f4a", stroke="#3a1020", width=2, r=3),
          box(-26, -16, 52, 14, fill="#93405e", stroke="#3a1020", width=2, r=4, frm=1, to=1),
-         circle(0, 6, 4, fill=BRASS, frm=1, to=1), box(-1, 8, 2, 6, fill=INK, frm=1, to=1),
+         circle(0, 6, 4, fill=SILVER, frm=1, to=1), box(-1, 8, 2, 6, fill=INK, frm=1, to=1),
          poly([(-26, -4), (26, -4), (22, -26), (-22, -26)], fill="#93405e", stroke="#3a1020",
               width=2, frm=2, to=2),
          box(-20, -2, 40, 8, fill="#2a0c18", frm=2, to=2),
@@ -360,7 +360,7 @@ def window_symbols(symbols):
     body = [box(-130, -10, 260, 110, fill="#7a2f4a", stroke="#3a1020", width=4, r=8),
             line([(-120, 80), (120, 80)], BRASS, 3)]
     lid_closed = [box(-136, -60, 272, 56, fill="#93405e", stroke="#3a1020", width=4, r=10, frm=1, to=1),
-                  circle(0, 30, 12, fill=BRASS, stroke=BRASS_D, width=2, frm=1, to=1),
+                  circle(0, 30, 12, fill=SILVER, stroke=IRON, width=2, frm=1, to=1),
                   box(-3, 34, 6, 16, fill=INK, frm=1, to=1)]
     inside = [box(-120, 0, 240, 40, fill="#2a0c18", frm=2),
               poly([(-136, -4), (136, -4), (120, -90), (-120, -90)], fill="#5e2440", stroke="#3a1020",
@@ -373,7 +373,7 @@ def window_symbols(symbols):
         USE_END, labels={"a1": 1, "a2": 2, "a3": USE_END}, shapes=body + lid_closed + inside,
         texts=[hint("A jewel box, locked. A tiny silver keyhole.", y=-150, frm=1, to=1),
                hint("Click...", y=-150, frm=2, to=USE_END - 1),
-               hint("Inside, wrapped in velvet: a fuse.", y=-150, frm=USE_END, to=USE_END)],
+               hint("The lid is open. Velvet lines the box.", y=-150, frm=USE_END, to=USE_END)],
         children=[{"name": "lid", "symbol": "L1_JewelLid", "from": 2, "to": 8,
                    "keys": [key(2, 0, -4), key(8, 0, -4, sx=1, sy=0.08)]},
                   {"name": "key", "symbol": icon_symbol(19), "from": 2, "to": 7,
@@ -546,7 +546,7 @@ def room1(symbols):
             + [circle(x, 95, 5, fill=SILVER) for x in (-250, 250)],
             texts=[hint("One board is loose, but nailed at both ends.", frm=1, to=1),
                    hint("Creak...", frm=2, to=USE_END - 1),
-                   hint("A hollow under the floor, and a candle.", frm=USE_END, to=USE_END)],
+                   hint("The board is up: a hollow under the floor.", frm=USE_END, to=USE_END)],
             children=[{"name": "board", "symbol": "L1_LooseBoard", "keys": [
                           key(1, 0, 0), key(2, 0, 0), key(8, 0, -30, rot=-6), key(USE_END, 60, -110, sx=0.8, sy=0.8, rot=-12)]},
                       {"name": "bar", "symbol": icon_symbol(2), "from": 2, "to": USE_END - 1, "keys": [
@@ -566,7 +566,7 @@ def room1(symbols):
         children=[icon(20, 0, -62, 0.5, name="box", frm=1, to=1)]),
         sym(shapes=[ellipse(-260, -90, 520, 230, fill=WOOD_L, stroke=WOOD_D, width=4),
                     ellipse(-150, -50, 300, 140, fill="#efe6d8", stroke="#cbbfa8", width=2)],
-            texts=[hint("A little table by the wall. A jewel box sits on its doily.")],
+            texts=[hint("A little table by the wall, with a lace doily.")],
             children=[icon(20, 0, 10, 2.6)]),
         155, 320)
     # Spot 3: a murky fish tank; the net fishes out the moonstone.
@@ -588,7 +588,7 @@ def room1(symbols):
                     star_poly(30, 96, 16, 5, frm=1, to=1)],
             texts=[hint("Something glints at the bottom, out of reach.", frm=1, to=1),
                    hint("Splash!", frm=2, to=USE_END - 1),
-                   hint("A moonstone, fished out of the murk.", frm=USE_END, to=USE_END)],
+                   hint("The net comes up out of the murk.", frm=USE_END, to=USE_END)],
             children=[kid("fish", "L1_Fish", 0, -40, sx=3),
                       {"name": "net", "symbol": icon_symbol(17), "from": 2, "to": USE_END - 1, "keys": [
                           key(2, 120, -160, sx=3.5), key(7, 40, 60, sx=3.5), key(USE_END - 1, 140, -170, sx=3.5)]},
@@ -599,14 +599,14 @@ def room1(symbols):
     statue = [box(-34, 70, 68, 30, fill=STONE_D), poly([(-24, 70), (-30, -10), (0, -40), (30, -10), (24, 70)],
                                                        fill=STONE, stroke=STONE_D, width=2),
               circle(0, -58, 20, fill=STONE, stroke=STONE_D, width=2),
-              circle(-7, -60, 3, fill=INK), circle(7, -60, 3, fill=INK, frm=1, to=1),
+              circle(-7, -60, 3, fill="#d0304a"), circle(7, -60, 3, fill="#2a2538", stroke="#9a92b0", width=1, frm=1, to=1),
               circle(7, -60, 3, fill="#d0304a", frm=2, to=2), circle(-7, -60, 3, fill="#d0304a", frm=2, to=2),
               circle(30, 10, 9, fill=STONE, stroke=STONE_D, width=2, frm=1, to=1),
               ellipse(22, 4, 26, 12, fill=STONE, stroke=STONE_D, width=2, frm=2, to=2)]
     big = [box(-90, 120, 180, 50, fill=STONE_D),
            poly([(-70, 120), (-90, -10), (0, -70), (90, -10), (70, 120)], fill=STONE, stroke=STONE_D, width=3),
            circle(0, -110, 50, fill=STONE, stroke=STONE_D, width=3),
-           circle(-18, -116, 8, fill=INK), circle(18, -116, 8, fill="#2a2538", stroke="#9a92b0", width=2),
+           circle(-18, -116, 8, fill="#d0304a"), circle(18, -116, 8, fill="#2a2538", stroke="#9a92b0", width=2),
            line([(-14, -86), (14, -86)], STONE_D, 3),
            circle(0, -166, 22, fill=STONE_D), ellipse(-48, -150, 96, 22, fill=STONE_D),
            line([(-40, -20), (-30, 110)], STONE_D, 2), line([(0, -40), (0, 110)], STONE_D, 2),
@@ -632,7 +632,7 @@ def room1(symbols):
                       look.tap_label("tap her face", 60, -130, 120, 16, size=14, color=MIST, frm=1, to=1),
                       hint("Her empty eye socket.", frm=2, to=2),
                       hint("Her eyes glow... her hand opens.", frm=3, to=12),
-                      hint("A heavy iron key in her palm.", frm=13, to=13)],
+                      hint("Her stone hand has opened.", frm=13, to=13)],
                children=[{"name": "gem", "symbol": icon_symbol(23), "from": 3, "to": 4, "keys": [
                              key(3, 120, 60, sx=1.2), key(4, 18, -116, sx=0.5)]},
                          icon(24, 110, 0, 1.4, frm=13, to=13),
@@ -909,8 +909,6 @@ def room2(symbols):
         [circle(0, 0, 44, fill=STONE, stroke=STONE_D, width=3),
          circle(0, 0, 14, fill="#1a1622", frm=2, to=2)]
         + sum([moon(32 * math.cos(math.radians(-90 + i * 360 / 7)), 32 * math.sin(math.radians(-90 + i * 360 / 7)),
-                    7, [7, 5, 6, 1, 4, 2, 3][i], frm=1, to=1) for i in range(7)], [])
-        + sum([moon(32 * math.cos(math.radians(-90 + i * 360 / 7)), 32 * math.sin(math.radians(-90 + i * 360 / 7)),
                     7, i + 1, frm=2, to=2) for i in range(7)], []),
         children=[kid("hit1", "L1_SocketSmall", 0, 0, frm=1, to=1), icon(19, 0, 0, 0.35, frm=2, to=2)]),
         medallion_content(symbols), 420, 112)
@@ -963,8 +961,14 @@ def medallion_content(symbols):
     symbols["L1_Socket"] = sym(2, labels={"a1": 1, "a2": 2}, shapes=[
         circle(0, 0, 34, fill="#1a1622", stroke=STONE_D, width=4)],
         children=[icon(18, 0, 0, 1.0, name="stone", frm=2, to=2)])
+    # The room's view of the medallion before it is solved: the carved cover, as the close-up
+    # shows it, until the moonstone turns it away onto the scrambled moons.
     symbols["L1_SocketSmall"] = sym(2, labels={"a1": 1, "a2": 2}, shapes=[
-        circle(0, 0, 12, fill="#1a1622", stroke=STONE_D, width=2)],
+        circle(0, 0, 32, stroke=STONE_D, width=1.5, frm=1, to=1),
+        poly(star_points(0, 0, 30, 15, 7), stroke=STONE_D, width=1.5, frm=1, to=1)]
+        + sum([moon(32 * math.cos(math.radians(-90 + i * 360 / 7)), 32 * math.sin(math.radians(-90 + i * 360 / 7)),
+                    7, [7, 5, 6, 1, 4, 2, 3][i], frm=2, to=2) for i in range(7)], [])
+        + [circle(0, 0, 12, fill="#1a1622", stroke=STONE_D, width=2)],
         children=[icon(18, 0, 0, 0.35, name="stone", frm=2, to=2)])
     symbols["L1_MedallionCover"] = sym(shapes=[circle(0, 0, 170, fill=STONE, stroke=STONE_D, width=5),
                                                circle(0, 0, 130, stroke=STONE_D, width=2),
@@ -991,7 +995,7 @@ def medallion_content(symbols):
              hint("Tap a moon, then a neighbour to swap them. Order them as the locket shows.",
                   frm=a4, to=a4),
              hint("The moons shine in order!", frm=a5, to=a6 - 1),
-             hint("A silver key rests in the centre.", frm=a6, to=a6)] + done_texts
+             hint("The centre of the medallion lies open.", frm=a6, to=a6)] + done_texts
     children = [{"name": "cover", "symbol": "L1_MedallionCover", "from": 1, "to": a4 - 1, "keys": [
                     key(1, 0, 0), key(a3, 0, 0), key(a4 - 1, 0, 0, sx=0.05, sy=0.05, rot=200)]},
                 kid("hit1", "L1_Socket", 0, 0, frm=1, to=1),
@@ -1022,7 +1026,7 @@ def music_box_content(symbols):
     texts = [hint("A music box. Its big gear is missing.", frm=a1, to=a1),
              hint("The gear fits. Now it needs winding.", frm=a2, to=a3),
              hint("Tinkling music... a drawer slides open.", frm=a4, to=a5 - 1),
-             hint("A brass pendulum lies in the drawer.", frm=a5, to=a5)]
+             hint("The music box's drawer stands open.", frm=a5, to=a5)]
     for f in range(a4 + 2, a5, 3):
         texts.append(label("\u266a", -60 + (f % 5) * 30, -120 - (f - a4) * 4, 30, 30, size=26, color=PALE,
                            frm=f, to=min(f + 2, a5 - 1)))
@@ -1217,12 +1221,12 @@ def fuse_box_content(symbols):
              label("MAINS OFF: safe to fit a fuse", -170, -140, 340, 20, size=14, color=PALE, bold=True,
                    frm=a4),
              label("SPARES", 60, 44, 100, 14, size=11, color=PALE, bold=True),
-             label("power", -150, 120, 60, 14, size=11, color=PALE),
+             label("fuse", -150, 120, 60, 14, size=11, color=PALE),
              hint("An empty fuse holder.", frm=a1, to=a1),
              hint("Zap! Sparks fly and the fuse jumps out.", frm=a2, to=a3),
              hint("The power is off. The fuse holder is safe now.", frm=a4, to=a4),
-             hint("The lights come on; the spares drawer clicks open.", frm=a5, to=a6 - 1),
-             hint("A magnet on a string, in the spares drawer.", frm=a6, to=a6)]
+             hint("The fuse clicks home; the spares drawer springs open.", frm=a5, to=a6 - 1),
+             hint("The spares drawer stands open.", frm=a6, to=a6)]
     children = [{"name": "fuse", "symbol": icon_symbol(21), "from": a2, "to": a3, "keys": [
                     key(a2, 160, -40, sx=2), key(4, 0, -50, sx=2), key(8, 10, -40, sx=2),
                     key(a3, -60, 140, sx=2, rot=80)]},
@@ -1265,11 +1269,12 @@ def room4(symbols):
                   kid("swing", "L1_Swing", 0, -196, frm=3, to=3, sx=0.9),
                   icon(9, 0, -26, 0.35, frm=3, to=3)]),
         clock_content(symbols), 420, 392)
-    # Spot 3: the mains lever (a switch: one click throws it; its room picture never changes).
+    # Spot 3: the mains lever (a switch: one click throws it; its room picture shows it thrown).
     R.spot(3, "Mains lever", pic(
-        {"a1": 1},
+        {"a1": 1, "a2": 2},
         [box(-28, -46, 56, 92, fill="#6a7078", stroke=IRON_D, width=3), box(-4, -30, 8, 60, fill="#1a1d24"),
-         circle(0, -26, 9, fill=RED, stroke="#5a1a16", width=2)],
+         circle(0, -26, 9, fill=RED, stroke="#5a1a16", width=2, frm=1, to=1),
+         circle(0, 16, 9, fill=RED, stroke="#5a1a16", width=2, frm=2, to=2)],
         texts=[label("MAINS", -28, 30, 56, 14, size=11, color=PALE, bold=True)]),
         sym(2, labels={"a1": 1, "a2": 2},
             shapes=[box(-120, -170, 240, 340, fill="#6a7078", stroke=IRON_D, width=5),
@@ -1316,10 +1321,10 @@ def clock_content(symbols):
               box(-70, 124, 140, 40, fill="#1a0f08", stroke=WOOD_D, width=3, frm=a5 + 6)]
     texts = [hint("The clock has stopped. Its winding hole is empty.", frm=a1, to=a1),
              hint("Tick... tock... the case door swings open.", frm=a2, to=a3 - 1),
-             hint("An old rag lies in the case.", frm=a3, to=a3),
+             hint("The case door stands open.", frm=a3, to=a3),
              hint("The pendulum hook hangs empty.", frm=a4, to=a4),
              hint("Tock! Tock! A drawer opens in the base.", frm=a5, to=a6 - 1),
-             hint("A box of matches, in the drawer.", frm=a6, to=a6)]
+             hint("The drawer in the base stands open.", frm=a6, to=a6)]
     for f in range(a5 + 2, a6, 4):
         texts.append(label("DONG", 60, -190 + (f - a5) * 2, 80, 20, size=16, color=GOLD, bold=True, frm=f,
                            to=min(f + 1, a6 - 1)))
@@ -1330,7 +1335,7 @@ def clock_content(symbols):
                 icon(4, 0, 80, 1.3, frm=a3, to=a3),
                 icon(9, 0, 144, 0.9, frm=a6, to=a6),
                 kid("hitMc", hitbox(symbols, "L1_HitWinding", -4, -128, 52, 36), 0, 0, frm=a1, to=a1),
-                kid("hitMc", hitbox(symbols, "L1_HitHook", -40, -60, 80, 80), 0, 0, frm=a4, to=a4)]
+                kid("hitMc", hitbox(symbols, "L1_HitHook", -70, -60, 140, 130), 0, 0, frm=a4, to=a4)]
     return sym(a6, labels={"a1": a1, "a2": a2, "a3": a3, "a4": a4, "a5": a5, "a6": a6}, shapes=shapes,
                texts=texts, children=children)
 
@@ -1416,7 +1421,7 @@ def level_symbols(symbols):
         + [kid("total_txt", "L1_TotalText", 280, 192, frm=6, to=6),
            kid("NextLevel", "L1_NextLevel", 410, 300, frm=6, to=6),
            kid("again_btn", "L1_Again", 200, 300, frm=6, to=6),
-           kid("rateBtn", "L1_Rate", 340, 390, frm=6, to=6),
+           kid("rateBtn", "L1_Rate", 340, 370, frm=6, to=6),
            kid("HOME_BTN", "L1_HomeBtn", 752, 8, frm=6, to=6),
            kid("HomeMc", "L1_HomePanel", 0, 0, frm=6, to=6)])
 

@@ -1269,7 +1269,7 @@ def room3(symbols):
                       poly([(-210, -40), (210, -40), (190, -200), (-190, -200)], fill=WOOD_L, stroke=WOOD_D, width=5)]
     content = sym(1, labels={"a1": 1}, children=[kid("open", look_symbol(sy, R.name(10) + "_COpen", opened), 0, 0),
                                                  icon(25, 0, -60, 2.0)],
-                  texts=[hint("The chest is free of its chain. A rolled chart lies inside.")])
+                  texts=[hint("The chest is free of its chain, its lid thrown back.")])
     R.spot(10, "Chained chest", locked, opened, content, 480, 386, 0.2, offers=25, reward_at=(0, -60))
     padlock(sy, P + "R3Padlock", 1)
     R.kids.append(kid("m11", P + "R3Padlock", 532, 386))
@@ -1334,7 +1334,7 @@ def window_symbols(symbols):
 
 def common_symbols(symbols):
     scratch = {}
-    look.hud_symbols(symbols, P)
+    look.hud_symbols(symbols, P, rooms=3)
     leaf, door = l1.door_symbol()
     scratch["L1_DoorLeaf"] = leaf
     scratch["L1_Door"] = door
@@ -1405,7 +1405,7 @@ def level_symbols(symbols):
         + [kid("total_txt", P + "TotalText", 280, 192, frm=fin, to=fin),
            kid("NextLevel", P + "NextLevel", 410, 300, frm=fin, to=fin),
            kid("again_btn", P + "Again", 200, 300, frm=fin, to=fin),
-           kid("rateBtn", P + "Rate", 340, 390, frm=fin, to=fin),
+           kid("rateBtn", P + "Rate", 340, 370, frm=fin, to=fin),
            kid("HOME_BTN", P + "HomeBtn", 752, 8, frm=fin, to=fin),
            kid("HomeMc", P + "HomePanel", 0, 0, frm=fin, to=fin)])
 

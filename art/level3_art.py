@@ -677,7 +677,7 @@ def star_machine(R):
              hint("The gear fits with a click.", a2, a3 - 1),
              hint("Now its spring barrel is empty.", a3, a3),
              hint("Whirr... the stars turn, a drawer slides out.", a4, a5 - 1),
-             hint("The tower key lies in the drawer.", a5, a5)]
+             hint("The drawer has slid out.", a5, a5)]
     kids = [fly(21, (330, 150), (-90, -40), a2, a2 + 5, s=2.4),
             {"name": "gear", "symbol": icon_symbol(21), "from": a2 + 6, "to": a5,
              "keys": [key(a2 + 6, -90, -40, sx=2.4), key(a3, -90, -40, sx=2.4, rot=60),
@@ -764,7 +764,7 @@ def room2(symbols):
     sy = symbols
     sy[P + "R2S6_Bench"] = sym(shapes=[box(-244, -74, 488, 238, fill=HIT)] + bench)
     content = sym(1, labels={"a1": 1}, shapes=bench,
-                  texts=[hint("A workbench: a vice, some copper, and a stout spring.")],
+                  texts=[hint("A workbench: a vice and some copper.")],
                   children=[icon(22, -10, -50, 1.8)])
     R.spot(6, "Workbench", None, content, 0, 0,
            extra=[kid("bench", P + "R2S6_Bench", 640, 372, frm=1, to=1, sx=0.22),
@@ -987,7 +987,7 @@ def window_symbols(symbols):
         E, labels={"a1": 1, "a2": 2, "a3": E}, shapes=body + lid + inside,
         texts=[look.hint("A tin box, locked. A small keyhole.", y=-150, frm=1, to=1),
                look.hint("Click...", y=-150, frm=2, to=E - 1),
-               look.hint("Inside, in cotton wool: a lens.", y=-150, frm=E, to=E)],
+               look.hint("The lid is open. Cotton wool lines the tin.", y=-150, frm=E, to=E)],
         children=[{"name": "lid", "symbol": P + "TinLid", "from": 2, "to": 8,
                    "keys": [key(2, 0, -14), key(8, 0, -14, sx=1, sy=0.08)]},
                   {"name": "key", "symbol": icon_symbol(2), "from": 2, "to": 7,
@@ -1046,7 +1046,7 @@ def window_symbols(symbols):
 
 def common_symbols(symbols):
     scratch = {}
-    look.hud_symbols(symbols, P)
+    look.hud_symbols(symbols, P, rooms=3)
     leaf, door = l1.door_symbol()
     scratch["L1_DoorLeaf"] = leaf
     scratch["L1_Door"] = door
@@ -1118,7 +1118,7 @@ def level_symbols(symbols):
         + [kid("total_txt", P + "TotalText", 280, 192, frm=fin, to=fin),
            kid("NextLevel", P + "NextLevel", 410, 300, frm=fin, to=fin),
            kid("again_btn", P + "Again", 200, 300, frm=fin, to=fin),
-           kid("rateBtn", P + "Rate", 340, 390, frm=fin, to=fin),
+           kid("rateBtn", P + "Rate", 340, 370, frm=fin, to=fin),
            kid("HOME_BTN", P + "HomeBtn", 752, 8, frm=fin, to=fin),
            kid("HomeMc", P + "HomePanel", 0, 0, frm=fin, to=fin)])
 

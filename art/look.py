@@ -356,11 +356,12 @@ def round_button(glyph_shapes, r=19, fill=HAZE):
     return sym(shapes=[circle(r, r, r, fill=fill, stroke=GOLD, width=2)] + glyph_shapes)
 
 
-def hud_symbols(symbols, p="L1_"):
+def hud_symbols(symbols, p="L1_", rooms=4):
     """The HUD bar, its buttons, the room arrows and the HUD's panels, as symbols named p + ..."""
     # The countdown starts again when it runs out and nothing hangs on it: it is labelled and
     # drawn as a cycle (a looping arrow, a quiet colour), not as a deadline. The room number
-    # (`sizetxt`) has its own label.
+    # (`sizetxt`) has its own label, and each room frame its own field that already holds that
+    # room's number: the logic writes it only on Continue, so a new game would show nothing.
     loop = [ellipse(244, 5, 10, 10, stroke=MIST, width=1.5), poly([(252, 3), (256, 8), (250, 8)], fill=MIST)]
     symbols[p + "HudBar"] = sym(shapes=[box(92, 0, 708, 46, fill="#120d22e8"),
                                        line([(92, 45), (800, 45)], HAZE, 2)] + loop,
@@ -370,8 +371,9 @@ def hud_symbols(symbols, p="L1_"):
     symbols[p + "ScoreText"] = sym(texts=[label("0", 0, 0, 100, 26, size=20, color=GOLD, bold=True,
                                                align="left")])
     symbols[p + "TimeText"] = sym(texts=[label("480", 0, 0, 80, 26, size=18, color=MIST, align="left")])
-    symbols[p + "SizeText"] = sym(texts=[label("", 0, 0, 40, 26, size=18, color=PALE, bold=True,
-                                              align="left")])
+    for r in range(1, rooms + 1):
+        symbols[p + "SizeText%d" % r] = sym(texts=[label(str(r), 0, 0, 40, 26, size=18, color=PALE,
+                                                         bold=True, align="left")])
     # Music note, speaker, house and question mark glyphs inside 38 x 38 round buttons.
     speaker = [poly([(10, 15), (16, 15), (23, 9), (23, 29), (16, 23), (10, 23)], fill=PALE),
                line([(26, 13), (29, 19), (26, 25)], PALE, 2)]
@@ -449,7 +451,7 @@ def hud_children(frm, to, p="L1_"):
         kid("hudBar", p + "HudBar", 0, 0, frm=frm, to=to),
         kid("Scoretxt", p + "ScoreText", 104, 17, frm=frm, to=to),
         kid("TimeTxt", p + "TimeText", 214, 17, frm=frm, to=to),
-        kid("sizetxt", p + "SizeText", 300, 17, frm=frm, to=to),
+    ] + [kid("sizetxt", p + "SizeText%d" % (f - frm + 1), 300, 17, frm=f, to=f) for f in range(frm, to + 1)] + [
         kid("HINT_BTN", p + "HintBtn", 660, 4, frm=frm, to=to),
         kid("MUTE_BTN", p + "MuteBtn", 706, 4, frm=frm, to=to),
         kid("HOME_BTN", p + "HomeBtn", 752, 4, frm=frm, to=to),

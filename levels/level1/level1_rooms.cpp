@@ -252,8 +252,9 @@ LevelContent level1Content() {
     add(s);
   }
   {
-    // The switch: its click sets flag 27; the room picture never changes.
+    // The switch: its click sets flag 27; the room picture shows it thrown once it is.
     SpotScript s = spot(4, 3);
+    s.looks = {{isSet(27), "a2"}};
     s.content = {entry(27, "a2", Arm::click(27, "a2", false)), ContentState{}};
     add(s);
   }
