@@ -243,7 +243,9 @@ void drawnArea(const Library& lib, const Symbol& sym, const Matrix& m, Box& out,
 }
 
 bool playableName(const std::string& name, const std::string& parent) {
-  static const std::regex kPiece(R"(hitMc|clickmc|door|obj\d+_\d+|hit\d+|c\d+|m\d+_2)");
+  // The pages' buttons are taps too: a banner over half of one takes half its taps.
+  static const std::regex kPiece(
+      R"(hitMc|clickmc|door|obj\d+_\d+|hit\d+|c\d+|m\d+_2|play_btn|loadbtn|rateBtn|again_btn|NextLevel)");
   static const std::regex kTile(R"(m\d+)");
   static const std::regex kContent(R"(m\d+_1)");
   return std::regex_match(name, kPiece) ||

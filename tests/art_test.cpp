@@ -545,7 +545,7 @@ TEST(Checker, ChecksEverySpanOfAnUnrestrictedName) {
 
 // The banner strip: a piece the player taps may not reach into it, wherever its placement along
 // the path (a parent's offset and scale, a key on the labelled frame, a room spot's picture)
-// puts it; decoration and pieces placed clear of it pass.
+// puts it; a page's button too; decoration and pieces placed clear of it pass.
 TEST(Checker, PlayablePiecesClearOfTheBannerStrip) {
   Result<Library> lib = parseLibrary(R"({"root": "R", "symbols": {
       "R": {"frames": 2, "labels": {"a1": 1, "a2": 2}, "children": [
@@ -553,7 +553,8 @@ TEST(Checker, PlayablePiecesClearOfTheBannerStrip) {
         {"name": "Clip2", "symbol": "Room", "from": 2, "x": 0, "y": -80}]},
       "Room": {"children": [
         {"name": "m1", "symbol": "Spot", "x": 400, "y": 300},
-        {"name": "rug", "symbol": "Big", "x": 300, "y": 430}]},
+        {"name": "rug", "symbol": "Big", "x": 300, "y": 430},
+        {"name": "rateBtn", "symbol": "Small", "x": 300, "y": 414}]},
       "Spot": {"frames": 2, "labels": {"a1": 1, "a2": 2}, "children": [
         {"name": "m1_2", "symbol": "Big", "to": 1, "y": 130},
         {"name": "m1_1", "symbol": "Content", "from": 2, "sx": 2, "sy": 2}]},
@@ -570,7 +571,8 @@ TEST(Checker, PlayablePiecesClearOfTheBannerStrip) {
                 {"a1:Clip1/m1/a2:m1_1/a1:hitMc", {}, 0, ""},
                 {"a1:Clip1/m1/a2:m1_1/a2:hitMc", {}, 0, ""},
                 {"a2:Clip2/m1/a2:m1_1/a3:obj5_0", {}, 0, ""},
-                {"a1:Clip1/rug", {}, 0, ""}},
+                {"a1:Clip1/rug", {}, 0, ""},
+                {"a1:Clip1/rateBtn", {}, 0, ""}},
                "Level 9");
   const std::string strip = ", the strip is 230,418 to 570,480";
   EXPECT_EQ(checkArt(lib.value(), needs),
@@ -581,8 +583,11 @@ TEST(Checker, PlayablePiecesClearOfTheBannerStrip) {
                     " (path a1:Clip1/m1/a2:m1_1/a3:obj5_0, needed by Level 9)",
                 "in the banner strip: Small spans 390,420 to 410,440" + strip +
                     " (path a1:Clip1/m1/a2:m1_1/a2:hitMc, needed by Level 9)",
+                "in the banner strip: Small spans 295,414 to 305,424" + strip +
+                    " (path a1:Clip1/rateBtn, needed by Level 9)",
             }))
-      << "room 2, 80 higher, is clear; so are the target on a1 and the rug, which takes no taps";
+      << "room 2, 80 higher, is clear; so are the target on a1 and the rug, which takes no taps; "
+         "a page button half in the strip is caught";
 }
 
 TEST(Checker, RunPrintsProblemsAndClosingLine) {
