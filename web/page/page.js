@@ -493,7 +493,7 @@
       d = overlay('gv-banner');
       d.setAttribute('role', 'complementary');
       d.setAttribute('aria-label', 'Demo advert');
-      d.innerHTML = '<span class="gv-advert-label">Demo advert</span> Gloamveil: three rooms, one door';
+      d.innerHTML = '<span class="gv-advert-label">Demo advert</span> Gloamveil: three levels, a hidden door in each';
       for (const t of ['touchstart', 'touchend', 'mousedown', 'mouseup'])
         d.addEventListener(t, (e) => e.stopPropagation());
       banners.set(id, d);
