@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -13,6 +14,8 @@
 
 #include "apps/headless/runner.hpp"
 #include "apps/headless/shell_app.hpp"
+#include "engine/level_config.hpp"
+#include "levels/level_tables.hpp"
 #include "platform/art_load.hpp"
 
 namespace gv {
@@ -80,6 +83,22 @@ std::string listOf(const nlohmann::json& a) {
   std::string out;
   for (const auto& v : a) out += " " + std::to_string(v.get<int>());
   return out;
+}
+
+// Every key a level's table lists is one the record's descriptors know, once; per-room keys
+// only for rooms the level has.
+TEST(RecordKeys, TheLevelTablesNameOnlyKnownKeysOnce) {
+  for (int level = 1; level <= 3; ++level) {
+    const LevelConfig c = levelTables(level);
+    for (const auto& k : c.saveKeys) {
+      EXPECT_TRUE(isRecordKey(k, c.rooms)) << "level " << level << ": " << k;
+      EXPECT_EQ(std::count(c.saveKeys.begin(), c.saveKeys.end(), k), 1) << k;
+    }
+    EXPECT_FALSE(isRecordKey("COMPLETE_ARR" + std::to_string(c.rooms + 1), c.rooms));
+  }
+  for (const char* k : {"COMPLETE_ARR", "COMPLETE_ARR0", "COMPLETE_ARR01", "ZOOM_COMPLETE_ARRx",
+                        "Bogus", "", "score"})
+    EXPECT_FALSE(isRecordKey(k, 4)) << k;
 }
 
 class PreviousBuild : public ::testing::TestWithParam<int> {};
