@@ -27,13 +27,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   gv::harness::Parsed p = gv::harness::parseScript(text, "fuzz.scn");
   if (!p.errors.empty() || p.script.commands.size() > 64) return 0;
   // Game time costs real time (every frame tick runs): an hour of waits is a slow input, not a
-  // hang of the game.
+  // hang of the game. Twenty seconds cover every timer of the harness art.
   double waits = 0;
   for (const auto& c : p.script.commands) {
     if (c.name() == "wait") waits += c.numbers.front();
-    if (c.name() == "settle") waits += 60'000;
+    if (c.name() == "settle") waits += 5'000;
   }
-  if (waits > 180'000) return 0;
+  if (waits > 20'000) return 0;
   gv::harness::RunOptions opts;
   opts.makeApp = gv::harness::bareApp();
   (void)gv::harness::runText(art(), text, "fuzz.scn", opts);
