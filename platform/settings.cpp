@@ -17,7 +17,7 @@ namespace {
 // Far beyond any real link, small enough that a link is never a memory or log problem.
 constexpr std::size_t kMaxLinkLength = 2048;
 // The whole file: a handful of keys.
-constexpr std::size_t kMaxFileBytes = 64 * 1024;
+constexpr std::size_t kMaxFileBytes = std::size_t{64} * 1024;
 
 bool isHostChar(char ch) {
   return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||

@@ -50,7 +50,7 @@ std::vector<int> solveBySwaps(const TileSwapInstance& inst, std::vector<int> f) 
   auto want = [&](int i) { return inst.target[static_cast<std::size_t>(i - 1)]; };
   auto walk = [&](int from, std::vector<int>& prev) {
     std::vector<int> order;
-    prev.assign(static_cast<std::size_t>(n + 1), 0);
+    prev.assign(static_cast<std::size_t>(n) + 1, 0);
     std::vector<bool> seen(static_cast<std::size_t>(n + 1), false);
     std::deque<int> q{from};
     seen[static_cast<std::size_t>(from)] = true;

@@ -49,7 +49,7 @@ TEST(Settings, RefusedInputNamesTheKeyAndChangesNothing) {
 // Links are parsed as URLs, not checked by their prefix: a host is needed, nothing a browser
 // would read differently from the log may hide in them, and their length is bounded.
 TEST(Settings, LinksAreWebUrlsWithAHost) {
-  const std::string huge = "https://example.org/" + std::string(10 * 1024 * 1024, 'a');
+  const std::string huge = "https://example.org/" + std::string(std::size_t{10} * 1024 * 1024, 'a');
   const std::string refused[] = {
       "http://",
       "https:///path",
@@ -105,7 +105,7 @@ TEST(Settings, OnlyARegularFileOfBoundedSizeIsRead) {
   const auto big = dir / "big.json";
   {
     std::ofstream out(big);
-    out << "{\"ad_unit_banner\": \"" << std::string(200 * 1024, 'x') << "\"}";
+    out << "{\"ad_unit_banner\": \"" << std::string(std::size_t{200} * 1024, 'x') << "\"}";
   }
   for (const auto& p : {fifo, zero, big}) {
     Settings s;

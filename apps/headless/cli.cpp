@@ -9,8 +9,8 @@
 
 #include "apps/headless/runner.hpp"
 #include "apps/headless/shell_app.hpp"
-#include "apps/headless/solve.hpp"
 #include "apps/headless/soak.hpp"
+#include "apps/headless/solve.hpp"
 #include "platform/art_check.hpp"
 #include "platform/art_load.hpp"
 
