@@ -358,6 +358,7 @@ def round_button(glyph_shapes, r=19, fill=HAZE):
 
 def hud_symbols(symbols, p="L1_", rooms=4):
     """The HUD bar, its buttons, the room arrows and the HUD's panels, as symbols named p + ..."""
+    answer_symbols(symbols, p)
     # The countdown starts again when it runs out and nothing hangs on it: it is labelled and
     # drawn as a cycle (a looping arrow, a quiet colour), not as a deadline. The room number
     # (`sizetxt`) has its own label, and each room frame its own field that already holds that
@@ -441,6 +442,28 @@ def hud_symbols(symbols, p="L1_", rooms=4):
         children=[kid("okBtn", p + "Ok", 340, 282)])
 
 
+ANSWER_X, ANSWER_Y, ANSWER_W = 104, 74, 600  # over the close-up's caption line
+
+
+def answer_symbols(symbols, p):
+    """The answer to a move that changes nothing: one line the logic sets (`answer`, hidden
+    until then) on a band over the close-up's caption line; and the marks of the hint's next
+    step, four corner brackets round a unit box (-50..50) that the logic fits to the Clip to
+    tap. Lines only, so that a tap inside the marks reaches what they mark."""
+    symbols[p + "AnswerBand"] = sym(shapes=[box(0, 0, ANSWER_W, 28, fill="#120d22f0", stroke=GOLD,
+                                                width=2, r=8)])
+    symbols[p + "AnswerText"] = sym(texts=[label("", 12, 4, ANSWER_W - 24, 20, size=15, color=PALE,
+                                                 align="left")])
+    symbols[p + "Answer"] = sym(children=[kid("band", p + "AnswerBand", 0, 0),
+                                          kid("txt", p + "AnswerText", 0, 0)])
+    corners = []
+    for sx in (-1, 1):
+        for sy in (-1, 1):
+            corners.append(line([(50 * sx, 50 * sy - 22 * sy), (50 * sx, 50 * sy), (50 * sx - 22 * sx, 50 * sy)],
+                                GOLD, 5))
+    symbols[p + "HintMark"] = sym(shapes=corners)
+
+
 def hud_children(frm, to, p="L1_"):
     """The HUD and panel of every room frame, one instance each across the rooms."""
     return [
@@ -462,6 +485,9 @@ def hud_children(frm, to, p="L1_"):
         kid("watch_vid", p + "HintPanel", 560, 52, frm=frm, to=to),
         kid("MuteMc", p + "MutePanel", 0, 0, frm=frm, to=to),
         kid("HomeMc", p + "HomePanel", 0, 0, frm=frm, to=to),
+        kid("answer", p + "Answer", ANSWER_X, ANSWER_Y, frm=frm, to=to, visible=False),
+        kid("hintMark", p + "HintMark", 0, 0, frm=frm, to=to, visible=False),
+        kid("hintMark2", p + "HintMark", 0, 0, frm=frm, to=to, visible=False),
         kid("popUp", p + "Offline", 0, 0, frm=frm, to=to),
     ]
 

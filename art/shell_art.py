@@ -223,6 +223,8 @@ def build():
         "symbols": symbols,
         "sounds": {
             "Button": {"tones": [880, 1320], "note": 0.04},
+            # The answer to a move that changes nothing: low and short, a shrug, not an alarm.
+            "answer": {"tones": [330, 262], "note": 0.06},
             # The music every level loops: a slow phrase in A minor, dusk rather than dread.
             "bgSound": {"tones": [220, 261.63, 329.63, 293.66, 261.63, 246.94, 220, 196,
                                   220, 261.63, 329.63, 392, 349.23, 329.63, 293.66, 246.94],

@@ -83,6 +83,11 @@ void LevelEngine::e_snd_FUN(const Event&) {
 
 void LevelEngine::HINT_CLICK_FUN(const Event&) {
   shell_.playSound("Button");
+  // With the next step on, the hint is shown in the game instead of the walkthrough link.
+  if (nextStep_) {
+    showNextStep();
+    return;
+  }
   shell_.askHint();
   if (ClipPtr w = child("watch_vid")) w->setVisible(false);
 }
@@ -222,10 +227,12 @@ void declareEngineArt(ArtNeeds& needs, const LevelConfig& cfg, const std::string
     on("FinalPage", c);
   for (int r = 1; r <= cfg.rooms; ++r) {
     const std::string f = "a" + std::to_string(r);
-    for (const char* c : {"TimeTxt", "Scoretxt", "sizetxt", "LeftBtn", "RightBtn", "UpBtn",
-                          "DownBtn", "PAN_MC/Up_Arr", "PAN_MC/Down_Arr", "CloseBtn", "MUTE_BTN",
-                          "MuteMc/cls", "MuteMc/rateBtn", "HOME_BTN", "HomeMc/hmeYesBtn",
-                          "HomeMc/hmeNoBtn", "HINT_BTN", "watch_vid", "popUp/okBtn"})
+    for (const char* c :
+         {"TimeTxt",         "Scoretxt",   "sizetxt",        "LeftBtn",         "RightBtn",
+          "UpBtn",           "DownBtn",    "PAN_MC/Up_Arr",  "PAN_MC/Down_Arr", "CloseBtn",
+          "MUTE_BTN",        "MuteMc/cls", "MuteMc/rateBtn", "HOME_BTN",        "HomeMc/hmeYesBtn",
+          "HomeMc/hmeNoBtn", "HINT_BTN",   "watch_vid",      "popUp/okBtn",     "answer/txt",
+          "hintMark",        "hintMark2"})
       on(f, c);
     on(f, "MuteMc/bg_snd", {}, 2);
     on(f, "MuteMc/e_snd", {}, 2);

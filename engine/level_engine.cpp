@@ -194,6 +194,8 @@ void LevelEngine::buildFields() {
   fields_["ef_mut"] = [this, boolText] { return boolText(ef_mut); };
   fields_["hasWifi"] = [this, boolText] { return boolText(hasWifi); };
   fields_["HIT_ID"] = [this] { return std::to_string(HIT_ID); };
+  fields_["answer"] = [this] { return answerShown(); };
+  fields_["hint"] = [this] { return hintShown(); };
   fields_["GME_IN_WIN_NUM"] = [this] { return std::to_string(GME_IN_WIN_NUM); };
   fields_["gid"] = [this] { return std::to_string(gid); };
   fields_["tInt"] = [this] { return std::to_string(tInt); };
@@ -296,6 +298,7 @@ void LevelEngine::INITFUN() {
   IN_WIN_PAN_FUN();
   CLOSE_BTN();
   HINT_HOME_FUN();
+  wireAnswers();
   // Never two pairs: a timer left from an earlier start goes first.
   stopTimer(gid);
   stopTimer(tInt);

@@ -190,6 +190,26 @@ class LevelEngine : public LevelController {
   bool closeSubView();
   bool putBackOpenSpot();
 
+  // --- answers and the next step (answer.cpp) ---
+  // A move that changes nothing (a refused item, an item where nothing takes items, a spot with
+  // nothing more to give) is answered for a moment by a line in the caption band and a quiet
+  // sound; the logic is never touched. The hint's next step: with a finder given (the setting
+  // `hint_next_step`), the hint button marks what to tap, or the item to select and where.
+  struct HintStep {
+    int item = 0;      // to select first; 0: none
+    std::string path;  // the Clip to tap, a full path from the main timeline
+  };
+  using NextStepFinder = std::function<std::optional<HintStep>(const LevelEngine&)>;
+  void setNextStepFinder(NextStepFinder f) { nextStep_ = std::move(f); }
+  bool hintsNextStep() const { return static_cast<bool>(nextStep_); }
+  void wireAnswers();
+  void showAnswer(const std::string& line);
+  void hideAnswer();
+  std::string answerShown() const;  // the line on screen, or empty
+  void showNextStep();
+  void hideNextStep();
+  std::string hintShown() const;  // full path of the Clip the hint marks to tap first, or empty
+
   // --- HUD, sound and connectivity ---
   void wireHome();
   void DisabledFunc();
@@ -232,6 +252,12 @@ class LevelEngine : public LevelController {
   Scheduler::TimerId gid = 0, tInt = 0;
 
  private:
+  std::string moveKey();
+  std::string answerTo(const Clip& target);
+  std::string itemName(int item) const;
+  std::string spotTitle(const Clip& spot);
+  void markClip(const char* mark, const Clip* target);
+
   ClipPtr child(std::string_view name) const;  // of the level Clip
   ClipPtr childOf(const ClipPtr& c, std::string_view name) const;
   void bind(const ClipPtr& clip, std::string_view label, std::string name, Action fn);
@@ -257,6 +283,11 @@ class LevelEngine : public LevelController {
   bool networkSubscribed_ = false;
   std::map<std::string, ClipPtr, std::less<>> zoomClips_;
   std::map<std::string, std::function<std::string()>, std::less<>> fields_;
+  std::string pressKey_;  // the state when the finger went down, to tell a move that did nothing
+  double answerUntil_ = 0;
+  Scheduler::TimerId answerTimer_ = 0;
+  NextStepFinder nextStep_;
+  std::string hintPath_;
 };
 
 // What the engine needs of a level Clip's art, for the level at path levelPath from the root.

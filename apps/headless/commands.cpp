@@ -325,6 +325,45 @@ std::string runCountdown(Session& s, const Command& c) {
       s, [&](LevelController& l) { return compare("countdown", l.countdown(), whole(c, 0)); });
 }
 
+// `any` and `none` unquoted are the two words; anything else is the text or the path.
+void parseAnyNone(Reader& r, Command& c, bool path) {
+  const Token* t = r.peek();
+  if (t && !t->quoted && (t->text == "any" || t->text == "none")) {
+    c.word = r.word({"any", "none"});
+    return;
+  }
+  if (path)
+    c.path = r.word();
+  else
+    c.text = r.text();
+}
+
+std::string runAnswer(Session& s, const Command& c) {
+  return onLevel(s, [&](LevelController& l) {
+    const std::string found = l.field("answer").value_or("");
+    const std::string shown = found.empty() ? std::string("none") : quote(found);
+    if (c.word == "any") return found.empty() ? "expected answer any, found none" : std::string();
+    if (c.word == "none")
+      return found.empty() ? std::string() : "expected answer none, found " + shown;
+    return found == c.text ? std::string()
+                           : "expected answer " + quote(c.text) + ", found " + shown;
+  });
+}
+
+std::string runHint(Session& s, const Command& c) {
+  return onLevel(s, [&](LevelController& l) {
+    const std::string found = l.field("hint").value_or("");
+    const std::string shown = found.empty() ? std::string("none") : found;
+    if (c.word == "any") return found.empty() ? "expected hint any, found none" : std::string();
+    if (c.word == "none")
+      return found.empty() ? std::string() : "expected hint none, found " + shown;
+    ClipPtr want;
+    if (auto err = s.resolve(c.path, want); !err.empty()) return err;
+    if (want->path() == found) return std::string();
+    return "expected hint " + c.path + " (" + want->path() + "), found " + shown;
+  });
+}
+
 // --- checks on the shell and the services ----------------------------------------------------
 
 void parseField(Reader& r, Command& c) {
@@ -502,6 +541,10 @@ constexpr CommandSpec kCommands[] = {
     {.word = "expect complete", .usage = "expect complete ROOM SPOT 0|1", .parse = parseComplete, .run = runComplete},
     {.word = "expect score", .usage = "expect score N", .parse = parseCount, .run = runScore},
     {.word = "expect countdown", .usage = "expect countdown N", .parse = parseCount, .run = runCountdown},
+    {.word = "expect answer", .usage = "expect answer any|none|\"TEXT\"",
+     .parse = [](Reader& r, Command& c) { parseAnyNone(r, c, false); }, .run = runAnswer},
+    {.word = "expect hint", .usage = "expect hint PATH|any|none",
+     .parse = [](Reader& r, Command& c) { parseAnyNone(r, c, true); }, .run = runHint},
     // checks on the shell and the services
     {.word = "expect field", .usage = "expect field NAME VALUE", .parse = parseField, .run = runField},
     {.word = "expect gate", .usage = "expect gate on|off", .parse = parseOnOff, .run = runGate},

@@ -1,0 +1,227 @@
+// Answers to moves that change nothing, and the marks of the hint's next step. Both only watch
+// and draw: a move is judged by comparing the level's state when the finger went down with the
+// state after every handler of the tap has run, so the logic never sees them.
+// Map: the state key, the judging of a tap, the answer line, the next step.
+#include <algorithm>
+#include <cctype>
+
+#include "engine/level_engine.hpp"
+
+namespace gv {
+
+namespace {
+
+// How long an answer stays on screen, and how often a repeating check looks (a repeating timer,
+// so that `settle` in a scenario and the solver's settling never wait for an answer to go).
+constexpr double kAnswerMs = 2200;
+constexpr double kAnswerCheckMs = 200;
+// In the room view there is no caption band: the line sits in the HUD bar's free middle.
+constexpr double kRoomAnswerX = 360, kRoomAnswerY = 9;
+
+bool isRoom(std::string_view n) {
+  return n.size() > 4 && n.starts_with("Clip") &&
+         std::all_of(n.begin() + 4, n.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool isSpot(std::string_view n) {
+  return n.size() > 1 && n[0] == 'm' &&
+         std::all_of(n.begin() + 1, n.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string lowerFirst(std::string s) {
+  if (!s.empty()) s[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[0])));
+  return s;
+}
+
+// A Clip's state as far as a move can change it: stopped Clips by frame, playing ones as
+// playing (decoration loops on by themselves), with visibility and place.
+void viewKey(const Clip& c, std::string& out) {
+  out += c.name();
+  out += c.visible() ? ':' : '-';
+  out += c.playing() ? std::string("p") : std::to_string(c.currentFrame());
+  out +=
+      '@' + std::to_string(static_cast<int>(c.x())) + ',' + std::to_string(static_cast<int>(c.y()));
+  out += '[';
+  for (const ClipPtr& k : c.children()) viewKey(*k, out);
+  out += ']';
+}
+
+}  // namespace
+
+std::string LevelEngine::moveKey() {
+  Json rec = recordJson();
+  rec.erase("Score");
+  rec.erase("TIMECNT");
+  std::string key = rec.dump();
+  key += "|sel" + std::to_string(selected().value_or(0)) + "|hit" + std::to_string(HIT_ID);
+  key += "|tw" + std::to_string(platform().scheduler.tweenCount());
+  key += platform().scheduler.oneShotPending() ? "|t" : "|-";
+  if (GAME_LEVEL) {
+    key += "|f" + std::to_string(GAME_LEVEL->currentFrame());
+    if (ClipPtr room = roomClip(st_.CFRAME)) viewKey(*room, key);
+    if (ClipPtr w = child("InWind")) viewKey(*w, key);
+  }
+  return key;
+}
+
+void LevelEngine::wireAnswers() {
+  if (!GAME_LEVEL) return;
+  // On the level Clip itself: every tap in the level passes it after its own handlers ran.
+  GAME_LEVEL->off(EventType::Press, life_, "answerPress");
+  GAME_LEVEL->off(EventType::Click, life_, "answerClick");
+  GAME_LEVEL->on(EventType::Press, life_, "answerPress", [this](const Event&) {
+    hideAnswer();
+    hideNextStep();
+    pressKey_ = moveKey();
+  });
+  GAME_LEVEL->on(EventType::Click, life_, "answerClick", [this](const Event& e) {
+    if (!e.target || pressKey_.empty() || !shell_.started() || shell_.levelEnded()) return;
+    if (moveKey() != pressKey_) return;
+    const std::string line = answerTo(*e.target);
+    if (!line.empty()) showAnswer(line);
+  });
+}
+
+std::string LevelEngine::itemName(int item) const {
+  ClipPtr c = cell(item);
+  if (c)
+    for (const TextField& t : c->symbol().texts)
+      if (!t.text.empty()) return lowerFirst(t.text);
+  return "item";
+}
+
+std::string LevelEngine::spotTitle(const Clip& spot) {
+  // The close-up's title; the spot's frames may not have made it yet, so it is read from the art.
+  for (const ChildSpan& c : spot.symbol().children) {
+    if (c.name != "title") continue;
+    if (const Symbol* t = platform().stage.library().find(c.symbol))
+      for (const TextField& f : t->texts)
+        if (!f.text.empty()) return "the " + lowerFirst(f.text);
+  }
+  return {};
+}
+
+// What the tap met, from the Clip it landed on up to the level Clip.
+std::string LevelEngine::answerTo(const Clip& target) {
+  const Clip* hitMc = nullptr;
+  const Clip* spot = nullptr;
+  const Clip* room = nullptr;
+  bool window = false;
+  for (const Clip* c = &target; c && c != GAME_LEVEL.get(); c = c->parent()) {
+    const std::string& n = c->name();
+    if (n == "hitMc" && !hitMc) hitMc = c;
+    if (n == "InWind") window = true;
+    if (isRoom(n)) room = c;
+    if (!spot && c->parent() && isRoom(c->parent()->name()) && isSpot(n)) spot = c;
+  }
+  if (!room && !window) return {};  // the HUD, the panel, the arrows: not moves on the level
+  const std::optional<int> item = selected();
+  const bool closeUp = st_.GME_TOPCOUNT > 0;
+  std::string where = spot ? spotTitle(*spot) : std::string();
+  if (window) where = "what the window shows";
+  if (hitMc) {
+    if (item)
+      return "The " + itemName(*item) + " won't fit " + (where.empty() ? "here" : where) + ".";
+    return (where.empty() ? std::string("This") : "Here, " + where) +
+           " needs something: choose an item first.";
+  }
+  if (item) {
+    if (!closeUp && !window) return "Look closer first.";
+    return "No use for the " + itemName(*item) + " here.";
+  }
+  // A spot of the room view that has given all it has.
+  if (!closeUp && spot && spot->props.num > 0 &&
+      complete(st_.CFRAME, spot->props.num).value_or(0) != 0)
+    return "Nothing more to find" + (where.empty() ? std::string() : " at " + where) + ".";
+  return {};
+}
+
+void LevelEngine::showAnswer(const std::string& line) {
+  ClipPtr a = child("answer");
+  if (!a) return;
+  if (st_.GME_TOPCOUNT > 0 || (child("InWind") && child("InWind")->currentLabel() != "empty")) {
+    // The art's place: over the close-up's caption line.
+    const Symbol* level = &GAME_LEVEL->symbol();
+    for (const ChildSpan& c : level->children)
+      if (c.name == "answer" && !c.keys.empty())
+        a->setPosition(c.keys.front().t.x, c.keys.front().t.y);
+  } else {
+    a->setPosition(kRoomAnswerX, kRoomAnswerY);
+  }
+  setText(childOf(a, "txt"), line);
+  a->setVisible(true);
+  playSound1("answer");
+  answerUntil_ = platform().scheduler.nowMs() + kAnswerMs;
+  if (!answerTimer_)
+    answerTimer_ = platform().scheduler.setInterval(kAnswerCheckMs, life_, "answerFade", [this] {
+      if (platform().scheduler.nowMs() >= answerUntil_) hideAnswer();
+    });
+}
+
+void LevelEngine::hideAnswer() {
+  stopTimer(answerTimer_);
+  if (ClipPtr a = child("answer")) a->setVisible(false);
+}
+
+std::string LevelEngine::answerShown() const {
+  ClipPtr a = child("answer");
+  if (!a || !a->visible()) return {};
+  ClipPtr t = childOf(a, "txt");
+  return t && t->text ? *t->text : std::string();
+}
+
+// --- the next step ----------------------------------------------------------------------------
+
+void LevelEngine::markClip(const char* mark, const Clip* target) {
+  ClipPtr m = child(mark);
+  if (!m) return;
+  if (!target) {
+    m->setVisible(false);
+    return;
+  }
+  const Rect r = target->stageBounds();
+  if (r.empty()) {
+    m->setVisible(false);
+    return;
+  }
+  // The marks are drawn round a unit box of 100: fit them a little outside the Clip.
+  const Matrix parent = GAME_LEVEL->globalMatrix().inverse();
+  const Point c = parent.apply(r.centre());
+  m->setPosition(c.x, c.y);
+  m->setScaleX((r.w + 16) / 100);
+  m->setScaleY((r.h + 16) / 100);
+  m->setVisible(true);
+}
+
+void LevelEngine::showNextStep() {
+  hideNextStep();
+  if (!nextStep_) return;
+  const std::optional<HintStep> step = nextStep_(*this);
+  Stage& stage = platform().stage;
+  ClipPtr tapped = step ? stage.resolve(step->path) : nullptr;
+  if (!step || (!tapped && step->item == 0)) {
+    showAnswer("No hint right now: look around a little.");
+    return;
+  }
+  ClipPtr first = step->item ? cell(step->item) : tapped;
+  markClip("hintMark", first.get());
+  if (step->item) markClip("hintMark2", tapped.get());
+  hintPath_ = first ? first->path() : std::string();
+  const std::string what =
+      step->item ? "Next: select the " + itemName(step->item) + " and use it where marked."
+                 : std::string("Next: tap where marked.");
+  showAnswer(what);
+}
+
+void LevelEngine::hideNextStep() {
+  hintPath_.clear();
+  for (const char* m : {"hintMark", "hintMark2"})
+    if (ClipPtr c = child(m)) c->setVisible(false);
+}
+
+std::string LevelEngine::hintShown() const {
+  ClipPtr m = child("hintMark");
+  return m && m->visible() ? hintPath_ : std::string();
+}
+
+}  // namespace gv
