@@ -15,8 +15,8 @@ namespace {
 // so that `settle` in a scenario and the solver's settling never wait for an answer to go).
 constexpr double kAnswerMs = 2200;
 constexpr double kAnswerCheckMs = 200;
-// In the room view there is no caption band: the line sits in the HUD bar's free middle.
-constexpr double kRoomAnswerX = 360, kRoomAnswerY = 9;
+// In the room view there is no caption band: the line sits just under the HUD bar.
+constexpr double kRoomAnswerX = 104, kRoomAnswerY = 50;
 
 bool isRoom(std::string_view n) {
   return n.size() > 4 && n.starts_with("Clip") &&
@@ -196,17 +196,33 @@ void LevelEngine::markClip(const char* mark, const Clip* target) {
 void LevelEngine::showNextStep() {
   hideNextStep();
   if (!nextStep_) return;
-  const std::optional<HintStep> step = nextStep_(*this);
+  std::optional<HintStep> step = nextStep_(*this);
   Stage& stage = platform().stage;
   ClipPtr tapped = step ? stage.resolve(step->path) : nullptr;
   if (!step || (!tapped && step->item == 0)) {
     showAnswer("No hint right now: look around a little.");
     return;
   }
+  // A step in the room view while a close-up covers it (the search plans from the rooms): step
+  // back first. A Clip is reachable when a tap at its centre lands on it or inside it.
+  auto reachable = [&](const ClipPtr& c) {
+    if (!c) return false;
+    const Rect r = c->stageBounds();
+    if (r.empty()) return false;
+    for (const Clip* h = stage.hitTest(r.centre()); h; h = h->parent())
+      if (h == c.get()) return true;
+    return false;
+  };
+  ClipPtr down = child("DownBtn");
+  if (!reachable(tapped) && reachable(down)) {
+    tapped = down;
+    step->item = 0;
+  }
   ClipPtr first = step->item ? cell(step->item) : tapped;
   markClip("hintMark", first.get());
   if (step->item) markClip("hintMark2", tapped.get());
   hintPath_ = first ? first->path() : std::string();
+  hintThen_ = step->item && tapped ? tapped->path() : std::string();
   const std::string what =
       step->item ? "Next: select the " + itemName(step->item) + " and use it where marked."
                  : std::string("Next: tap where marked.");
@@ -215,13 +231,15 @@ void LevelEngine::showNextStep() {
 
 void LevelEngine::hideNextStep() {
   hintPath_.clear();
+  hintThen_.clear();
   for (const char* m : {"hintMark", "hintMark2"})
     if (ClipPtr c = child(m)) c->setVisible(false);
 }
 
-std::string LevelEngine::hintShown() const {
+std::string LevelEngine::hintShown(bool then) const {
   ClipPtr m = child("hintMark");
-  return m && m->visible() ? hintPath_ : std::string();
+  if (!m || !m->visible()) return {};
+  return then ? hintThen_ : hintPath_;
 }
 
 }  // namespace gv

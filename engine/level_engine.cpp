@@ -196,6 +196,7 @@ void LevelEngine::buildFields() {
   fields_["HIT_ID"] = [this] { return std::to_string(HIT_ID); };
   fields_["answer"] = [this] { return answerShown(); };
   fields_["hint"] = [this] { return hintShown(); };
+  fields_["hint_then"] = [this] { return hintShown(true); };
   fields_["GME_IN_WIN_NUM"] = [this] { return std::to_string(GME_IN_WIN_NUM); };
   fields_["gid"] = [this] { return std::to_string(gid); };
   fields_["tInt"] = [this] { return std::to_string(tInt); };

@@ -208,7 +208,9 @@ class LevelEngine : public LevelController {
   std::string answerShown() const;  // the line on screen, or empty
   void showNextStep();
   void hideNextStep();
-  std::string hintShown() const;  // full path of the Clip the hint marks to tap first, or empty
+  // Full path of the Clip the hint marks to tap first (then: where the item it marks goes), or
+  // empty.
+  std::string hintShown(bool then = false) const;
 
   // --- HUD, sound and connectivity ---
   void wireHome();
@@ -287,7 +289,7 @@ class LevelEngine : public LevelController {
   double answerUntil_ = 0;
   Scheduler::TimerId answerTimer_ = 0;
   NextStepFinder nextStep_;
-  std::string hintPath_;
+  std::string hintPath_, hintThen_;
 };
 
 // What the engine needs of a level Clip's art, for the level at path levelPath from the root.

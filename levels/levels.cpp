@@ -31,17 +31,22 @@ LevelConfig levelTables(int n) {
   }
 }
 
-LevelFactory levelFactory() {
+LevelFactory levelFactory(HintFinder nextStep) {
   // Tables are built once and shared by every controller of that level.
   std::array<std::shared_ptr<const LevelConfig>, 3> tables = {
       std::make_shared<const LevelConfig>(level1Tables()),
       std::make_shared<const LevelConfig>(level2Tables()),
       std::make_shared<const LevelConfig>(level3Tables())};
-  return [tables](int level, const ClipPtr& levelClip,
-                  LevelHost& host) -> std::unique_ptr<LevelController> {
+  return [tables, nextStep](int level, const ClipPtr& levelClip,
+                            LevelHost& host) -> std::unique_ptr<LevelController> {
     if (level < 1 || level > 3 || !levelClip) return nullptr;
-    return std::make_unique<PuzzleLevel>(tables[static_cast<std::size_t>(level - 1)], levelClip,
-                                         host);
+    auto made = std::make_unique<PuzzleLevel>(tables[static_cast<std::size_t>(level - 1)],
+                                              levelClip, host);
+    // The finder is the level's own: it never outlives the level it asks about.
+    if (nextStep)
+      made->setNextStepFinder(
+          [nextStep, live = made.get()](const LevelEngine&) { return nextStep(*live); });
+    return made;
   };
 }
 

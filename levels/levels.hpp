@@ -2,12 +2,21 @@
 #pragma once
 
 #include "engine/level_config.hpp"
+#include <functional>
+#include <optional>
+
+#include "engine/level_engine.hpp"
+#include "levels/puzzle_level.hpp"
 #include "platform/art_check.hpp"
 #include "shell/level_controller.hpp"
 
 namespace gv {
 
-LevelFactory levelFactory();
+// The next step of a live level, for its hint button (`hint_next_step`).
+using HintFinder = std::function<std::optional<LevelEngine::HintStep>(PuzzleLevel&)>;
+
+// With a finder, every level's hint button shows the next step it finds.
+LevelFactory levelFactory(HintFinder nextStep = {});
 // What the levels need of the art, and every fault of their tables as a refusal: check-art and
 // start-up refuse a level whose tables do not hold together.
 void declareLevelArt(ArtNeeds& needs);

@@ -100,6 +100,12 @@ std::optional<std::string> Settings::set(std::string_view key, std::string_view 
       {"walkthrough_link_2", &Settings::walkthrough_link_2, true},
       {"walkthrough_link_3", &Settings::walkthrough_link_3, true},
   };
+  if (key == "hint_next_step") {
+    if (value != "true" && value != "false")
+      return "setting hint_next_step: true or false, got \"" + std::string(value) + "\"";
+    hint_next_step = value == "true";
+    return std::nullopt;
+  }
   for (const auto& e : kEntries) {
     if (e.key != key) continue;
     if (e.link)
@@ -116,6 +122,11 @@ std::optional<std::string> Settings::loadJson(std::string_view text, Settings& o
   if (j.is_discarded() || !j.is_object()) return std::string("settings: not a JSON object");
   Settings s = out;
   for (auto it = j.begin(); it != j.end(); ++it) {
+    if (it.value().is_boolean()) {  // a switch may be written as JSON true or false
+      if (it.key() != "hint_next_step") return "setting " + it.key() + ": the value must be a text";
+      s.hint_next_step = it.value().get<bool>();
+      continue;
+    }
     if (!it.value().is_string()) return "setting " + it.key() + ": the value must be a text";
     if (auto err = s.set(it.key(), it.value().get<std::string>())) return err;
   }

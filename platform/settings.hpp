@@ -15,6 +15,8 @@ struct Settings {
   std::string walkthrough_link_1 = "https://gloamveil.example/walkthrough/level1";
   std::string walkthrough_link_2 = "https://gloamveil.example/walkthrough/level2";
   std::string walkthrough_link_3 = "https://gloamveil.example/walkthrough/level3";
+  // The hint button shows the next useful step in the game instead of opening the link.
+  bool hint_next_step = false;
 
   // Sets one key; returns an error naming the key if it is unknown or the value is refused.
   std::optional<std::string> set(std::string_view key, std::string_view value);

@@ -21,6 +21,18 @@ TEST(Settings, FileValuesOverDefaults) {
   EXPECT_EQ(s.privacy_link, Settings{}.privacy_link);
 }
 
+// The next-step hint is a switch: off by default, on as JSON true or the text "true".
+TEST(Settings, HintNextStepIsASwitchOffByDefault) {
+  EXPECT_FALSE(Settings{}.hint_next_step);
+  Settings s;
+  ASSERT_FALSE(Settings::loadJson(R"j({"hint_next_step": true})j", s));
+  EXPECT_TRUE(s.hint_next_step);
+  ASSERT_FALSE(s.set("hint_next_step", "false"));
+  EXPECT_FALSE(s.hint_next_step);
+  ASSERT_FALSE(s.set("hint_next_step", "true"));
+  EXPECT_TRUE(s.hint_next_step);
+}
+
 TEST(Settings, RefusedInputNamesTheKeyAndChangesNothing) {
   struct Case {
     const char* json;
@@ -33,6 +45,9 @@ TEST(Settings, RefusedInputNamesTheKeyAndChangesNothing) {
       {R"j({"ad_unit_banner": "ok", "privacy_link": "www.no-scheme.test"})j", "privacy_link"},
       {R"j({"ad_unit_rewarded": 12})j", "ad_unit_rewarded"},
       {R"j({"colour": "red"})j", "colour"},
+      {R"j({"hint_next_step": "yes"})j", "hint_next_step"},
+      {R"j({"hint_next_step": 1})j", "hint_next_step"},
+      {R"j({"privacy_link": true})j", "privacy_link"},
       {R"j(["not", "an", "object"])j", "not a JSON object"},
   };
   for (const auto& c : cases) {

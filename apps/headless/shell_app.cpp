@@ -3,6 +3,7 @@
 
 #include "levels/levels.hpp"
 #include "shell/main_class.hpp"
+#include "solver/hint_finder.hpp"
 
 namespace gv::harness {
 
@@ -11,7 +12,10 @@ namespace {
 class ShellApp : public App {
  public:
   ShellApp(headless::Device& d, const Settings& settings)
-      : shell_(std::make_unique<MainClass>(d.platform(), settings, levelFactory())) {
+      : shell_(std::make_unique<MainClass>(
+            d.platform(), settings,
+            levelFactory(settings.hint_next_step ? solver::hintFinder(d.stage.library())
+                                                 : HintFinder{}))) {
     d.stage.step([this] { shell_->start(); });
   }
   bool hasShell() const override { return true; }
