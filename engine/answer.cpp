@@ -69,7 +69,12 @@ void LevelEngine::wireAnswers() {
   // On the level Clip itself: every tap in the level passes it after its own handlers ran.
   GAME_LEVEL->off(EventType::Press, life_, "answerPress");
   GAME_LEVEL->off(EventType::Click, life_, "answerClick");
-  GAME_LEVEL->on(EventType::Press, life_, "answerPress", [this](const Event&) {
+  GAME_LEVEL->on(EventType::Press, life_, "answerPress", [this](const Event& e) {
+    // The step the marks showed counts as taken once its last mark is pressed.
+    const std::string& last = hintThen_.empty() ? hintPath_ : hintThen_;
+    if (!last.empty() && e.target)
+      for (const Clip* c = e.target; c; c = c->parent())
+        if (c->path() == last) hintTaken_ = true;
     hideAnswer();
     hideNextStep();
     pressKey_ = moveKey();
@@ -196,6 +201,7 @@ void LevelEngine::markClip(const char* mark, const Clip* target) {
 void LevelEngine::showNextStep() {
   hideNextStep();
   if (!nextStep_) return;
+  // Read by the finder during the call: whether the last step shown was taken since.
   std::optional<HintStep> step = nextStep_(*this);
   Stage& stage = platform().stage;
   ClipPtr tapped = step ? stage.resolve(step->path) : nullptr;
@@ -223,6 +229,7 @@ void LevelEngine::showNextStep() {
   if (step->item) markClip("hintMark2", tapped.get());
   hintPath_ = first ? first->path() : std::string();
   hintThen_ = step->item && tapped ? tapped->path() : std::string();
+  hintTaken_ = false;
   const std::string what =
       step->item ? "Next: select the " + itemName(step->item) + " and use it where marked."
                  : std::string("Next: tap where marked.");

@@ -211,6 +211,8 @@ class LevelEngine : public LevelController {
   // Full path of the Clip the hint marks to tap first (then: where the item it marks goes), or
   // empty.
   std::string hintShown(bool then = false) const;
+  // Whether the Clip the last step marked (its last mark) was pressed since it was shown.
+  bool hintTaken() const { return hintTaken_; }
 
   // --- HUD, sound and connectivity ---
   void wireHome();
@@ -290,6 +292,7 @@ class LevelEngine : public LevelController {
   Scheduler::TimerId answerTimer_ = 0;
   NextStepFinder nextStep_;
   std::string hintPath_, hintThen_;
+  bool hintTaken_ = false;
 };
 
 // What the engine needs of a level Clip's art, for the level at path levelPath from the root.

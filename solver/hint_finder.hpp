@@ -11,7 +11,6 @@
 
 #include "engine/level_engine.hpp"
 #include "levels/levels.hpp"
-#include "solver/puzzle_steps.hpp"
 #include "solver/search.hpp"
 
 namespace gv::solver {
@@ -21,33 +20,30 @@ namespace gv::solver {
 inline constexpr std::size_t kHintStates = 3000;
 
 inline HintFinder hintFinder(const Library& lib, std::size_t maxStates = kHintStates) {
-  // A puzzle's plan, kept between presses: a first pick (a tile, a button of a sequence) leaves
-  // the pieces as they were, so the plan goes on where it was rather than starting again.
-  struct Plan {
-    std::string name;
-    std::vector<std::string> taps;
-    std::size_t next = 0;
+  // The search's step is the whole way to the next progress (out of a close-up, the arrows, the
+  // spot, the item and where it goes, a puzzle's pieces): one mark a press, the way kept between
+  // presses. Until the marked Clip is pressed the same mark shows again; once the way is taken,
+  // or no longer fits what is on screen, the search runs again.
+  struct Way {
+    std::vector<std::string> lines;
+    std::size_t next = 0;  // the line after the last mark
+    std::size_t shown = 0;  // where the last mark started
   };
-  auto plan = std::make_shared<Plan>();
-  return [&lib, maxStates, plan](PuzzleLevel& live) -> std::optional<LevelEngine::HintStep> {
-    for (const PuzzleMove& p : openPuzzles(live)) {
-      std::vector<std::string> taps;
-      for (const ClipPtr& c : p.taps)
-        if (c) taps.push_back(c->path());
-      if (taps.empty()) continue;
-      if (plan->name != p.name || plan->taps != taps || plan->next >= taps.size())
-        *plan = Plan{p.name, taps, 0};
-      return LevelEngine::HintStep{0, plan->taps[plan->next++]};
-    }
-    *plan = Plan{};
-    if (const std::optional<Hint> h = nextStep(lib, live, maxStates)) {
-      // The step comes as scenario lines: `select N` first maybe, then `tap PATH`, its path in
-      // the short form (@level, @room, @panel) that stands for the live level's Clips.
+  auto way = std::make_shared<Way>();
+  return [&lib, maxStates, way](PuzzleLevel& live) -> std::optional<LevelEngine::HintStep> {
+    const Stage* stage = live.levelClip() ? live.levelClip()->stage() : nullptr;
+    if (!stage) return std::nullopt;
+    const std::string level = live.levelClip()->path();
+    // Lines from `from`: `select N` maybe, then `tap PATH` in the short form (@level, @room,
+    // @panel, for the live level's Clips); the mark, and the line after it.
+    auto markAt = [&](std::size_t from) -> std::optional<std::pair<LevelEngine::HintStep, std::size_t>> {
       LevelEngine::HintStep step;
-      const std::string level = live.levelClip()->path();
-      for (const std::string& line : h->move.lines) {
+      for (std::size_t i = from; i < way->lines.size(); ++i) {
+        const std::string& line = way->lines[i];
         if (line.rfind("select ", 0) == 0) {
           step.item = std::stoi(line.substr(7));
+          const std::vector<int>& held = live.state().GAME_Arr;
+          if (std::find(held.begin(), held.end(), step.item) == held.end()) return std::nullopt;
           continue;
         }
         if (line.rfind("tap ", 0) != 0) continue;
@@ -59,13 +55,30 @@ inline HintFinder hintFinder(const Library& lib, std::size_t maxStates = kHintSt
         expand("@room", level + "/Clip" + std::to_string(live.state().CFRAME));
         expand("@panel", level + "/PAN_MC/CONT_MC");
         expand("@level", level);
+        if (!stage->resolve(path)) return std::nullopt;
         step.path = path;
-        if (live.levelClip()->stage() && live.levelClip()->stage()->resolve(path)) return step;
-        break;
+        return std::make_pair(step, i + 1);
+      }
+      return std::nullopt;
+    };
+    std::size_t from = live.hintTaken() ? way->next : way->shown;
+    std::optional<std::pair<LevelEngine::HintStep, std::size_t>> mark;
+    if (!way->lines.empty()) mark = markAt(from);
+    if (!mark) {
+      *way = Way{};
+      from = 0;
+      if (const std::optional<Hint> h = nextStep(lib, live, maxStates)) {
+        way->lines = h->move.lines;
+        mark = markAt(0);
       }
     }
-    // The search plans from what a record restores; an opened part of a close-up is not in it.
-    // There, the target the close-up stands armed for, with its item, is the step.
+    if (mark) {
+      way->shown = from;
+      way->next = mark->second;
+      return mark->first;
+    }
+    *way = Way{};
+    // The target an opened part of the close-up stands armed for, with its item.
     const std::vector<int>& held = live.state().GAME_Arr;
     const ClipPtr open = live.DOWN_CLIP ? live.DOWN_CLIP : live.GME_CLIP;
     if (live.HIT_ID != 0 && open &&
@@ -79,10 +92,6 @@ inline HintFinder hintFinder(const Library& lib, std::size_t maxStates = kHintSt
         for (const ClipPtr& k : c->children()) walk.push_back(k);
       }
     }
-    // Nothing to do in an opened part: back to where the search can plan.
-    if (open)
-      if (ClipPtr down = live.levelClip()->child("DownBtn"); down && down->visible())
-        return LevelEngine::HintStep{0, down->path()};
     return std::nullopt;
   };
 }
