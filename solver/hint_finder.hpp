@@ -26,7 +26,7 @@ inline HintFinder hintFinder(const Library& lib, std::size_t maxStates = kHintSt
   // or no longer fits what is on screen, the search runs again.
   struct Way {
     std::vector<std::string> lines;
-    std::size_t next = 0;  // the line after the last mark
+    std::size_t next = 0;   // the line after the last mark
     std::size_t shown = 0;  // where the last mark started
   };
   auto way = std::make_shared<Way>();
@@ -36,7 +36,8 @@ inline HintFinder hintFinder(const Library& lib, std::size_t maxStates = kHintSt
     const std::string level = live.levelClip()->path();
     // Lines from `from`: `select N` maybe, then `tap PATH` in the short form (@level, @room,
     // @panel, for the live level's Clips); the mark, and the line after it.
-    auto markAt = [&](std::size_t from) -> std::optional<std::pair<LevelEngine::HintStep, std::size_t>> {
+    auto markAt =
+        [&](std::size_t from) -> std::optional<std::pair<LevelEngine::HintStep, std::size_t>> {
       LevelEngine::HintStep step;
       for (std::size_t i = from; i < way->lines.size(); ++i) {
         const std::string& line = way->lines[i];

@@ -15,6 +15,7 @@
 #endif
 #ifdef GV_WEB_LEVELS
 #include "levels/levels.hpp"
+#include "solver/hint_finder.hpp"
 #endif
 
 namespace gv::web {
@@ -84,7 +85,8 @@ App::App(Library lib, Options options)
       sound_(lib_, log_),
       store_(log_),
       ads_(scheduler_),
-      recorder_(options.record) {}
+      recorder_(options.record),
+      settingsText_(std::move(options.settings)) {}
 
 App::~App() = default;
 
@@ -93,13 +95,19 @@ void App::start() {
   if (auto net = network_.interfaces(); net && !net->empty() && !net->front().active)
     recorder_.line(0, "network off");
 #ifdef GV_WEB_SHELL
+  // The page's settings over the defaults; a refused one is named in the log and the defaults
+  // stay, as a settings file's would.
+  Settings settings;
+  if (!settingsText_.empty())
+    if (auto err = Settings::loadJson(settingsText_, settings)) log_.line("settings: " + *err);
 #ifdef GV_WEB_LEVELS
-  LevelFactory levels = levelFactory();
+  LevelFactory levels =
+      levelFactory(settings.hint_next_step ? solver::hintFinder(lib_) : HintFinder{});
 #else
   LevelFactory levels;  // the shell alone, while the levels are not built in
 #endif
   shell_ = std::make_unique<MainClass>(
-      Platform{stage_, scheduler_, log_, sound_, store_, app_, network_, ads_}, Settings{},
+      Platform{stage_, scheduler_, log_, sound_, store_, app_, network_, ads_}, settings,
       std::move(levels));
   shell_->start();
 #else

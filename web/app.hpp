@@ -38,6 +38,7 @@ class App {
  public:
   struct Options {
     bool record = false;
+    std::string settings;  // JSON over the default settings; refused keys are logged and left
   };
   // Null, with the reasons in error, when the art does not load.
   // The app starts on the first part of the packed art (the shell's screens), so that its first
@@ -89,6 +90,7 @@ class App {
   HouseAds ads_;
   Renderer renderer_;
   Recorder recorder_;
+  std::string settingsText_;
   std::unique_ptr<MainClass> shell_;
   std::string restArt_;
   std::vector<std::string_view> artSections_;

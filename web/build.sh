@@ -71,7 +71,7 @@ cmake --build "$BUILD" --target gloamveil_web gloamveil_pack -j "${GV_JOBS:-$(np
 rm -rf "$OUT"
 mkdir -p "$OUT"
 cp "$BUILD/web/gloamveil.wasm" "$OUT/"
-cp web/page/index.html web/page/manifest.webmanifest web/page/icon-*.png "$OUT/"
+cp web/page/index.html web/page/manifest.webmanifest web/page/icon-*.png web/page/settings.json "$OUT/"
 # The module's glue and the page's script minified (local names shortened, comments and spaces
 # gone): the JavaScript is a tenth of what the page downloads before it can start.
 uglifyjs "$BUILD/web/gloamveil.js" --compress --mangle -o "$OUT/gloamveil.js"

@@ -27,10 +27,14 @@ EM_JS(void, js_fatal, (const char* p, int n), { gvPage.fatal(UTF8ToString(p, n))
 extern "C" {
 
 // art: the packed first part of the art. flags: bit 0 records the session as a scenario script.
-EMSCRIPTEN_KEEPALIVE Handle* gv_boot(const char* art, int length, int flags) {
+// settings: the page's settings as JSON text over the defaults (empty: the defaults).
+EMSCRIPTEN_KEEPALIVE Handle* gv_boot(const char* art, int length, int flags, const char* settings,
+                                     int settingsLength) {
   std::string error;
   App::Options options;
   options.record = (flags & 1) != 0;
+  if (settings && settingsLength > 0)
+    options.settings.assign(settings, static_cast<std::size_t>(settingsLength));
   auto app = App::create(std::string_view(art, static_cast<std::size_t>(length)), options, error);
   if (!app) {
     js_fatal(error.data(), static_cast<int>(error.size()));

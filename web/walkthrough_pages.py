@@ -332,7 +332,6 @@ a {{ color: #b8aede; }}
 <p>Every step from the level's start page to its way out. Tap a spot to look closer; items go to
 the inventory on the left; to use one, tap it there, then tap where it goes.</p>
 {body}
-<p><a href="../index.html">Back to the game</a></p>
 </body>
 </html>
 """

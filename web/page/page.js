@@ -719,6 +719,17 @@
     else if (more === 0) startup.artWholeMs = performance.now();
   }
 
+  // The shipped settings (settings.json beside the page). Its links may be relative to the page
+  // (the walkthrough pages it ships): they go to the game as the absolute links the settings
+  // accept (http or https), so a page served from anywhere links to its own walkthroughs.
+  const settingsText = fetch('settings.json').then((r) => (r.ok ? r.text() : '{}')).then((t) => {
+    const s = JSON.parse(t);
+    for (const k of Object.keys(s)) {
+      if (/_link(_\d+)?$/.test(k) && typeof s[k] === 'string') s[k] = new URL(s[k], location.href).href;
+    }
+    return JSON.stringify(s);
+  }).catch(() => '{}');
+
   async function boot() {
     try {
       const [m, art] = await Promise.all([createGloamveil({}).then((x) => {
@@ -727,7 +738,9 @@
       }), artFirst]);
       mod = m;
       const t0 = performance.now();
-      handle = passBytes((p, n) => mod._gv_boot(p, n, recording ? 1 : 0), art);
+      const settings = new TextEncoder().encode(await settingsText);
+      handle = passBytes((p, n) => passBytes((sp, sn) => mod._gv_boot(p, n, recording ? 1 : 0, sp, sn),
+        settings), art);
       startup.bootMs = performance.now() - t0;
       if (!handle) return;
       frame();
