@@ -56,7 +56,9 @@ inline HintFinder hintFinder(const Library& lib, std::size_t maxStates = kHintSt
         expand("@room", level + "/Clip" + std::to_string(live.state().CFRAME));
         expand("@panel", level + "/PAN_MC/CONT_MC");
         expand("@level", level);
-        if (!stage->resolve(path)) return std::nullopt;
+        // A way that no longer fits the screen (its Clip gone or hidden) is searched again.
+        const ClipPtr c = stage->resolve(path);
+        if (!c || c->stageBounds().empty()) return std::nullopt;
         step.path = path;
         return std::make_pair(step, i + 1);
       }
@@ -84,7 +86,8 @@ inline HintFinder hintFinder(const Library& lib, std::size_t maxStates = kHintSt
     const ClipPtr open = live.DOWN_CLIP ? live.DOWN_CLIP : live.GME_CLIP;
     if (live.HIT_ID != 0 && open &&
         std::find(held.begin(), held.end(), live.HIT_ID) != held.end()) {
-      std::vector<ClipPtr> walk{open};
+      std::vector<ClipPtr> walk;
+      walk.push_back(open);
       while (!walk.empty()) {
         ClipPtr c = walk.back();
         walk.pop_back();
