@@ -442,7 +442,7 @@ def hud_symbols(symbols, p="L1_", rooms=4):
         children=[kid("okBtn", p + "Ok", 340, 282)])
 
 
-ANSWER_X, ANSWER_Y, ANSWER_W = 104, 74, 600  # over the close-up's caption line
+ANSWER_X, ANSWER_Y, ANSWER_W = 104, 74, 470  # over the close-up's caption line, clear of the window's close button
 
 
 def answer_symbols(symbols, p):
@@ -452,7 +452,7 @@ def answer_symbols(symbols, p):
     tap. Lines only, so that a tap inside the marks reaches what they mark."""
     symbols[p + "AnswerBand"] = sym(shapes=[box(0, 0, ANSWER_W, 28, fill="#120d22f0", stroke=GOLD,
                                                 width=2, r=8)])
-    symbols[p + "AnswerText"] = sym(texts=[label("", 12, 4, ANSWER_W - 24, 20, size=15, color=PALE,
+    symbols[p + "AnswerText"] = sym(texts=[label("", 10, 5, ANSWER_W - 20, 18, size=13, color=PALE,
                                                  align="left")])
     symbols[p + "Answer"] = sym(children=[kid("band", p + "AnswerBand", 0, 0),
                                           kid("txt", p + "AnswerText", 0, 0)])
