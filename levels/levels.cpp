@@ -40,8 +40,8 @@ LevelFactory levelFactory(HintFinder nextStep) {
   return [tables, nextStep](int level, const ClipPtr& levelClip,
                             LevelHost& host) -> std::unique_ptr<LevelController> {
     if (level < 1 || level > 3 || !levelClip) return nullptr;
-    auto made = std::make_unique<PuzzleLevel>(tables[static_cast<std::size_t>(level - 1)],
-                                              levelClip, host);
+    auto made =
+        std::make_unique<PuzzleLevel>(tables[static_cast<std::size_t>(level - 1)], levelClip, host);
     // The finder is the level's own: it never outlives the level it asks about.
     if (nextStep)
       made->setNextStepFinder(

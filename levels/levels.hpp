@@ -1,9 +1,9 @@
 // The three levels as the app sees them: a factory for their controllers and their art needs.
 #pragma once
 
-#include "engine/level_config.hpp"
 #include <functional>
 #include <optional>
+#include "engine/level_config.hpp"
 
 #include "engine/level_engine.hpp"
 #include "levels/puzzle_level.hpp"
