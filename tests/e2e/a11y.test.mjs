@@ -2,28 +2,19 @@
 // screen it shows, in words, and the name follows the screen; every dialog has a name; zoom is
 // not switched off in the viewport, yet a double tap does not zoom the game.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import {
-  NO_SHELL, dismissAdverts, hasShell, launch, openGame, startServer, tap, until, waitFrame,
+  NO_SHELL, dismissAdverts, hasShell, tap, toPlayPage, until, useBrowser, waitFrame,
 } from './helpers.mjs';
 
 const name = (page) => page.locator('#stage').getAttribute('aria-label');
 const named = (page, want) => until(page, `canvas named "${want}"`, name, (v) => v === 'Gloamveil: ' + want);
 
 describe('accessible names and zoom', { skip: !hasShell() && NO_SHELL }, () => {
-  let server;
-  let browser;
-  before(async () => {
-    server = await startServer();
-    browser = await launch();
-  });
-  after(async () => {
-    await browser?.close();
-    await server?.stop();
-  });
+  const suite = useBrowser();
 
   test('the canvas says which screen is up, and the dialogs have names', async () => {
-    const { ctx, page } = await openGame(browser, server.url);
+    const { ctx, page } = await suite.open();
     await named(page, 'Loading');
     await waitFrame(page, '/', 'a2');
     // The demo interstitial the game shows over the play page is a named modal dialog.
@@ -46,11 +37,10 @@ describe('accessible names and zoom', { skip: !hasShell() && NO_SHELL }, () => {
   });
 
   test('zoom is left on in the viewport and kept off the game by the page', async () => {
-    const { ctx, page } = await openGame(browser, server.url);
+    const { ctx, page } = await suite.open();
     const viewport = await page.locator('meta[name=viewport]').getAttribute('content');
     assert.doesNotMatch(viewport, /user-scalable\s*=\s*no|maximum-scale/);
-    await waitFrame(page, '/', 'a2');
-    await dismissAdverts(page);
+    await toPlayPage(page);
     const b = await page.locator('#stage').boundingBox();
     for (let i = 0; i < 2; i++) await page.touchscreen.tap(b.x + 20, b.y + b.height - 20);
     await page.waitForTimeout(400);

@@ -1,26 +1,17 @@
 // A level in a phone browser: the save record through the page lifecycle (hidden, navigated away,
 // reloaded), a damaged record, and the offline pop-up. Taps only at bounds().
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import {
-  NO_LEVELS, NO_ROOMS, bounds, field, frame, frameNumber, hasLevels, launch, levelArtHas, openGame, record,
-  setHidden, startServer, tap, toLevelSelect, toStartPage, until, waitFrame,
+  NO_LEVELS, NO_ROOMS, bounds, field, frameNumber, hasLevels, levelArtHas, record, reloadGame,
+  setHidden, tap, toLevelSelect, toStartPage, until, useBrowser, waitFrame,
 } from './helpers.mjs';
 
 const STORE_1 = 'Adv-Gloamveil-Game_01';
 const rooms = levelArtHas(1, 'a1');
 
 describe('a level in the browser', { skip: !hasLevels() && NO_LEVELS }, () => {
-  let server;
-  let browser;
-  before(async () => {
-    server = await startServer();
-    browser = await launch();
-  });
-  after(async () => {
-    await browser?.close();
-    server?.stop();
-  });
+  const suite = useBrowser();
 
   // Level 1 started by Play; in room 1 once the art has rooms.
   async function playLevel1(page) {
@@ -32,7 +23,7 @@ describe('a level in the browser', { skip: !hasLevels() && NO_LEVELS }, () => {
   }
 
   test('hiding the page saves, and a reload offers Continue', async () => {
-    const { ctx, page } = await openGame(browser, server.url);
+    const { ctx, page } = await suite.open();
     await playLevel1(page);
     const size = async () => Object.keys(JSON.parse((await record(page, STORE_1)) ?? '{}')).length;
     assert.equal(await size(), 0, 'a new game starts from an empty record');
@@ -42,8 +33,7 @@ describe('a level in the browser', { skip: !hasLevels() && NO_LEVELS }, () => {
     await setHidden(page, false);
     assert.equal(await field(page, 'GAME_DEACTIVE'), 'false');
 
-    await page.reload();
-    await page.evaluate(() => window.gloamveil.ready);
+    await reloadGame(page);
     await toLevelSelect(page);
     await toStartPage(page, 1);
     assert.equal(await frameNumber(page, '@level/loadbtn'), 1, 'Continue is offered (active look)');
@@ -54,20 +44,19 @@ describe('a level in the browser', { skip: !hasLevels() && NO_LEVELS }, () => {
   });
 
   test('navigating away saves', async () => {
-    const { ctx, page } = await openGame(browser, server.url);
+    const { ctx, page } = await suite.open();
     await playLevel1(page);
     await page.goto('about:blank');
-    await page.goto(server.url);
+    await page.goto(suite.server.url);
     const saved = JSON.parse(await record(page, STORE_1));
     assert.ok(saved && Object.keys(saved).length > 0, 'saved on the way out');
     await ctx.close();
   });
 
   test('an unreadable record is kept aside and offers no Continue', async () => {
-    const { ctx, page, logs } = await openGame(browser, server.url);
+    const { ctx, page, logs } = await suite.open();
     await page.evaluate((n) => localStorage.setItem(n, '{"CFRAME": 2, broken'), STORE_1);
-    await page.reload();
-    await page.evaluate(() => window.gloamveil.ready);
+    await reloadGame(page);
     await toLevelSelect(page);
     await toStartPage(page, 1);
     assert.equal(await frameNumber(page, '@level/loadbtn'), 2, 'Continue is not offered');
@@ -78,7 +67,7 @@ describe('a level in the browser', { skip: !hasLevels() && NO_LEVELS }, () => {
   });
 
   test('an item taken from a close-up lands in the panel, and Continue restores it', { skip: !rooms && NO_ROOMS }, async () => {
-    const { ctx, page } = await openGame(browser, server.url);
+    const { ctx, page } = await suite.open();
     await playLevel1(page);
     // Room 1, spot 2: a close-up whose pickup is item 20.
     await tap(page, '@room/m2');
@@ -89,8 +78,7 @@ describe('a level in the browser', { skip: !hasLevels() && NO_LEVELS }, () => {
     await setHidden(page, true);
     await setHidden(page, false);
 
-    await page.reload();
-    await page.evaluate(() => window.gloamveil.ready);
+    await reloadGame(page);
     await toLevelSelect(page);
     await toStartPage(page, 1);
     await tap(page, '@level/loadbtn');
@@ -100,7 +88,7 @@ describe('a level in the browser', { skip: !hasLevels() && NO_LEVELS }, () => {
   });
 
   test('going offline shows the pop-up after a second; coming back hides it', { skip: !rooms && NO_ROOMS }, async () => {
-    const { ctx, page } = await openGame(browser, server.url);
+    const { ctx, page } = await suite.open();
     await playLevel1(page);
     const popUp = () => bounds(page, '@level/popUp');
     assert.equal(await popUp(), null);

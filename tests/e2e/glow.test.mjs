@@ -3,9 +3,9 @@
 // An outer glow lights a band outside the tile and leaves the tile; an inner one lights a band
 // inside its edge and nothing outside; a knockout takes the tile itself away.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import { KINDS, TILE, openGlowingTile, showKind } from './glow.mjs';
-import { NO_LEVELS, bounds, hasLevels, launch, levelArtHas, startServer } from './helpers.mjs';
+import { NO_LEVELS, bounds, hasLevels, levelArtHas, useBrowser } from './helpers.mjs';
 
 const skip = (!hasLevels() && NO_LEVELS) || (!levelArtHas(2, 'a1') && "level 2's rooms are not in the art yet");
 
@@ -53,19 +53,10 @@ async function bands(page, rect, reference) {
 }
 
 describe('glow kinds on the canvas', { skip }, () => {
-  let server;
-  let browser;
-  before(async () => {
-    server = await startServer();
-    browser = await launch();
-  });
-  after(async () => {
-    await browser?.close();
-    await server?.stop();
-  });
+  const suite = useBrowser();
 
   test('outer, inner and knockout glows are told apart around a picked tile', async () => {
-    const { ctx, page } = await openGlowingTile(browser, server.url);
+    const { ctx, page } = await openGlowingTile(suite.browser, suite.server.url);
     // The game's own highlight here is an outer glow, and the renderer passes it on as such.
     const seen = await page.evaluate(() => window.gvGlowSeen.at(-1));
     assert.deepEqual([seen.rgb, seen.inner, seen.knockout], [0xffff00, false, false]);

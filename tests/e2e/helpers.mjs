@@ -4,6 +4,7 @@
 import { spawn } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
+import { after, before } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
@@ -64,7 +65,16 @@ export async function launchProfile(dir) {
   return chromium.launchPersistentContext(dir, { ...PHONE, executablePath: chromiumPath(), args: CHROMIUM_ARGS });
 }
 
-// Opens the game in a fresh phone context and waits for its first frame.
+// Resolves once the game on the page has drawn its first frame.
+export const ready = (page) => page.evaluate(() => window.gloamveil.ready);
+
+// The page loaded anew, as a phone's browser does on a reload, up to the game's first frame.
+export async function reloadGame(page) {
+  await page.reload();
+  await ready(page);
+}
+
+// Opens the game in a fresh phone context (or context) and waits for its first frame.
 export async function openGame(browser, url, { context, query = '' } = {}) {
   const ctx = context ?? (await browser.newContext(PHONE));
   const page = await ctx.newPage();
@@ -72,8 +82,28 @@ export async function openGame(browser, url, { context, query = '' } = {}) {
   page.on('console', (m) => logs.push(m.text()));
   page.on('pageerror', (e) => logs.push('pageerror: ' + e.message));
   await page.goto(url + query);
-  await page.evaluate(() => window.gloamveil.ready);
+  await ready(page);
   return { ctx, page, logs };
+}
+
+// The server and the browser of one describe block: started before its first test, closed after
+// its last (the browser first, then the server, whose port is free once stop() settles).
+// suite.open(options) is openGame on them.
+export function useBrowser() {
+  const suite = {
+    server: null,
+    browser: null,
+    open: (options) => openGame(suite.browser, suite.server.url, options),
+  };
+  before(async () => {
+    suite.server = await startServer();
+    suite.browser = await launch();
+  });
+  after(async () => {
+    await suite.browser?.close();
+    await suite.server?.stop();
+  });
+  return suite;
 }
 
 export const bounds = (page, path) => page.evaluate((p) => window.gloamveil.bounds(p), path);
@@ -157,10 +187,15 @@ export async function waitFrame(page, path, want, timeoutMs = 10000) {
   return until(page, `frame of ${path}`, (p) => frame(p, path), (v) => v === want, timeoutMs);
 }
 
-// From a fresh page to the level-select screen by taps.
-export async function toLevelSelect(page) {
+// From a fresh page to the play page, the loader's advert closed.
+export async function toPlayPage(page) {
   await waitFrame(page, '/', 'a2');
   await dismissAdverts(page);
+}
+
+// From a fresh page to the level-select screen by taps.
+export async function toLevelSelect(page) {
+  await toPlayPage(page);
   await tap(page, 'play_btn');
   await waitFrame(page, '/', 'a3');
   await tap(page, 'next_btns');

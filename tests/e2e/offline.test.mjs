@@ -9,7 +9,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  DIST, NO_SHELL, ROOT, dismissAdverts, hasShell, launchProfile, startServer, tap, until, waitFrame,
+  DIST, NO_SHELL, ROOT, hasShell, launchProfile, ready, reloadGame, startServer, tap, toPlayPage, until, waitFrame,
 } from './helpers.mjs';
 
 const skip = (!hasShell() && NO_SHELL) || (!existsSync(join(DIST, 'sw.js')) && 'web/dist is not a release (no sw.js)');
@@ -25,7 +25,7 @@ async function launchGame(ctx, url) {
   page.on('response', (r) => seen.push({ name: new URL(r.url()).pathname.slice(1) || 'index.html', worker: r.fromServiceWorker() }));
   page.on('pageerror', (e) => errors.push(e.message));
   await page.goto(url);
-  await page.evaluate(() => window.gloamveil.ready);
+  await ready(page);
   return { page, seen, errors };
 }
 
@@ -77,10 +77,8 @@ describe('the release from cache', { skip }, () => {
     const failed = [];
     first.page.on('response', (r) => again.push({ name: new URL(r.url()).pathname.slice(1) || 'index.html', worker: r.fromServiceWorker() }));
     first.page.on('requestfailed', (r) => failed.push(r.url()));
-    await first.page.reload();
-    await first.page.evaluate(() => window.gloamveil.ready);
-    await waitFrame(first.page, '/', 'a2');
-    await dismissAdverts(first.page);
+    await reloadGame(first.page);
+    await toPlayPage(first.page);
     await tap(first.page, 'play_btn');
     await waitFrame(first.page, '/', 'a3');
     assert.deepEqual(failed, [], 'nothing was asked of the stopped server');

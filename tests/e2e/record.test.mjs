@@ -7,30 +7,25 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  DIST, NO_SHELL, ROOT, bounds, dismissAdverts, hasLevels, hasShell, launch, openGame, setHidden,
-  startServer, tap, tapElement, toLevelSelect, toStartPage, until, field,
+  DIST, NO_SHELL, ROOT, bounds, dismissAdverts, hasLevels, hasShell, setHidden, tap,
+  tapElement, toLevelSelect, toStartPage, until, field, useBrowser,
 } from './helpers.mjs';
 
 const GLOAMVEIL = process.env.GV_GLOAMVEIL || join(ROOT, 'build', 'default', 'apps', 'headless', 'gloamveil');
 const NO_HEADLESS = `the headless gloamveil is not built (${GLOAMVEIL})`;
 
 describe('recorded sessions', { skip: (!hasShell() && NO_SHELL) || (!existsSync(GLOAMVEIL) && NO_HEADLESS) }, () => {
-  let server;
-  let browser;
+  const suite = useBrowser();
   let dir;
-  before(async () => {
-    server = await startServer();
-    browser = await launch();
+  before(() => {
     dir = mkdtempSync(join(tmpdir(), 'gv-record-'));
   });
-  after(async () => {
-    await browser?.close();
-    server?.stop();
-    rmSync(dir, { recursive: true, force: true });
+  after(() => {
+    if (dir) rmSync(dir, { recursive: true, force: true });
   });
 
   test('a ?record session replays headless with the same end state', async () => {
-    const { ctx, page } = await openGame(browser, server.url, { query: '?record&adseconds=1' });
+    const { ctx, page } = await suite.open({ query: '?record&adseconds=1' });
     await toLevelSelect(page);
     await tap(page, 'L2');
     await until(page, 'unlock prompt', (p) => bounds(p, 'level_ad'), (v) => v !== null);

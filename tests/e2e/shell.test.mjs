@@ -1,11 +1,10 @@
 // The shell's screens in a phone browser: loader, play page, instructions, level select with the
 // unlock prompt, the game screen, and the Back key with its exit dialog. Taps only at bounds().
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import {
   NO_LEVELS, NO_ROOMS, NO_SHELL, PHONE, bounds, dismissAdverts, field, frame, frameNumber, hasLevels, hasShell,
-  launch, levelArtHas, openGame, startServer, tap, tapElement, toLevelSelect, toStartPage, until,
-  waitFrame,
+  levelArtHas, tap, tapElement, toLevelSelect, toPlayPage, toStartPage, until, useBrowser, waitFrame,
 } from './helpers.mjs';
 
 // Level buttons: frame 1 is the open look, frame 2 the locked one.
@@ -13,19 +12,10 @@ const OPEN_LOOK = [1];
 const LOCKED_LOOK = [2];
 
 describe('shell screens', { skip: !hasShell() && NO_SHELL }, () => {
-  let server;
-  let browser;
-  before(async () => {
-    server = await startServer();
-    browser = await launch();
-  });
-  after(async () => {
-    await browser?.close();
-    server?.stop();
-  });
+  const suite = useBrowser();
 
   test('the loader leads to the play page', async () => {
-    const { ctx, page, logs } = await openGame(browser, server.url);
+    const { ctx, page, logs } = await suite.open();
     assert.equal(await frame(page, '/'), 'a1', 'the first frame shows the loader');
     await waitFrame(page, '/', 'a2');
     // The loader's interstitial is a page overlay, marked as a demo, over the whole game.
@@ -40,7 +30,7 @@ describe('shell screens', { skip: !hasShell() && NO_SHELL }, () => {
   });
 
   test('taps lead through instructions and level select to the game screen', async () => {
-    const { ctx, page, logs } = await openGame(browser, server.url);
+    const { ctx, page, logs } = await suite.open();
     await waitFrame(page, '/', 'a2');
     assert.equal((await page.evaluate(() => window.gloamveil.sound())).unlocked, false,
       'sound waits for a touch');
@@ -65,7 +55,7 @@ describe('shell screens', { skip: !hasShell() && NO_SHELL }, () => {
   });
 
   test('level 1 start page', { skip: !hasLevels() && NO_LEVELS }, async () => {
-    const { ctx, page } = await openGame(browser, server.url);
+    const { ctx, page } = await suite.open();
     await toLevelSelect(page);
     await tap(page, 'L1');
     await waitFrame(page, '@level', 'StartPage');
@@ -74,7 +64,7 @@ describe('shell screens', { skip: !hasShell() && NO_SHELL }, () => {
   });
 
   test('into room 1', { skip: (!hasLevels() && NO_LEVELS) || (!levelArtHas(1, 'a1') && NO_ROOMS) }, async () => {
-    const { ctx, page } = await openGame(browser, server.url);
+    const { ctx, page } = await suite.open();
     await toLevelSelect(page);
     await toStartPage(page, 1);
     await tap(page, '@level/play_btn');
@@ -85,10 +75,9 @@ describe('shell screens', { skip: !hasShell() && NO_SHELL }, () => {
   });
 
   test('the privacy link opens in a new window without an opener', async () => {
-    const { ctx, page } = await openGame(browser, server.url);
+    const { ctx, page } = await suite.open();
     await ctx.route('https://gloamveil.example/**', (r) => r.fulfill({ body: 'privacy policy' }));
-    await waitFrame(page, '/', 'a2');
-    await dismissAdverts(page);
+    await toPlayPage(page);
     await tap(page, 'play_btn');
     await waitFrame(page, '/', 'a3');
     const [popup] = await Promise.all([ctx.waitForEvent('page'), tap(page, 'PrivacyClip')]);
@@ -100,9 +89,8 @@ describe('shell screens', { skip: !hasShell() && NO_SHELL }, () => {
   });
 
   test('one tap counts once, and a mouse click counts too', async () => {
-    const { ctx, page } = await openGame(browser, server.url, { query: '?record' });
-    await waitFrame(page, '/', 'a2');
-    await dismissAdverts(page);
+    const { ctx, page } = await suite.open({ query: '?record' });
+    await toPlayPage(page);
     await tap(page, 'play_btn');
     await waitFrame(page, '/', 'a3');
     await page.waitForTimeout(300); // long enough for any compatibility mouse events to arrive
@@ -111,8 +99,8 @@ describe('shell screens', { skip: !hasShell() && NO_SHELL }, () => {
     assert.equal(taps.length, 1, 'recorded taps: ' + JSON.stringify(taps));
     await ctx.close();
 
-    const desk = await browser.newContext({ viewport: { width: 1000, height: 600 } });
-    const d = await openGame(browser, server.url, { context: desk });
+    const desk = await suite.browser.newContext({ viewport: { width: 1000, height: 600 } });
+    const d = await suite.open({ context: desk });
     await waitFrame(d.page, '/', 'a2');
     for (const close of await d.page.locator('.gv-advert-close').all()) await close.click();
     const p = await bounds(d.page, 'play_btn');
@@ -122,7 +110,7 @@ describe('shell screens', { skip: !hasShell() && NO_SHELL }, () => {
   });
 
   test('Back opens the exit dialog and No closes it', async () => {
-    const { ctx, page } = await openGame(browser, server.url);
+    const { ctx, page } = await suite.open();
     await toLevelSelect(page);
     const dialogShown = () => bounds(page, 'ext_level');
     assert.equal(await dialogShown(), null, 'the dialog starts out of view');
@@ -151,7 +139,7 @@ describe('shell screens', { skip: !hasShell() && NO_SHELL }, () => {
   });
 
   test('Yes on the exit dialog shows the exit screen', async () => {
-    const { ctx, page } = await openGame(browser, server.url);
+    const { ctx, page } = await suite.open();
     await toLevelSelect(page);
     await page.keyboard.press('Escape');
     await tap(page, 'ext_level/exYes');
@@ -161,7 +149,7 @@ describe('shell screens', { skip: !hasShell() && NO_SHELL }, () => {
   });
 
   test('the unlock prompt unlocks level 2', async () => {
-    const { ctx, page } = await openGame(browser, server.url, { query: '?adseconds=1' });
+    const { ctx, page } = await suite.open({ query: '?adseconds=1' });
     await toLevelSelect(page);
     assert.ok(LOCKED_LOOK.includes(await frameNumber(page, 'L2')), 'level 2 starts locked');
     assert.equal(await field(page, 'LevelAdShow2'), 'false');
@@ -184,9 +172,8 @@ describe('shell screens', { skip: !hasShell() && NO_SHELL }, () => {
   });
 
   test('the stage fills the window by exact fit at device resolution', async () => {
-    const { ctx, page } = await openGame(browser, server.url);
-    await waitFrame(page, '/', 'a2');
-    await dismissAdverts(page);
+    const { ctx, page } = await suite.open();
+    await toPlayPage(page);
     const size = () => page.evaluate(() => {
       const c = document.getElementById('stage');
       return { w: c.width, h: c.height, cssW: c.clientWidth, cssH: c.clientHeight };

@@ -6,10 +6,10 @@
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import {
-  NO_LEVELS, NO_ROOMS, PHONE, ROOT, bounds, dismissAdverts, field, frame, frameNumber, hasLevels, launch, levelArtHas,
-  openGame, setHidden, settle, startServer, status, touch, until,
+  NO_LEVELS, NO_ROOMS, PHONE, ROOT, bounds, dismissAdverts, field, frame, frameNumber, hasLevels, levelArtHas,
+  setHidden, settle, status, touch, until, useBrowser,
 } from './helpers.mjs';
 
 const script = (n) => join(ROOT, 'scenarios', `walkthrough-level${n}.scn`);
@@ -89,24 +89,15 @@ async function check(page, w, where) {
 }
 
 describe('the levels in the browser', { skip, concurrency: LEVELS.length }, () => {
-  let server;
-  let browser;
-  before(async () => {
-    server = await startServer();
-    browser = await launch();
-  });
-  after(async () => {
-    await browser?.close();
-    await server?.stop();
-  });
+  const suite = useBrowser();
 
   for (const { n, query } of LEVELS) {
     test(`a full tap-only playthrough of level ${n}`, { skip: skipLevel(n) }, async () => {
       const name = `walkthrough-level${n}.scn`;
       // One device pixel a CSS pixel: the taps land where they would on the phone, and frames
       // with a seventh of the pixels to draw come sooner, which is most of a walkthrough's time.
-      const context = await browser.newContext({ ...PHONE, deviceScaleFactor: 1 });
-      const { ctx, page, logs } = await openGame(browser, server.url, { query, context });
+      const context = await suite.browser.newContext({ ...PHONE, deviceScaleFactor: 1 });
+      const { ctx, page, logs } = await suite.open({ query, context });
       let checked = 0;
       for (const { line, words } of parseScenario(readFileSync(script(n), 'utf8'))) {
         const where = `${name}:${line}`;
