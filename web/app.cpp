@@ -65,6 +65,10 @@ App::ArtRead App::readArt(std::string& error) {
     if (auto err = addPacked(lib_, artSections_[artRead_++], kRestFile)) artFault_ = *err;
     if (artFault_.empty()) return ArtRead::More;
   }
+  if (artFault_.empty() && !levels_) {
+    makeLevels();
+    return ArtRead::More;
+  }
   if (artFault_.empty()) {
     if (auto err = checkLibrary(lib_, kRestFile)) artFault_ = *err;
   }
@@ -75,6 +79,7 @@ App::ArtRead App::readArt(std::string& error) {
   artWhole_ = true;
   restArt_.clear();
   artSections_.clear();
+  Renderer::announceFonts(lib_);
   return ArtRead::Done;
 }
 
@@ -101,8 +106,14 @@ void App::start() {
   if (!settingsText_.empty())
     if (auto err = Settings::loadJson(settingsText_, settings)) log_.line("settings: " + *err);
 #ifdef GV_WEB_LEVELS
-  LevelFactory levels =
-      levelFactory(settings.hint_next_step ? solver::hintFinder(lib_) : HintFinder{});
+  // The levels' tables cost the first frame milliseconds it does not need them for: they are made
+  // between two frames as the art is read (no level can be chosen before the art is whole), or
+  // by the first level chosen before.
+  hintNextStep_ = settings.hint_next_step;
+  LevelFactory levels = [this](int level, const ClipPtr& levelClip, LevelHost& host) {
+    makeLevels();
+    return levels_(level, levelClip, host);
+  };
 #else
   LevelFactory levels;  // the shell alone, while the levels are not built in
 #endif
@@ -112,6 +123,15 @@ void App::start() {
   shell_->start();
 #else
   stage_.step([&] { stage_.setRoot(stage_.instantiate(lib_.root, "root")); });
+#endif
+}
+
+void App::makeLevels() {
+#ifdef GV_WEB_LEVELS
+  if (!levels_) levels_ = levelFactory(hintNextStep_ ? solver::hintFinder(lib_) : HintFinder{});
+#else
+  // Nothing to make: a stand-in, so that the art's steps see the levels made.
+  if (!levels_) levels_ = [](int, const ClipPtr&, LevelHost&) { return nullptr; };
 #endif
 }
 
@@ -185,7 +205,7 @@ bool App::key(AppKey k) {
   return press.preventDefault;
 }
 
-void App::frame(double pageMs, double sx, double sy, bool shown) {
+void App::frame(double pageMs, double sx, double sy, bool shown, bool blank) {
   if (app_.exited()) return;
   // Game time runs from the first frame with the whole art: until then the first screen stands.
   if (!clockStarted_ && artWhole_) {
@@ -201,6 +221,7 @@ void App::frame(double pageMs, double sx, double sy, bool shown) {
   gameMs_ += static_cast<long long>(whole);
   scheduler_.advanceTo(gameMs_ * 1000);
   ++frames_;
+  if (!shown || blank) renderer_.forget();
   if (shown && stage_.root()) renderer_.draw(*stage_.root(), sx, sy);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/scheduler.hpp"
 #include "platform/services.hpp"
 #include "platform/stage.hpp"
+#include "shell/level_controller.hpp"
 #include "web/browser.hpp"
 #include "web/recorder.hpp"
 #include "web/render.hpp"
@@ -43,7 +44,8 @@ class App {
   // Null, with the reasons in error, when the art does not load.
   // The app starts on the first part of the packed art (the shell's screens), so that its first
   // frame is drawn early. The rest comes by `addArt`, and `readArt` reads one section of it a
-  // call, so that the page can draw between two; after the last it checks the whole library.
+  // call, so that the page can draw between two; then it makes the levels' tables (a step of its
+  // own), and after that it checks the whole library.
   // (What the game names in the art was checked when the art was packed: web/pack_art.cpp.)
   // The game's clock starts only once the art is whole, so nothing can leave the loader before.
   // A failure stops the game.
@@ -60,8 +62,9 @@ class App {
   void notice(PageNotice what, int arg);
   bool key(AppKey key);  // true when the game kept the system from acting
   // pageMs: the page clock; sx, sy: device pixels per stage unit; shown: false while the page
-  // covers the whole stage, when the game steps but nothing is drawn.
-  void frame(double pageMs, double sx, double sy, bool shown = true);
+  // covers the whole stage, when the game steps but nothing is drawn; blank: the canvas lost what
+  // it showed (a frame the same as the last one is drawn again only then).
+  void frame(double pageMs, double sx, double sy, bool shown = true, bool blank = false);
   // Answers for the page's test interface, as JSON text.
   std::string query(Query what, std::string_view arg) const;
 
@@ -73,6 +76,7 @@ class App {
     bool down;
   };
   void start();
+  void makeLevels();
   void pump();
   double nowMs() const { return static_cast<double>(gameMs_); }
   ClipPtr resolve(std::string_view path) const;
@@ -91,6 +95,8 @@ class App {
   Renderer renderer_;
   Recorder recorder_;
   std::string settingsText_;
+  bool hintNextStep_ = false;
+  LevelFactory levels_;  // made by makeLevels
   std::unique_ptr<MainClass> shell_;
   std::string restArt_;
   std::vector<std::string_view> artSections_;

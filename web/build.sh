@@ -4,6 +4,8 @@
 #   GV_WEB_APP=game|shell|fixture   what to build: the game (shell and levels), the shell alone,
 #                                   or the bare root symbol of the test fixture art; by default
 #                                   the most that the tree holds
+#   GV_WEB_LDFLAGS=...              extra link flags (--profiling-funcs: function names in the
+#                                   wasm for a browser profile)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${GV_WEB_BUILD:-build/web}
@@ -64,6 +66,7 @@ emcmake cmake -S . -B "$BUILD" "${generator[@]}" \
   -DCMAKE_CXX_FLAGS="-fno-exceptions -fno-rtti -flto" \
   -DCMAKE_CXX_FLAGS_MINSIZEREL="${GV_WEB_OPT:--Oz} -DNDEBUG" \
   -DGV_WEB_OPT="${GV_WEB_OPT:--Oz}" \
+  -DCMAKE_EXE_LINKER_FLAGS="${GV_WEB_LDFLAGS:-}" \
   -Dnlohmann_json_DIR="$shim/cmake" \
   -DGV_WEB_APP="$mode" >/dev/null
 cmake --build "$BUILD" --target gloamveil_web gloamveil_pack -j "${GV_JOBS:-$(nproc)}"

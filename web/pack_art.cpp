@@ -74,8 +74,9 @@ int main(int argc, char** argv) {
     parts.push_back({text, argv[i]});
   }
   gv::Library lib;
-  // A hundred symbols a section: a few milliseconds of a phone's time each, one between two frames.
-  constexpr std::size_t kSectionSymbols = 100;
+  // Small sections (a millisecond or two of a phone's time each): the page reads as many between
+  // two frames as fit in a few milliseconds.
+  constexpr std::size_t kSectionSymbols = 25;
   auto sections = gv::packJsonParts(parts, lib, kSectionSymbols);
   if (!sections) {
     std::fprintf(stderr, "%s\nart: not packed\n", sections.error().c_str());

@@ -5,6 +5,8 @@
 #include <emscripten.h>
 
 #include <cmath>
+#include <set>
+#include <utility>
 
 // clang-format off
 EM_JS(void, js_begin, (), { gvPage.r.begin(); });
@@ -27,6 +29,7 @@ EM_JS(void, js_text, (int id, double x, double y, double w, double h), {
 EM_JS(void, js_text_as, (int id, const char* p, int n, double x, double y, double w, double h), {
   gvPage.r.text(id, x, y, w, h, UTF8ToString(p, n));
 });
+EM_JS(void, js_font, (double size, int bold), { gvPage.r.font(size, bold !== 0); });
 EM_JS(void, js_glow, (int on, int rgb, double alpha, double blur, double strength, int inner,
                       int knockout), {
   gvPage.r.glow(on !== 0, rgb, alpha, blur, strength, inner !== 0, knockout !== 0);
@@ -48,11 +51,68 @@ int colourOr(const std::optional<Color>& c, double& alpha) {
 
 }  // namespace
 
+// The calls a frame's list holds, each followed by its numbers.
+enum Op : int { kBegin, kTransform, kShape, kText, kTextAs, kGlowOn, kGlowOff };
+
 void Renderer::draw(const Clip& root, double sx, double sy) {
   primitives_ = 0;
-  js_begin();
+  ops_.clear();
+  strings_.clear();
+  ops_.insert(ops_.end(), {kBegin, sx, sy});
   const Matrix fit{sx, 0, 0, sy, 0, 0};
-  drawClip(root, fit * root.localMatrix(), false);
+  walk(root, fit * root.localMatrix(), false);
+  if (ops_ == shown_ && strings_ == shownStrings_) return;
+  emit();
+  ops_.swap(shown_);
+  strings_.swap(shownStrings_);
+}
+
+void Renderer::emit() const {
+  const double* p = ops_.data();
+  const double* const end = p + ops_.size();
+  auto i = [](double v) { return static_cast<int>(v); };
+  while (p < end) {
+    switch (i(*p++)) {
+      case kBegin:
+        js_begin();
+        p += 2;
+        break;
+      case kTransform:
+        js_transform(p[0], p[1], p[2], p[3], p[4], p[5]);
+        p += 6;
+        break;
+      case kShape: {
+        const int n = i(p[6]);
+        js_shape(i(p[0]), p[1], p[2], p[3], p[4], p[5], n > 0 ? p + 12 : nullptr, n, i(p[7]), p[8],
+                 i(p[9]), p[10], p[11]);
+        p += 12 + 2 * static_cast<std::ptrdiff_t>(n);
+        break;
+      }
+      case kText:
+        js_text(i(p[0]), p[1], p[2], p[3], p[4]);
+        p += 5;
+        break;
+      case kTextAs:
+        js_text_as(i(p[0]), strings_.data() + static_cast<std::size_t>(p[1]), i(p[2]), p[3], p[4],
+                   p[5], p[6]);
+        p += 7;
+        break;
+      case kGlowOn:
+        js_glow(1, i(p[0]), p[1], p[2], p[3], i(p[4]), i(p[5]));
+        p += 6;
+        break;
+      case kGlowOff:
+        js_glow(0, 0, 0, 0, 0, 0, 0);
+        break;
+    }
+  }
+}
+
+void Renderer::announceFonts(const Library& lib) {
+  std::set<std::pair<double, bool>> fonts;
+  for (const auto& [name, sym] : lib.symbols)
+    for (const TextField& t : sym.texts) fonts.emplace(t.size, t.bold);
+  for (const auto& [size, bold] : fonts) js_font(size, bold ? 1 : 0);
 }
 
 int Renderer::textId(const TextField& t) {
@@ -65,7 +125,7 @@ int Renderer::textId(const TextField& t) {
   return id;
 }
 
-void Renderer::drawClip(const Clip& c, const Matrix& m, bool glowing) {
+void Renderer::walk(const Clip& c, const Matrix& m, bool glowing) {
   if (!c.visible()) return;
   // The first glow on a branch lights everything under it (outer, inner, knockout: the page draws
   // each as art/FORMAT.md says); canvas blurs are in device pixels, so the blur follows the
@@ -74,8 +134,9 @@ void Renderer::drawClip(const Clip& c, const Matrix& m, bool glowing) {
   if (glowHere) {
     const GlowFilter& g = c.filters().front();
     const double scale = std::sqrt(std::abs(m.a * m.d - m.b * m.c));
-    js_glow(1, static_cast<int>(g.color), g.alpha, (g.blurX + g.blurY) / 2 * scale, g.strength,
-            g.inner ? 1 : 0, g.knockout ? 1 : 0);
+    ops_.insert(ops_.end(),
+                {kGlowOn, static_cast<double>(g.color), g.alpha, (g.blurX + g.blurY) / 2 * scale,
+                 g.strength, g.inner ? 1.0 : 0.0, g.knockout ? 1.0 : 0.0});
   }
   const int f = c.currentFrame();
   const Symbol& s = c.symbol();
@@ -83,7 +144,7 @@ void Renderer::drawClip(const Clip& c, const Matrix& m, bool glowing) {
   auto place = [&] {
     if (placed) return;
     placed = true;
-    js_transform(m.a, m.b, m.c, m.d, m.tx, m.ty);
+    ops_.insert(ops_.end(), {kTransform, m.a, m.b, m.c, m.d, m.tx, m.ty});
   };
   for (const Shape& sh : s.shapes) {
     if (f < sh.from || f > sh.to) continue;
@@ -91,11 +152,12 @@ void Renderer::drawClip(const Clip& c, const Matrix& m, bool glowing) {
     double fa = 0, sa = 0;
     const int fill = colourOr(sh.fill, fa);
     const int stroke = colourOr(sh.stroke, sa);
-    // Point is two doubles, so the vector is the flat array the page reads.
-    static_assert(sizeof(Point) == 2 * sizeof(double));
-    js_shape(static_cast<int>(sh.kind), sh.x, sh.y, sh.w, sh.h, sh.radius,
-             sh.points.empty() ? nullptr : &sh.points.front().x, static_cast<int>(sh.points.size()),
-             fill, fa, stroke, sa, sh.strokeWidth);
+    ops_.insert(ops_.end(),
+                {kShape, static_cast<double>(sh.kind), sh.x, sh.y, sh.w, sh.h, sh.radius,
+                 static_cast<double>(sh.points.size()), static_cast<double>(fill), fa,
+                 static_cast<double>(stroke), sa, sh.strokeWidth});
+    // The points follow as the flat array of x, y the page reads.
+    for (const Point& pt : sh.points) ops_.insert(ops_.end(), {pt.x, pt.y});
     ++primitives_;
   }
   // A text set by the logic (a score, a count) takes the place and look of the art's text.
@@ -104,17 +166,20 @@ void Renderer::drawClip(const Clip& c, const Matrix& m, bool glowing) {
     if (c.text) {
       if (c.text->empty()) continue;
       place();
-      js_text_as(textId(t), c.text->data(), static_cast<int>(c.text->size()), t.x, t.y, t.w, t.h);
+      ops_.insert(ops_.end(),
+                  {kTextAs, static_cast<double>(textId(t)), static_cast<double>(strings_.size()),
+                   static_cast<double>(c.text->size()), t.x, t.y, t.w, t.h});
+      strings_ += *c.text;
     } else {
       if (t.text.empty()) continue;
       place();
-      js_text(textId(t), t.x, t.y, t.w, t.h);
+      ops_.insert(ops_.end(), {kText, static_cast<double>(textId(t)), t.x, t.y, t.w, t.h});
     }
     ++primitives_;
   }
   for (const ClipPtr& child : c.children())
-    drawClip(*child, m * child->localMatrix(), glowing || glowHere);
-  if (glowHere) js_glow(0, 0, 0, 0, 0, 0, 0);
+    walk(*child, m * child->localMatrix(), glowing || glowHere);
+  if (glowHere) ops_.push_back(kGlowOff);
 }
 
 }  // namespace gv::web

@@ -55,6 +55,8 @@ export async function openGlowingTile(browser, url) {
 export async function showKind(page, kind) {
   await page.evaluate(async (k) => {
     window.gvGlowKind = k;
+    // The game's frame is the same: the page is asked to draw it again all the same.
+    window.gloamveil.redraw();
     const start = window.gloamveil.status().frames;
     while (window.gloamveil.status().frames < start + 2) await new Promise((r) => requestAnimationFrame(r));
   }, kind);

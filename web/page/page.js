@@ -34,6 +34,10 @@
   let stopped = false;
   let scaleX = 1;
   let scaleY = 1;
+  // The canvas holds nothing of the last frame (resized, or its context lost and restored): the
+  // game draws the next frame whole, where otherwise it leaves a frame like the last one be.
+  let blank = true;
+  canvas.addEventListener('contextrestored', () => { blank = true; });
 
   // --- drawing primitives (called from the renderer in C++) -----------------------------------
 
@@ -55,6 +59,11 @@
   let lastWidth = -1;
   let lastFont = '';
   let lastAlign = '';
+
+  const fontOf = (size, bold) => (bold ? 'bold ' : '') + size + 'px system-ui, sans-serif';
+  // Fonts the art's texts use, not yet used here: the browser finds a face and sizes it the first
+  // time a font is set and measured, milliseconds each, so that is done between frames.
+  const fontsToMeet = [];
 
   function fillStyle(s) {
     if (s !== lastFill) ctx.fillStyle = lastFill = s;
@@ -106,7 +115,7 @@
     textDef(id, text, size, bold, align, rgb, alpha) {
       texts[id] = {
         lines: text.split('\n'),
-        font: (bold ? 'bold ' : '') + size + 'px system-ui, sans-serif',
+        font: fontOf(size, bold),
         size,
         align: ALIGN[align] ?? 'left',
         colour: colour(rgb, alpha),
@@ -129,6 +138,9 @@
         else ctx.fillText(line, ax, ly);
         ly += lh;
       }
+    },
+    font(size, bold) {
+      fontsToMeet.push(fontOf(size, bold));
     },
     transform(a, b, c, d, e, f) {
       ctx.setTransform(a, b, c, d, e, f);
@@ -247,6 +259,7 @@
     if (canvas.width !== w || canvas.height !== h) {
       canvas.width = w;
       canvas.height = h;
+      blank = true;
       lastFill = lastStroke = lastFont = lastAlign = '';
       lastWidth = -1;
     }
@@ -665,7 +678,12 @@
   const frameTimes = new Float64Array(FRAME_SAMPLES);
   let frameCount = 0;
   let firstFrameMs = 0;
-  let artSlice = false; // a slice of the rest of the art waits for the next frame
+  // What waits for the first frame is done in slices between frames: the rest of the art a
+  // section at a time, then a first meeting with each font. A slice takes steps until it has run
+  // this long (at least one step), so that no frame waits long for it.
+  const SLICE_MS = 4;
+  let sliceWaits = false; // a slice waits for the next frame
+  let artWhole = false;
   // A phone held upright sees only the turn message over the stage (.gv-turn, the same query in
   // index.html): the game goes on, but drawing what no one sees would only cost the phone.
   const upright = window.matchMedia('(orientation: portrait) and (pointer: coarse)');
@@ -676,7 +694,8 @@
     if (stopped) return;
     fit();
     const t0 = performance.now();
-    mod._gv_frame(handle, t0, scaleX, scaleY, upright.matches ? 0 : 1);
+    mod._gv_frame(handle, t0, scaleX, scaleY, upright.matches ? 0 : blank ? 2 : 1);
+    blank = false;
     frameTimes[frameCount % FRAME_SAMPLES] = performance.now() - t0;
     frameCount++;
     if (frameCount % 12 === 1) sayScreen();
@@ -686,10 +705,10 @@
       artRest.then(restArt, (e) => gvPage.fatal(String(e && e.stack || e)));
     }
     requestAnimationFrame(frame);
-    // At most one slice of the art between two frames: the next is asked for by the next frame.
-    if (artSlice) {
-      artSlice = false;
-      setTimeout(readArt);
+    // At most one slice of the work between two frames: the next is asked for by the next frame.
+    if (sliceWaits) {
+      sliceWaits = false;
+      setTimeout(slice);
     }
   }
 
@@ -706,17 +725,33 @@
   function restArt(buffer) {
     if (stopped) return;
     passBytes((p, n) => mod._gv_art(handle, p, n), buffer);
-    artSlice = true;
+    sliceWaits = true;
   }
 
-  // One section a task: a level's art costs a few milliseconds, so no frame waits long.
-  function readArt() {
+  // One step of the work: true while more is left.
+  function step() {
+    if (!artWhole) {
+      const more = mod._gv_art_step(handle);
+      if (more !== 0) return more === 1;
+      artWhole = true;
+      startup.artWholeMs = performance.now();
+      return fontsToMeet.length > 0;
+    }
+    const font = fontsToMeet.pop();
+    if (font === undefined) return false;
+    ctx.font = lastFont = font;
+    ctx.measureText('Gloamveil 0123456789');
+    return fontsToMeet.length > 0;
+  }
+
+  function slice() {
     if (stopped) return;
     const t0 = performance.now();
-    const more = mod._gv_art_step(handle);
-    (startup.artSliceMs ||= []).push(performance.now() - t0);
-    if (more === 1) artSlice = true;
-    else if (more === 0) startup.artWholeMs = performance.now();
+    const reading = !artWhole;
+    let more;
+    do more = step(); while (more && !stopped && performance.now() - t0 < SLICE_MS);
+    if (reading) (startup.artSliceMs ||= []).push(performance.now() - t0);
+    sliceWaits = more;
   }
 
   // The shipped settings (settings.json beside the page). Its links may be relative to the page
@@ -799,6 +834,9 @@
     // Web Audio as the page sees it: locked until the first touch, then what has sounded.
     sound: () => ({ state: audio ? audio.state : 'none', unlocked, played: { ...played },
       music: music ? music.name : pendingMusic ? pendingMusic.name + ' (waiting for a touch)' : null }),
+    // The next frame drawn whole, even one the same as the last (a frame like the last one is
+    // otherwise left on the canvas): for a caller that changes how the page draws.
+    redraw() { blank = true; },
     // Frame CPU time (game step and drawing calls) of the last frames, and the first frame.
     metrics() {
       const n = Math.min(frameCount, FRAME_SAMPLES);
