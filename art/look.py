@@ -38,34 +38,30 @@ SHADOW = "#00000055"
 HIT = "#00000000"  # invisible, for hit areas
 
 
+def paint(s, fill, stroke, width, frm, to):
+    """A shape's fill, stroke and frames: what every shape helper sets alike."""
+    if fill:
+        s["fill"] = fill
+    if stroke:
+        s["stroke"] = stroke
+    if width:
+        s["width"] = width
+    return span(s, frm, to)
 
 
 def rect(x, y, w, h, fill=None, stroke=None, width=None, frm=None, to=None, r=None):
     s = {"type": "roundrect" if r else "rect", "x": x, "y": y, "w": w, "h": h}
     if r:
         s["r"] = r
-    if fill:
-        s["fill"] = fill
-    if stroke:
-        s["stroke"] = stroke
-    if width:
-        s["width"] = width
-    return span(s, frm, to)
+    return paint(s, fill, stroke, width, frm, to)
 
 
 def ellipse(x, y, w, h, fill=None, stroke=None, width=None, frm=None, to=None):
-    s = {"type": "ellipse", "x": x, "y": y, "w": w, "h": h}
-    if fill:
-        s["fill"] = fill
-    if stroke:
-        s["stroke"] = stroke
-    if width:
-        s["width"] = width
-    return span(s, frm, to)
+    return paint({"type": "ellipse", "x": x, "y": y, "w": w, "h": h}, fill, stroke, width, frm, to)
 
 
 def polygon(points, fill, frm=None, to=None):
-    return span({"type": "polygon", "points": points, "fill": fill}, frm, to)
+    return poly(points, fill=fill, frm=frm, to=to)
 
 
 def text(t, x, y, w, h, size=16, color="#ffffff", align="center", bold=False, frm=None, to=None):
@@ -109,13 +105,7 @@ def button(label, w, h, fill, size=22, color="#ffffff"):
 
 def poly(points, fill=None, stroke=None, width=None, frm=None, to=None):
     s = {"type": "polygon", "points": [[round(x, 1), round(y, 1)] for x, y in points]}
-    if fill:
-        s["fill"] = fill
-    if stroke:
-        s["stroke"] = stroke
-    if width:
-        s["width"] = width
-    return span(s, frm, to)
+    return paint(s, fill, stroke, width, frm, to)
 
 
 def line(points, stroke, width=2, frm=None, to=None):
