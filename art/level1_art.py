@@ -26,6 +26,19 @@ from look import (BRASS, BRASS_D, CAPTION_W, CAPTION_X, CAPTION_Y, CREAM, CS, CX
 import look  # noqa: E402
 
 USE_END = 14       # a target's use animation: step label on frame 2, final label on this frame
+# The clue and lock pairs, each with its mark (look.mark): a code or an order and what it opens,
+# a key and its lock.
+MARK = {"strongbox": 0, "wall safe": 1, "medallion": 2, "mains": 3, "desk": 4, "jewel box": 5,
+        "panelling": 6, "clock": 7}
+KEY_MARK = {11: "desk", 19: "jewel box", 24: "panelling", 3: "clock"}
+
+
+def clue_mark(symbols, pair, x, y, s=1.5, frm=None, to=None, side="clue"):
+    return look.mark(symbols, "L1_", MARK[pair], side, x, y, s=s, frm=frm, to=to)
+
+
+def lock_mark(symbols, pair, x, y, s=1.5, frm=None, to=None):
+    return clue_mark(symbols, pair, x, y, s=s, frm=frm, to=to, side="lock")
 # --- small helpers ------------------------------------------------------------------------
 
 
@@ -353,7 +366,9 @@ def window_symbols(symbols):
         texts=[hint("A gold locket. Its clasp is stiff.", y=-150, frm=1, to=1),
                hint("Inside: the moons, new to full, clockwise from the top.", y=-150, frm=2, to=2),
                look.tap_label("tap the clasp", -60, 122, 120, 16, size=12, color=MIST, frm=1, to=1)] + ring_texts,
-        children=[kid("clickmc", "L1_HitClasp", 0, 0, frm=1, to=1)])
+        children=[clue_mark(symbols, "medallion", 0, 0, s=1.4, frm=1, to=1),
+                  clue_mark(symbols, "medallion", -110, 66, s=1.4, frm=2, to=2),
+                  kid("clickmc", "L1_HitClasp", 0, 0, frm=1, to=1)])
     look.opener(symbols, "L1_HitClasp", -30, 88, 60, 40)
     # Window 2: the jewel box. "a1" locked (target: the silver key), "a2".."a3" the lid opens,
     # "a3" the fuse inside.
@@ -374,7 +389,8 @@ def window_symbols(symbols):
         texts=[hint("A jewel box, locked. A tiny silver keyhole.", y=-150, frm=1, to=1),
                hint("Click...", y=-150, frm=2, to=USE_END - 1),
                hint("The lid is open. Velvet lines the box.", y=-150, frm=USE_END, to=USE_END)],
-        children=[{"name": "lid", "symbol": "L1_JewelLid", "from": 2, "to": 8,
+        children=[lock_mark(symbols, "jewel box", -96, 46, s=1.3, frm=1, to=USE_END - 1),
+                  {"name": "lid", "symbol": "L1_JewelLid", "from": 2, "to": 8,
                    "keys": [key(2, 0, -4), key(8, 0, -4, sx=1, sy=0.08)]},
                   {"name": "key", "symbol": icon_symbol(19), "from": 2, "to": 7,
                    "keys": [key(2, 40, 40, sx=1.4), key(7, 10, 40, sx=1.4, rot=90)]},
@@ -474,12 +490,13 @@ def common_symbols(symbols):
             symbols[icon_symbol(n)] = locket_icon()
         elif n == 20:
             symbols[icon_symbol(n)] = jewelbox_icon()
-        else:
-            symbols[icon_symbol(n)] = sym(shapes=icon_shapes(n))
+        else:  # a key carries the mark of its lock, in a corner its drawing leaves free
+            marks = [clue_mark(symbols, KEY_MARK[n], 18, -18, s=0.75)] if n in KEY_MARK else None
+            symbols[icon_symbol(n)] = sym(shapes=icon_shapes(n), children=marks)
 
 
 def dial_lock_content(symbols, name, dials, frames_open, door_fill, reward, reward_inst, hint_a1, locked_txt,
-                      code):
+                      code, pair):
     """A dial lock: "a1" shut (clickmc), "a2" the dials c1..cN, "a3".."a4" the door swings open,
     "a4" the reward."""
     a3, a4 = 3, 3 + frames_open
@@ -502,7 +519,8 @@ def dial_lock_content(symbols, name, dials, frames_open, door_fill, reward, rewa
         dtexts.append(label(str(code[i]), x + w / 2 - 30, -30, 60, 40, size=30, color=PALE, bold=True))
     symbols[door_sym] = sym(shapes=dshapes, texts=dtexts)
     look.opener(symbols, name + "Opener", -w / 2, -110, w, 240)
-    children = [kid("c%d" % (i + 1), "L1_Dial", x, -10, frm=2, to=2) for i, x in enumerate(dials)]
+    children = [lock_mark(symbols, pair, -w / 2 + 30, -84, frm=1, to=2)]
+    children += [kid("c%d" % (i + 1), "L1_Dial", x, -10, frm=2, to=2) for i, x in enumerate(dials)]
     children += [{"name": "door", "symbol": door_sym, "from": a3, "to": a4,
                   "keys": [key(a3, -w / 2, 0), key(a4, -w / 2, 0, sx=0.06, sy=1)]},
                  icon(reward, 0, 10, 2.0, inst=reward_inst, frm=a4, to=a4),
@@ -665,7 +683,9 @@ def room1(symbols):
                       hint("A brass lock with a small keyhole.", frm=2, to=2),
                       hint("The drawer slides out...", frm=3, to=12),
                       hint("A screwdriver inside.", frm=13, to=13)],
-               children=[{"name": "drawer", "symbol": "L1_DeskDrawer", "from": 3, "to": 13, "keys": [
+               children=[lock_mark(symbols, "desk", -112, -15, frm=1, to=1),
+                         lock_mark(symbols, "desk", -92, -62, frm=2, to=2),
+                         {"name": "drawer", "symbol": "L1_DeskDrawer", "from": 3, "to": 13, "keys": [
                              key(3, 0, -15), key(12, 0, 40, sx=1.15, sy=1.15), key(13, 0, 40, sx=1.15, sy=1.15)]},
                          icon(12, 0, 50, 1.8, frm=13, to=13),
                          kid("clickmc", look.opener(symbols, "L1_HitDrawer", -150, -60, 300, 90), 0, 0, frm=1, to=1),
@@ -740,7 +760,8 @@ def room1(symbols):
             texts=[hint("The panelling has a keyhole. It sounds hollow.", frm=1, to=1),
                    hint("The key turns...", frm=2, to=USE_END - 1),
                    hint("A hidden door! The way out.", frm=USE_END, to=USE_END)],
-            children=[{"name": "key", "symbol": icon_symbol(24), "from": 2, "to": USE_END - 1, "keys": [
+            children=[lock_mark(symbols, "panelling", -120, -80, frm=1, to=USE_END - 1),
+                      {"name": "key", "symbol": icon_symbol(24), "from": 2, "to": USE_END - 1, "keys": [
                           key(2, 40, 0, sx=2.4), key(7, 40, 0, sx=2.4, rot=90), key(USE_END - 1, 40, 0, sx=2.4, rot=90)]},
                       kid("hitMc", hitbox(symbols, "L1_HitPanelLock", -40, -50, 80, 100), 0, 0, frm=1, to=1)]),
         450, 340)
@@ -889,7 +910,8 @@ def room2(symbols):
                   label("9    9    10", 60, -130, 220, 34, size=28, color=INK, bold=True, frm=E, to=E)],
                  [{"name": "bulb", "symbol": icon_symbol(13), "from": 2, "to": E, "keys": [
                       key(2, 180, -140, sx=1.4, rot=180), key(8, 0, 0, sx=1.4, rot=180),
-                      key(E, 0, 0, sx=1.4, rot=180)]}],
+                      key(E, 0, 0, sx=1.4, rot=180)]},
+                  clue_mark(symbols, "strongbox", 84, -150, frm=E, to=E)],
                  (-40, -20, 80, 60)),
         215, 230)
     # Spot 5: a small wall safe with two dials (code 7 5, shown by the mirror in room 3).
@@ -901,7 +923,7 @@ def room2(symbols):
          box(-34, -28, 68, 56, fill="#1a1d24", frm=2, to=2)],
         children=[icon(5, 0, 6, 0.45, inst=2, frm=2, to=2)]),
         dial_lock_content(symbols, "L1_R2S5", [-65, 65], 12, SILVER, 5, 2,
-                          "A small safe with two number dials.", "?", (7, 5)),
+                          "A small safe with two number dials.", "?", (7, 5), "wall safe"),
         600, 170)
     # Spot 6: the moon medallion: the moonstone unlocks it, then the seven moon tiles.
     R.spot(6, "Moon medallion", pic(
@@ -996,9 +1018,13 @@ def medallion_content(symbols):
                   frm=a4, to=a4),
              hint("The moons shine in order!", frm=a5, to=a6 - 1),
              hint("The centre of the medallion lies open.", frm=a6, to=a6)] + done_texts
-    children = [{"name": "cover", "symbol": "L1_MedallionCover", "from": 1, "to": a4 - 1, "keys": [
+    # The socket shows over the cover while it waits for the stone, as it shows in "a1".
+    symbols["L1_SocketOpen"] = sym(shapes=[circle(0, 0, 34, fill="#1a1622", stroke=STONE_D, width=4)])
+    children = [lock_mark(symbols, "medallion", -215, -150),
+                {"name": "cover", "symbol": "L1_MedallionCover", "from": 1, "to": a4 - 1, "keys": [
                     key(1, 0, 0), key(a3, 0, 0), key(a4 - 1, 0, 0, sx=0.05, sy=0.05, rot=200)]},
                 kid("hit1", "L1_Socket", 0, 0, frm=1, to=1),
+                kid("socket", "L1_SocketOpen", 0, 0, frm=2, to=2),
                 icon(18, 0, 0, 1.0, name="stone", frm=a3, to=a5 - 1)]
     children += [kid("m%d" % (i + 1), "L1_MoonTile", x, y, frm=a4, to=a4) for i, (x, y) in enumerate(ring)]
     children += [icon(18, 0, 0, 1.0, name="stone2", frm=a5, to=a5 + 4),
@@ -1105,7 +1131,8 @@ def room3(symbols):
                   label("7", -56, 28, 48, 26, size=20, color=PALE, bold=True, frm=E),
                   label("5", 8, 28, 48, 26, size=20, color=PALE, bold=True, frm=E),
                   hint("Someone wrote in the glass: the wall safe's dials, 7 and 5.", frm=E, to=E)],
-                 [{"name": "dust", "symbol": "L1_Dust", "from": 1, "to": E - 1, "keys": [
+                 [clue_mark(symbols, "wall safe", -92, -38, frm=E, to=E),
+                  {"name": "dust", "symbol": "L1_Dust", "from": 1, "to": E - 1, "keys": [
                       key(1, 0, 0), key(2, 0, 0), key(E - 1, 0, 0, sx=0.05, sy=1)]},
                   {"name": "rag", "symbol": icon_symbol(4), "from": 2, "to": E - 1, "keys": [
                       key(2, -100, -80, sx=2.2), key(5, 100, -20, sx=2.2), key(8, -100, 40, sx=2.2),
@@ -1227,7 +1254,8 @@ def fuse_box_content(symbols):
              hint("The power is off. The fuse holder is safe now.", frm=a4, to=a4),
              hint("The fuse clicks home; the spares drawer springs open.", frm=a5, to=a6 - 1),
              hint("The spares drawer stands open.", frm=a6, to=a6)]
-    children = [{"name": "fuse", "symbol": icon_symbol(21), "from": a2, "to": a3, "keys": [
+    children = [clue_mark(symbols, "mains", -140, -100, frm=1, to=a3),
+                {"name": "fuse", "symbol": icon_symbol(21), "from": a2, "to": a3, "keys": [
                     key(a2, 160, -40, sx=2), key(4, 0, -50, sx=2), key(8, 10, -40, sx=2),
                     key(a3, -60, 140, sx=2, rot=80)]},
                 {"name": "fuse2", "symbol": icon_symbol(21), "from": a5, "to": a6, "keys": [
@@ -1251,7 +1279,7 @@ def room4(symbols):
         texts=[label("STRONGBOX", -60, 14, 120, 14, size=10, color=PALE, bold=True)],
         children=[icon(14, 0, -10, 0.45, frm=2, to=2)]),
         dial_lock_content(symbols, "L1_R4S1", [-120, 0, 120], 12, "#4a515c", 14, 0,
-                          "A strongbox with three number dials.", "?", (9, 9, 10)),
+                          "A strongbox with three number dials.", "?", (9, 9, 10), "strongbox"),
         250, 380)
     # Spot 2: the grandfather clock: its winding key starts it (the rag was in its case), then
     # the pendulum; its base drawer holds the matches.
@@ -1287,7 +1315,8 @@ def room4(symbols):
                    hint("The main power lever. It is ON.", frm=1, to=1),
                    look.tap_label("tap the lever", -60, 150, 120, 16, size=12, color=MIST, frm=1, to=1),
                    hint("Clack. The house's power is OFF.", frm=2, to=2)],
-            children=[kid("clickmc", look.opener(symbols, "L1_HitLever", -50, -150, 100, 300), 0, 0, frm=1, to=1)]),
+            children=[lock_mark(symbols, "mains", -88, -128, frm=1, to=2),
+                      kid("clickmc", look.opener(symbols, "L1_HitLever", -50, -150, 100, 300), 0, 0, frm=1, to=1)]),
         590, 176)
     # Spot 4: a floor drain; the magnet fishes the ruby out of its shaft.
     R.spot(4, "Floor drain", pic(
@@ -1328,7 +1357,8 @@ def clock_content(symbols):
     for f in range(a5 + 2, a6, 4):
         texts.append(label("DONG", 60, -190 + (f - a5) * 2, 80, 20, size=16, color=GOLD, bold=True, frm=f,
                            to=min(f + 1, a6 - 1)))
-    children = [{"name": "key", "symbol": icon_symbol(3), "from": a2, "to": 8, "keys": [
+    children = [lock_mark(symbols, "clock", -80, -150, frm=a1, to=a1),
+                {"name": "key", "symbol": icon_symbol(3), "from": a2, "to": 8, "keys": [
                     key(a2, 140, -160, sx=1.4), key(5, 34, -110, sx=1.2), key(8, 34, -110, sx=1.2, rot=180)]},
                 {"name": "swing", "symbol": "L1_Swing", "from": a5, "to": a6, "keys": [
                     key(a5, 0, -50, sx=0.001, sy=0.001), key(a5 + 2, 0, -50), key(a6, 0, -50)]},

@@ -37,6 +37,16 @@ PAPER = "#e9dcb8"
 PAPER_D = "#a8956a"
 ROPE = "#c9a66b"
 WHITE = "#f2f0ea"
+# The clue and lock pairs, each with its mark (look.mark): a code, an order or a picture and what
+# it opens, a key and its lock.
+MARK = {"wall safe": 0, "strongbox": 1, "keypad": 2, "signal board": 3, "levers": 4, "puzzle box": 5,
+        "flags": 6, "chimes": 7, "foghorn": 8, "anchor": 9, "boathouse padlock": 10, "glass cabinet": 11,
+        "sea chest": 12, "workshop padlock": 13}
+KEY_MARK = {1: "boathouse padlock", 13: "glass cabinet", 19: "sea chest", 24: "workshop padlock"}
+
+
+def mark(sy, pair, side, x, y, s=1.5, frm=None, to=None):
+    return look.mark(sy, P, MARK[pair], side, x, y, s=s, frm=frm, to=to)
 
 
 def renamed(obj):
@@ -529,15 +539,16 @@ def caption(texts_, frames):
     return [hint(t, f, g) for t, f, g in zip(texts_, frames[::2], frames[1::2])]
 
 
-def use_content(sy, base, before, after, need, reward, hit_rect, texts_, reward_at=(0, 40), fly_to=None):
+def use_content(sy, base, before, after, need, reward, hit_rect, texts_, reward_at=(0, 40), fly_to=None,
+                marks=()):
     """Pattern A: "a1" waits for item `need` on hitMc, "a2".."a3" it is used, "a3" the object
-    changed, with its reward."""
+    changed, with its reward. `marks` lie over the looks, under the rest."""
     hx, hy, hw, hh = hit_rect
     tx, ty = fly_to or (hx + hw / 2, hy + hh / 2)
     mid = 8
     b = look_symbol(sy, base + "_CBefore", before)
     a = look_symbol(sy, base + "_CAfter", after)
-    kids = [kid("look", b, 0, 0, frm=1, to=mid), kid("look", a, 0, 0, frm=mid + 1, to=E),
+    kids = [kid("look", b, 0, 0, frm=1, to=mid), kid("look", a, 0, 0, frm=mid + 1, to=E)] + list(marks) + [
             fly(need, (300, 140), (tx, ty), 2, mid - 1),
             {"name": "flash", "symbol": P + "Sparkle", "from": mid, "to": E - 1,
              "keys": [key(mid, tx, ty, sx=0.3), key(E - 1, tx, ty, sx=2.5)]},
@@ -568,9 +579,10 @@ def use_then_show(sy, base, before, after, need, hit_rect, shown, texts_, shown_
 
 
 def puzzle_content(sy, base, shut, inside, lid, lid_w, reward, texts_, puzzle_kids, puzzle_items=(),
-                   opener=None, reward_at=(0, 20)):
+                   opener=None, reward_at=(0, 20), marks=()):
     """Pattern C: "a1" shut (clickmc), "a2" the puzzle, "a3".."a4" its lid swings open, "a4" the
-    reward. `lid` is drawn with its hinge at x = 0."""
+    reward. `lid` is drawn with its hinge at x = 0; `marks` lie over the shut look and the
+    puzzle's plate, under the parts that take taps."""
     a3, a4 = 3, E
     s = look_symbol(sy, base + "_CShut", shut)
     i = look_symbol(sy, base + "_CInside", inside)
@@ -580,7 +592,7 @@ def puzzle_content(sy, base, shut, inside, lid, lid_w, reward, texts_, puzzle_ki
     else:
         x0, y0, x1, y1 = extent(split(shut)[0])
         ox, oy, ow, oh = x0, y0, x1 - x0, y1 - y0
-    kids = [kid("look", s, 0, 0, frm=1, to=1),
+    kids = [kid("look", s, 0, 0, frm=1, to=1)] + list(marks) + [
             kid("look", i, 0, 0, frm=a3, to=a4),
             {"name": "lid", "symbol": lid_sym, "from": a3, "to": a4,
              "keys": [key(a3, -lid_w / 2, 0), key(a4 - 2, -lid_w / 2, 0, sx=0.06, sy=1),
@@ -627,7 +639,7 @@ def lid_of(items, w):
     return shift(items, w / 2)
 
 
-def lock_content(R, k, title, name_txt, code, piece, spacing, casing, reward, hint_a1, px, py, s,
+def lock_content(R, k, title, name_txt, code, piece, spacing, casing, reward, hint_a1, px, py, s, pair,
                  piece_scale=1.0, ring_r=44, texts_a2="Tap each dial to turn it to the code.", shut_marks=None):
     """A dial lock: "a1" shut (clickmc), "a2" the dials c1..cN, "a3".."a4" its door swings open,
     "a4" the reward."""
@@ -652,7 +664,7 @@ def lock_content(R, k, title, name_txt, code, piece, spacing, casing, reward, hi
         [hint_a1, texts_a2, "Clunk! The lock gives.", "Open."],
         [kid("c%d" % (i + 1), piece, x, 0, sx=piece_scale) for i, x in enumerate(xs)],
         [frame, plate] + name_plate,
-        opener=(-w / 2, -110, w, 240))
+        opener=(-w / 2, -110, w, 240), marks=[mark(sy, pair, "lock", -w / 2 + 14, -100, s=1.2, frm=1, to=2)])
     # the invitation on "a1" only
     content["texts"].append(look.tap_label("tap to try the lock", -120, 96, 240, 18, 14, color=PALE, frm=1, to=1))
     R.spot(k, title, shut, inside, content, px, py, s, offers=reward, reward_at=(0, 20))
@@ -680,7 +692,7 @@ def room1(symbols):
     # Spot 1: the wall safe, three dials (code 8 3 4: the first two on the chart in the workshop,
     # the last carved on the oar in the boathouse).
     lock_content(R, 1, "Wall safe", "SAFE", (8, 3, 4), P + "Dial", 130, "#4a515c", 1,
-                 "A wall safe with three number dials.", 185, 120, 0.17)
+                 "A wall safe with three number dials.", 185, 120, 0.17, "wall safe")
     # Spot 2: the ship's bell without its clapper; rung, it shows what the foghorn wants.
     bell = [box(-120, -150, 240, 16, fill=WOOD_D), box(-8, -140, 16, 30, fill=BRASS_D),
             poly([(-40, -110), (40, -110), (60, 10), (90, 50), (-90, 50), (-60, 10)], fill=BRASS,
@@ -694,7 +706,8 @@ def room1(symbols):
     R.spot(2, "Ship's bell", before, after,
            use_content(sy, R.name(2), before, after, 16, 0, (-90, -110, 180, 170),
                        ["A ship's bell. Its clapper is missing.", "Clang... clang...",
-                        "A plate under the bell: SOUND THE FOGHORN 5 TIMES."]),
+                        "A plate under the bell: SOUND THE FOGHORN 5 TIMES."],
+                       marks=[mark(sy, "foghorn", "clue", -175, 115, s=1.3, frm=E, to=E)]),
            275, 112, 0.2)
     # Spot 3: the tide clock; its missing gear starts it and its case door opens on a crowbar.
     case = [box(-110, -150, 220, 300, fill=WOOD, stroke=WOOD_D, width=4, r=10),
@@ -725,6 +738,7 @@ def room1(symbols):
                          [box(-170, -120, 340, 220, fill="#fff6d0", stroke="#fff3a8", width=4)]
                          + scene_shapes(scene_anchor, -120, -106, 240, 160)
                          + [big("THE ANCHOR MOSAIC", -170, 64, 340, 24, 20, color=INK)])
+    sy[shown]["children"] = [mark(sy, "anchor", "clue", -145, -95)]
     R.spot(4, "Magic lantern", before, after,
            use_then_show(sy, R.name(4), before, after, 12, (-80, -40, 120, 90), shown,
                          ["A magic lantern. Its lamp has no bulb.", "The bulb glows...", "The lantern throws a picture on the wall.",
@@ -744,6 +758,7 @@ def room1(symbols):
     a = look_symbol(sy, R.name(6) + "_CAfter", after)
     content = sym(E, labels={"a1": 1, "a2": 2, "a3": E},
                   children=[kid("look", b, 0, 0, frm=1, to=8), kid("look", a, 0, 0, frm=9, to=E),
+                            mark(sy, "foghorn", "lock", -110, -70, frm=1, to=1),
                             kid("c1", P + "HornPull", -220, -10, frm=1, to=1),
                             {"name": "wave", "symbol": P + "Sparkle", "from": 2, "to": 10,
                              "keys": [key(2, 150, 0, sx=0.4), key(10, 230, 0, sx=3)]},
@@ -769,7 +784,7 @@ def room1(symbols):
     seq_board(R)
     # Spot 9: the strongbox, six dials (code 2 7 6 5 4 8, seen through the telescope).
     lock_content(R, 9, "Strongbox", "STRONGBOX", (2, 7, 6, 5, 4, 8), P + "Dial", 108, "#3a4a5c", 7,
-                 "A strongbox with six number dials.", 660, 395, 0.14, piece_scale=0.9)
+                 "A strongbox with six number dials.", 660, 395, 0.14, "strongbox", piece_scale=0.9)
     # Spot 10: the music box; its crank plays it and its drawer opens on a screwdriver.
     mbox = [box(-160, -40, 320, 150, fill="#7a2f4a", stroke="#3a1020", width=4, r=8),
             box(-150, 70, 300, 30, fill="#5e2440", stroke="#3a1020", width=2),
@@ -817,6 +832,7 @@ def chest5(R):
     lk = look_symbol(sy, base + "_CLock", lock)
     inn = look_symbol(sy, base + "_CInner", inner)
     kids = [kid("look", b, 0, 0, frm=a1, to=a1), kid("look", lk, 0, 0, frm=a2, to=a3 + 2),
+            mark(sy, "sea chest", "lock", -160, -80, frm=a1, to=a2),
             fly(19, (300, 140), (0, -10), a3, a3 + 3, rot=90),
             kid("look", inn, 0, 0, frm=a3 + 3, to=a5 + 4),
             kid("look", a, 0, 0, frm=a5 + 5, to=a6)]
@@ -859,7 +875,7 @@ def seq_board(R):
                              ["A signal board under a wooden cover.",
                               "Six buttons. Press them in the right order.", "Ding! A drawer slides out.",
                               "A sketchbook in the drawer."], kids, board, opener=(-240, -90, 480, 200),
-                             reward_at=(0, 60))
+                             reward_at=(0, 60), marks=[mark(sy, "signal board", "lock", -228, -104, s=1.2, frm=1, to=2)])
     R.spot(8, "Signal board", shut, inside, content, 200, 250, 0.16, offers=6, reward_at=(0, 60))
 
 
@@ -887,7 +903,8 @@ def door_spot(R):
                              ["Six chimes in a cabinet set into the wall.",
                               "Strike the chimes in the order of the tune.",
                               "The tune rings out... the wall rumbles!", "The wall slides aside."],
-                             kids, cab + [box(-280, -100, 560, 8, fill=IRON_D)], opener=(-280, -130, 560, 270))
+                             kids, cab + [box(-280, -100, 560, 8, fill=IRON_D)], opener=(-280, -130, 560, 270),
+                             marks=[mark(sy, "chimes", "lock", -262, -112, s=1.2, frm=1, to=2)])
     sy[base + "_Content"] = content
     sy[base + "_Title"] = look.title_symbol("Chime wall")
     sy[base] = sym(2, labels={"a1": 1, "a2": 2}, children=[
@@ -901,7 +918,7 @@ def door_spot(R):
 # --- room 2: the lamp workshop -------------------------------------------------------------
 
 def tiles_box(R, k, title, tile_sym, cells, t, reward, texts_, goal=None, frame_w=560, frame_h=300, casing=WOOD,
-              px=0, py=0, s=0.2, tiles_at=(0, 0), reward_at=(0, 20), face=None):
+              px=0, py=0, s=0.2, tiles_at=(0, 0), reward_at=(0, 20), face=None, pair=None):
     """Pattern C with tiles: "a1" the covered puzzle (clickmc), "a2" the tiles m1..mN (and, where
     the goal is not told elsewhere, a small goal picture), "a3".."a4" the panel swings open."""
     sy = R.symbols
@@ -917,8 +934,9 @@ def tiles_box(R, k, title, tile_sym, cells, t, reward, texts_, goal=None, frame_
     if goal:
         scene, gx, gy, gw, gh = goal
         items += scene_shapes(scene, gx, gy, gw, gh) + [goal_label(gx, gy - 22, gw)]
+    marks = [mark(sy, pair, "lock", -w / 2 + 2, -h / 2 + 2, s=1.2, frm=1, to=2)] if pair else []
     content = puzzle_content(sy, R.name(k), shut, inside, lid, w, reward, texts_, kids, items,
-                             opener=(-w / 2, -h / 2, w, h), reward_at=reward_at)
+                             opener=(-w / 2, -h / 2, w, h), reward_at=reward_at, marks=marks)
     R.spot(k, title, shut, inside, content, px, py, s, offers=reward, reward_at=reward_at)
 
 
@@ -969,7 +987,8 @@ def room2(symbols):
     R.spot(4, "Crate", before, after,
            use_content(sy, R.name(4), before, after, 2, 0, (-180, -110, 360, 230),
                        ["A crate, nailed shut.", "Crack! The lid comes off.",
-                        "A note inside: the order of the signal buttons."]),
+                        "A note inside: the order of the signal buttons."],
+                       marks=[mark(sy, "signal board", "clue", -145, -78, s=1.2, frm=9, to=E)]),
            185, 400, 0.2)
     # Spot 5: the fish mosaic: three tiles.
     tiles_box(R, 5, "Fish mosaic", picture_tile(sy, P + "Tile_Z5_CLIP2", scene_fish, 3, 1, Z5_CLIP2_FIN, 100),
@@ -996,7 +1015,8 @@ def room2(symbols):
     R.spot(7, "Telescope", before, after,
            use_content(sy, R.name(7), before, after, 22, 0, (-70, 10, 80, 40),
                        ["A coin telescope, pointed out to sea. Its shutter is closed.", "Clink... the shutter opens.",
-                        "A ship out at sea, numbers painted on her sail: 2 7 6 5 4 8."]),
+                        "A ship out at sea, numbers painted on her sail: 2 7 6 5 4 8."],
+                       marks=[mark(sy, "strongbox", "clue", 52, -40, s=1.2, frm=9, to=E)]),
            690, 330, 0.2)
     # Spot 8: the stove; matches light it and warm the stuck oven door open: a gear.
     stove = [box(-150, -120, 300, 260, fill="#2a2a32", stroke=IRON_D, width=5, r=10),
@@ -1017,7 +1037,8 @@ def room2(symbols):
         marks += lever_shapes(True, s=0.7)
         marks = marks[:-4] + shift(marks[-4:], x)
     lock_content(R, 9, "Lever panel", "LEVERS", (1, 2, 2, 1, 2, 1, 2, 2), P + "Lever", 80, "#3a4a3a", 15,
-                 "A panel of eight levers, all up.", 300, 118, 0.14, texts_a2="Tap a lever to throw it up or down.",
+                 "A panel of eight levers, all up.", 300, 118, 0.14, "levers",
+                 texts_a2="Tap a lever to throw it up or down.",
                  shut_marks=marks)
     # Spot 10: the puzzle box, eleven places and a blank (solved as the sketchbook shows).
     sy[P + "TokenTile"] = token_tile()
@@ -1025,7 +1046,7 @@ def room2(symbols):
               ["A puzzle box with a sliding lid.", "Swap a token with a neighbouring place to set the box as solved.",
                "Click, click... the box opens.", "A bell clapper inside."],
               frame_w=420, frame_h=260, casing="#5e2440", px=565, py=390, s=0.16,
-              face=[poly(star_points(0, 0, 50, 20), fill=GOLD)])
+              face=[poly(star_points(0, 0, 50, 20), fill=GOLD)], pair="puzzle box")
     # Spot 11: the well pulley; the rope hauls the bucket up, a crank in it.
     well = [ellipse(-150, 80, 300, 60, fill=STONE_D, stroke=STONE, width=4), box(-150, 110, 300, 50, fill=STONE, stroke=STONE_D, width=4),
             box(-140, -160, 14, 260, fill=WOOD_D), box(126, -160, 14, 260, fill=WOOD_D), box(-150, -170, 300, 16, fill=WOOD),
@@ -1052,18 +1073,19 @@ def room2(symbols):
          big("(the 3rd is kept in the boathouse)", -60, 60, 300, 20, 15, color=INK, bold=False)]
     cs, ct = split(chart)
     sy[R.name(12) + "_CChart"] = sym(shapes=cs, texts=ct)
-    content = sym(1, labels={"a1": 1}, children=[kid("chart", R.name(12) + "_CChart", 0, 0)],
+    content = sym(1, labels={"a1": 1}, children=[kid("chart", R.name(12) + "_CChart", 0, 0),
+                                                 mark(sy, "wall safe", "clue", -250, -110)],
                   texts=[hint("A sea chart, with a note in red ink.")])
     R.spot(12, "Chart cabinet", shut, opened, content, 560, 255, 0.2)
     # The in-room target m13: the padlock on the cabinet.
-    padlock(sy, P + "R2Padlock", 24)
+    padlock(sy, P + "R2Padlock", 24, "workshop padlock")
     R.kids.append(kid("m13", P + "R2Padlock", 590, 255))
     shapes, texts = l1.room_back("#3a4a3a", "#2a3a2a", "#4a4038", "#322a24", "Lamp workshop")
     shapes += [box(610, 60, 110, 12, fill=WOOD_D), circle(640, 90, 12, fill="#fff3a8aa")]
     symbols[P + "Room2"] = sym(shapes=shapes, texts=texts, children=R.kids)
 
 
-def padlock(sy, name, need):
+def padlock(sy, name, need, pair):
     """An in-room padlock (pattern G): "a1" locked (hitMc, item `need`), "a2".."a3" the key turns,
     "a3".."a4" the shackle springs and the lock drops, "a4" open."""
     a4 = E
@@ -1072,7 +1094,8 @@ def padlock(sy, name, need):
             box(-1.5, 13, 3, 7, fill=INK)]
     sy[name + "Body"] = sym(shapes=body)
     sy[name + "Shackle"] = sym(shapes=[line([(-9, 2), (-9, -14), (9, -14), (9, 2)], SILVER, 4)])
-    kids = [{"name": "shackle", "symbol": name + "Shackle", "keys": [key(1, 0, 0), key(5, 0, 0), key(8, 0, -8), key(a4, 0, -8)]},
+    kids = [mark(sy, pair, "lock", 25, 14, s=0.55, frm=1, to=7),
+            {"name": "shackle", "symbol": name + "Shackle", "keys": [key(1, 0, 0), key(5, 0, 0), key(8, 0, -8), key(a4, 0, -8)]},
             {"name": "body", "symbol": name + "Body", "keys": [key(1, 0, 0), key(8, 0, 0), key(a4, 0, 40, rot=30)]},
             {"name": "use", "symbol": icon_symbol(need), "from": 2, "to": 6,
              "keys": [key(2, 40, 30, sx=0.5), key(6, 4, 14, sx=0.5, rot=90)]},
@@ -1148,7 +1171,8 @@ def keypad6(R):
                              ["A cabinet with a keypad of twelve keys.", "Press five keys in the right order.",
                               "Beep-beep! The door unlocks.", "A small silver key inside."],
                              keys, [frame, plate, big("KEYPAD", -w / 2, -110, w, 24, 20, color=GOLD)],
-                             opener=(-w / 2, -120, w, 250))
+                             opener=(-w / 2, -120, w, 250),
+                             marks=[mark(sy, "keypad", "lock", -125, -100, s=1.2, frm=1, to=2)])
     R.spot(6, "Keypad cabinet", shut, inside, content, 670, 140, 0.2, offers=13, reward_at=(0, 20))
 
 
@@ -1192,7 +1216,7 @@ def room3(symbols):
     R.spot(3, "Glass cabinet", before, after,
            use_content(sy, R.name(3), before, after, 13, 20, (80, -20, 40, 50),
                        ["A glass cabinet, locked. A candle stands inside.", "Click.", "The door swings open."],
-                       reward_at=(0, -30)),
+                       reward_at=(0, -30), marks=[mark(sy, "glass cabinet", "lock", -82, -122, frm=1, to=8)]),
            300, 150, 0.2, offers=20, reward_at=(0, -30))
     # Spot 4: the carved oar (clue): the safe's last digit.
     oar = [poly([(-300, -10), (120, -14), (160, -50), (300, -40), (300, 40), (160, 50), (120, 14), (-300, 10)],
@@ -1201,7 +1225,8 @@ def room3(symbols):
     look = oar + [big("carved in the blade: the wall safe's third number", -300, 60, 600, 22, 18, color=PALE, bold=False)]
     ls, lt = split(look)
     sy[R.name(4) + "_CClue"] = sym(shapes=ls, texts=lt)
-    R.spot(4, "Carved oar", oar, oar, sym(1, labels={"a1": 1}, children=[kid("oar", R.name(4) + "_CClue", 0, 0)],
+    R.spot(4, "Carved oar", oar, oar, sym(1, labels={"a1": 1}, children=[kid("oar", R.name(4) + "_CClue", 0, 0),
+                                                                          mark(sy, "wall safe", "clue", 60, -48)],
                                           texts=[hint("An old oar on the wall, with something carved in it.")]),
            430, 108, 0.2)
     # Spot 5: the flag board: fifteen flags (as the flag chart shows).
@@ -1211,7 +1236,7 @@ def room3(symbols):
                "The board flips over...", "A boat hook hangs behind it."],
               frame_w=360, frame_h=220, casing="#2a3a5a", px=545, py=125, s=0.18,
               face=[box(-150, -80, 30, 160, fill=WOOD_D)] + flag_shapes(1, 50, 36, -60, -40) + flag_shapes(3, 50, 36, 20, -40)
-              + flag_shapes(2, 50, 36, -60, 20) + flag_shapes(4, 50, 36, 20, 20))
+              + flag_shapes(2, 50, 36, -60, 20) + flag_shapes(4, 50, 36, 20, 20), pair="flags")
     # Spot 6: the boarded window; the hammer takes the planks off, a coin on the sill.
     win = [box(-140, -150, 280, 260, fill="#3a5d8c", stroke=WOOD_D, width=6), box(-5, -150, 10, 260, fill=WOOD_D),
            box(-140, -25, 280, 10, fill=WOOD_D), box(-160, 110, 320, 20, fill=WOOD_L, stroke=WOOD_D, width=2)]
@@ -1241,7 +1266,8 @@ def room3(symbols):
               ["A tiled panel, its picture in a muddle. Tiles slide along their row.",
                "Swap tiles in a row to mend the picture.", "The panel opens...", "An iron key inside."],
               frame_w=320, frame_h=220, casing="#d8c9a0", px=195, py=265, s=0.18,
-              face=[poly([(-40, -60), (40, -60), (0, 60)], fill=IRON_D), circle(0, -70, 20, stroke=IRON_D, width=6)])
+              face=[poly([(-40, -60), (40, -60), (0, 60)], fill=IRON_D), circle(0, -70, 20, stroke=IRON_D, width=6)],
+              pair="anchor")
     # Spot 9: the signal lamp; its lens in, it flashes the keypad code on the wall, every visit.
     lamp = [box(-40, 60, 80, 100, fill=IRON_D), box(-80, 150, 160, 16, fill=IRON_D),
             box(-120, -80, 200, 140, fill="#2a3440", stroke=IRON_D, width=5, r=20),
@@ -1253,6 +1279,7 @@ def room3(symbols):
                           box(100, -110, 130, 200, fill="#fff6d0", stroke="#fff3a8", width=3),
                           big("KEYPAD", 100, -104, 130, 20, 16, color=INK)]
                          + [big(d, 100, -80 + 36 * i, 130, 34, 30, color=RED) for i, d in enumerate(["2", "12", "3", "4", "9"])])
+    sy[shown]["children"] = [mark(sy, "keypad", "clue", 82, -92, s=1.2)]
     R.spot(9, "Signal lamp", before, after,
            use_then_show(sy, R.name(9), before, after, 7, (30, -60, 100, 100), shown,
                          ["A signal lamp with an empty lens ring.", "The lens clicks in; the lamp glows...",
@@ -1271,7 +1298,7 @@ def room3(symbols):
                                                  icon(25, 0, -60, 2.0)],
                   texts=[hint("The chest is free of its chain, its lid thrown back.")])
     R.spot(10, "Chained chest", locked, opened, content, 480, 386, 0.2, offers=25, reward_at=(0, -60))
-    padlock(sy, P + "R3Padlock", 1)
+    padlock(sy, P + "R3Padlock", 1, "boathouse padlock")
     R.kids.append(kid("m11", P + "R3Padlock", 532, 386))
     shapes, texts = l1.room_back("#2a3444", "#1e2634", "#34404a", "#222a32", "Boathouse")
     shapes += [box(92, 440, 708, 40, fill=SEA), line([(92, 452), (800, 452)], "#3f7f9a", 2)]
@@ -1316,11 +1343,13 @@ def window_symbols(symbols):
     for p, f in enumerate(Z5_CLIP3_FIN):
         c, r = p % 5, p // 5
         flags += flag_shapes(f, 64, 44, -160 + 80 * c, -50 + 64 * r)
-    windows = [("Tune card", tune), ("Logbook", log), ("Sketchbook", sketch), ("Flag chart", flags)]
+    windows = [("Tune card", tune, "chimes", (-198, 110)), ("Logbook", log, "levers", (-205, 105)),
+               ("Sketchbook", sketch, "puzzle box", (-205, 115)), ("Flag chart", flags, "flags", (-203, 118))]
     kids, texts = [], []
-    for i, (title, items) in enumerate(windows, start=1):
+    for i, (title, items, pair, (mx, my)) in enumerate(windows, start=1):
         shapes, tx = split(items)
-        sy[P + "In%d" % i] = sym(1, labels={"a1": 1}, shapes=shapes, texts=tx)
+        sy[P + "In%d" % i] = sym(1, labels={"a1": 1}, shapes=shapes, texts=tx,
+                                 children=[mark(sy, pair, "clue", mx, my, s=1.2)])
         kids.append(kid("in_%d" % i, P + "In%d" % i, 446, 262, frm=i, to=i, sx=0.85))
         texts.append(label(title, 236, 84, 420, 24, size=18, color=GOLD, bold=True, frm=i, to=i))
     sy[P + "Window"] = sym(
@@ -1345,7 +1374,9 @@ def common_symbols(symbols):
     symbols[P + "Sparkle"] = sym(shapes=[poly(star_points(0, 0, 30, 8, 8), fill="#fff6c8aa")])
     for n in range(1, NITEMS + 1):
         shapes, texts = split(icon_shapes(n))
-        symbols[icon_symbol(n)] = sym(shapes=shapes, texts=texts or None)
+        # a key carries the mark of its lock, in a corner its drawing leaves free
+        marks = [mark(symbols, KEY_MARK[n], "clue", 18, -18, s=0.75)] if n in KEY_MARK else None
+        symbols[icon_symbol(n)] = sym(shapes=shapes, texts=texts or None, children=marks)
 
 
 def coast_backdrop(frm, to):

@@ -34,6 +34,16 @@ COPPER_D = "#6e3a1e"
 TEAL = "#3f8f8a"
 PAPER = "#e9dcb8"
 PAPER_D = "#a8956a"
+# The clue and lock pairs, each with its mark (look.mark): a code or a setting and what it opens,
+# a key and its lock.
+MARK = {"cabinet": 0, "desk": 1, "lockbox": 2, "star safe": 3, "orrery": 4, "tin box": 5, "bookcase": 6,
+        "iron door": 7, "robot": 8}
+# The slide shows the lockbox's code as well as the projector does.
+KEY_MARK = {2: "tin box", 13: "bookcase", 23: "iron door", 19: "robot", 15: "lockbox"}
+
+
+def mark(sy, pair, side, x, y, s=1.5, frm=None, to=None):
+    return look.mark(sy, P, MARK[pair], side, x, y, s=s, frm=frm, to=to)
 
 
 def renamed(obj):
@@ -376,9 +386,10 @@ def hitbox(symbols, name, x, y, w, h, round_=False):
 
 
 def target_spot(R, k, title, px, py, s, closed, opened, need, reward, hit_rect, texts, reward_at=(0, 40),
-                fly_to=None, dy=0):
+                fly_to=None, dy=0, marks=()):
     """A one-target spot: "a1" waits for item `need` on hitMc, "a2" the use animation (the item
-    flies in, the object changes), "a3" the changed object with its reward (none for a clue)."""
+    flies in, the object changes), "a3" the changed object with its reward (none for a clue).
+    `marks` lie over the looks (moved dy with them), under the rest."""
     sy = R.symbols
     base = R.name(k)
     rewards = {2: (reward, reward_at[0], reward_at[1])} if reward else None
@@ -389,7 +400,8 @@ def target_spot(R, k, title, px, py, s, closed, opened, need, reward, hit_rect, 
     t1, t2, t3 = texts
     mid = 8
     kids = [kid("look", closed_sym, 0, dy, frm=1, to=mid),
-            kid("look", open_sym, 0, dy, frm=mid + 1, to=E),
+            kid("look", open_sym, 0, dy, frm=mid + 1, to=E)]
+    kids += [dict(m, y=m["y"] + dy) for m in marks] + [
             fly(need, (330, 150), (tx, ty), 2, mid - 1),
             {"name": "flash", "symbol": P + "Sparkle", "from": mid, "to": E - 1,
              "keys": [key(mid, tx, ty, sx=0.3), key(E - 1, tx, ty, sx=2.5)]},
@@ -401,16 +413,18 @@ def target_spot(R, k, title, px, py, s, closed, opened, need, reward, hit_rect, 
     R.spot(k, title, picture, content, px, py)
 
 
-def clue_spot(R, k, title, px, py, s, look, texts_):
-    """A clue: the room shows the object; the close-up shows what it tells, on "a1"."""
+def clue_spot(R, k, title, px, py, s, look, texts_, marks=()):
+    """A clue: the room shows the object; the close-up shows what it tells, on "a1", with its
+    `marks`."""
     sy = R.symbols
     base = R.name(k)
     picture, _ = room_picture(sy, base, [look], s)
-    content = sym(1, labels={"a1": 1}, shapes=look[0], texts=(look[1] if len(look) > 1 else []) + [hint(texts_)])
+    content = sym(1, labels={"a1": 1}, shapes=look[0], texts=(look[1] if len(look) > 1 else []) + [hint(texts_)],
+                  children=list(marks) or None)
     R.spot(k, title, picture, content, px, py, pic_name="look")
 
 
-def dial_lock_spot(R, k, title, px, py, s, name_txt, code, wrap, reward, hint_a1, casing="#4a515c"):
+def dial_lock_spot(R, k, title, px, py, s, name_txt, code, wrap, reward, hint_a1, pair, casing="#4a515c"):
     """A dial lock: "a1" shut (clickmc), "a2" the dials c1..cN, "a3".."a4" the door swings open,
     "a4" the reward."""
     sy = R.symbols
@@ -442,7 +456,8 @@ def dial_lock_spot(R, k, title, px, py, s, name_txt, code, wrap, reward, hint_a1
                big(name_txt, -80, -100, 160, 24, 18, frm=1, to=2),
                look.tap_label("tap to try the lock", -120, 92, 240, 18, 14, frm=1, to=1)]
         + [big("?", x - 30, -20, 60, 40, 30, color=MIST, frm=1, to=1) for x in xs],
-        children=[kid("ring%d" % i, P + "DialRing", x, 0, frm=1, to=1) for i, x in enumerate(xs)]
+        children=[mark(sy, pair, "lock", -w / 2 + 14, -100, s=1.2, frm=1, to=2)]
+        + [kid("ring%d" % i, P + "DialRing", x, 0, frm=1, to=1) for i, x in enumerate(xs)]
         + [kid("c%d" % (i + 1), P + "Dial%d" % wrap, x, 0, frm=2, to=2) for i, x in enumerate(xs)]
         + [{"name": "door", "symbol": door_sym, "from": a3, "to": a4,
             "keys": [key(a3, -w / 2, 0), key(a4, -w / 2, 0, sx=0.05, sy=1)]},
@@ -469,11 +484,11 @@ def room1(symbols):
     R = Room(symbols, 1)
     # Spot 1: a tall cabinet with a three-dial lock (code 4 6 2, typed out in room 2).
     dial_lock_spot(R, 1, "Tall cabinet", 150, 258, 0.2, "CABINET", (4, 6, 2), 7, 19,
-                   "A tall cabinet, shut by a three-dial lock.", casing=WOOD)
+                   "A tall cabinet, shut by a three-dial lock.", "cabinet", casing=WOOD)
     # the cabinet's body around its lock, in the room
     # Spot 2: the desk drawer's lock (code 2 5 3, on the star map in room 3).
     dial_lock_spot(R, 2, "Desk drawer", 232, 374, 0.2, "DESK", (2, 5, 3), 6, 2,
-                   "The desk drawer has a lock with three dials.", casing=WOOD_L)
+                   "The desk drawer has a lock with three dials.", "desk", casing=WOOD_L)
     # Spot 3: a glass-fronted bookcase, locked; the glass key opens it on an old book.
     shelves = [box(-150, -160, 300, 320, fill=WOOD, stroke=WOOD_D, width=5)] + \
         [box(-136, y, 272, 10, fill=WOOD_D) for y in (-80, 0, 80)]
@@ -498,7 +513,7 @@ def room1(symbols):
                 13, 14, (-40, -30, 80, 70),
                 ("A bookcase behind locked glass doors. The lock is glassy blue.",
                  "The glass key turns...", "The doors swing open. One book stands out."),
-                reward_at=(0, 44))
+                reward_at=(0, 44), marks=[mark(symbols, "bookcase", "lock", -105, -128, frm=1, to=8)])
     # Spot 4: the wall clock, its hour hand missing; with the hand it strikes and a door opens.
     face = [circle(0, -20, 120, fill=WOOD, stroke=WOOD_D, width=6), circle(0, -20, 96, fill=CREAM, stroke=BRASS, width=4)]
     for i in range(12):
@@ -522,7 +537,8 @@ def room1(symbols):
     clue_spot(R, 5, "Painting", 478, 108, 0.24,
               (frame_ + stars + five, [big("STAR SAFE", -180, -110, 360, 24, 18, color=GOLD),
                                        big("1st dial: 5", -180, 70, 360, 40, 34, color=PALE)]),
-              "Five gold stars in a row. 'Star safe, first dial: 5.'")
+              "Five gold stars in a row. 'Star safe, first dial: 5.'",
+              marks=[mark(symbols, "star safe", "clue", -180, -112)])
     # Spot 6: the iron door's lock box; the tower key opens the way out (the door, Part of the
     # level end, shows in the room picture's "a2").
     lockbox = [box(-150, -150, 300, 300, fill=IRON, stroke=IRON_D, width=6, r=10),
@@ -549,7 +565,8 @@ def room1(symbols):
                   texts=[hint("The iron door's lock box: a star-shaped keyhole.", 1, 1),
                          hint("The tower key turns...", 2, 2),
                          hint("The bolts slide back. The door is free!", 3, 3)],
-                  children=[{"name": "use", "symbol": icon_symbol(23), "from": 2, "to": 3,
+                  children=[mark(symbols, "iron door", "lock", -110, -110, frm=1, to=2),
+                            {"name": "use", "symbol": icon_symbol(23), "from": 2, "to": 3,
                              "keys": [key(2, 80, 50, sx=2.2), key(3, 40, 50, sx=2.2, rot=90)]},
                             kid("hitMc", hitbox(sy, P + "R1S6Hit", -60, 0, 120, 100), 0, 0, frm=1, to=1)])
     R.spot(6, "Iron door", None, content, 0, 0)
@@ -573,7 +590,7 @@ def room1(symbols):
                  "The shutters open. A screwdriver lies on the sill."), reward_at=(0, 110))
     # Spot 10: a brass lockbox on a stool (code 4 6 2, shown by the slide projector).
     dial_lock_spot(R, 10, "Brass lockbox", 486, 330, 0.18, "LOCKBOX", (4, 6, 2), 7, 16,
-                   "A brass lockbox with three dials.", casing=BRASS_D)
+                   "A brass lockbox with three dials.", "lockbox", casing=BRASS_D)
     shapes, texts = room_back("#2a2e4a", "#1e2238", "#4a3526", "#33241a", "Study")
     shapes += [box(130, 160, 44, 176, fill=WOOD, stroke=WOOD_D, width=3),  # the cabinet's body
                box(134, 166, 36, 60, fill=WOOD_L), box(134, 290, 36, 40, fill=WOOD_L),
@@ -736,7 +753,8 @@ def room2(symbols):
     target_spot(R, 3, "Typewriter", 330, 290, 0.22, (tw + keys_ + paper,), (tw + keys_ + card_s, card_t), 18, None,
                 (-140, -90, 280, 60),
                 ("A typewriter with a blank sheet in it. Its ribbon is missing.",
-                 "Clack-clack-clack... ding!", "It typed by itself: CABINET 4 6 2."), fly_to=(0, -60), dy=50)
+                 "Clack-clack-clack... ding!", "It typed by itself: CABINET 4 6 2."), fly_to=(0, -60), dy=50,
+                marks=[mark(symbols, "cabinet", "clue", -95, -195, s=1.2, frm=9, to=E)])
     # Spot 4: a wall vent, screwed shut; behind the grille, a clock hand.
     vent = [box(-180, -120, 360, 240, fill="#14121a", stroke=IRON_D, width=6)]
     grille = [box(-170, -110, 340, 220, fill=IRON, stroke=IRON_D, width=4)] + \
@@ -756,7 +774,8 @@ def room2(symbols):
     target_spot(R, 5, "Slide projector", 480, 300, 0.2, (screen + proj,), (screen + beam + card_s + proj, card_t), 15,
                 None, (-80, 30, 100, 44),
                 ("A slide projector aimed at a screen. The slide slot is empty.", "Click. The lamp warms up...",
-                 "On the screen: LOCKBOX 4 6 2."), fly_to=(-30, 52), dy=20)
+                 "On the screen: LOCKBOX 4 6 2."), fly_to=(-30, 52), dy=20,
+                marks=[mark(symbols, "lockbox", "clue", -185, -115, s=1.2, frm=9, to=E)])
     # Spot 6: the workbench with a spring on it (free pickup, no room picture of its own).
     bench = [box(-240, -20, 480, 40, fill=WOOD_L, stroke=WOOD_D, width=4), box(-220, 20, 30, 140, fill=WOOD_D),
              box(190, 20, 30, 140, fill=WOOD_D), box(-150, -70, 90, 50, fill=IRON, stroke=IRON_D, width=3),
@@ -776,7 +795,8 @@ def room2(symbols):
     clue_spot(R, 7, "Chalkboard", 486, 118, 0.24,
               (board + marks, [big("STAR SAFE", -200, -110, 400, 30, 24, color="#e8e8e0"),
                                big("2nd dial: 7", -200, -60, 400, 50, 40, color="#ffffff")]),
-              "Chalk marks, seven strokes. 'Star safe, second dial: 7.'")
+              "Chalk marks, seven strokes. 'Star safe, second dial: 7.'",
+              marks=[mark(symbols, "star safe", "clue", -190, -110)])
     # Spot 8: a coin-operated machine; a coin drops a crank into its tray.
     mach = [box(-120, -170, 240, 340, fill="#2a5a6a", stroke="#123038", width=6, r=14),
             ellipse(-90, -150, 180, 120, fill=GLASS, stroke=BRASS, width=4),
@@ -797,7 +817,8 @@ def room2(symbols):
                                         box(-40, -20, 80, 50, fill="#1a1d24", stroke=IRON_D, width=2)]
     target_spot(R, 9, "Toy robot", 214, 296, 0.2, (robot,), (awake,), 19, 20, (80, -40, 60, 56),
                 ("A tin robot with a winding hole in its side.", "Wound up! It clanks and whirrs...",
-                 "A hatch in its chest pops open: a star token."), reward_at=(0, 6), fly_to=(118, -12))
+                 "A hatch in its chest pops open: a star token."), reward_at=(0, 6), fly_to=(118, -12),
+                marks=[mark(symbols, "robot", "lock", 125, 50, frm=1, to=8)])
     # Spot 10: the picture box: lift its cloth, fit the handle, slide the landscape pieces.
     picture_box(R)
     shapes, texts = room_back("#2e3a3a", "#223030", "#4a3a2c", "#33281e", "Workshop")
@@ -900,7 +921,7 @@ def room3(symbols):
                  "A drawer opened in its base: an oil can."), reward_at=(0, 84), dy=30)
     # Spot 4: the star safe, two dials (5 from the study's painting, 7 from the chalkboard).
     dial_lock_spot(R, 4, "Star safe", 604, 150, 0.2, "STAR SAFE", (5, 7), 9, 1,
-                   "The star safe: two dials, numbers 1 to 8.", casing="#3a4a6a")
+                   "The star safe: two dials, numbers 1 to 8.", "star safe", casing="#3a4a6a")
     # Spot 5: a radio without a battery; powered, it plays and its back opens on a handle.
     radio = [box(-180, -110, 360, 220, fill=WOOD, stroke=WOOD_D, width=6, r=24),
              ellipse(-150, -80, 160, 160, fill="#c9b48a", stroke=WOOD_D, width=3),
@@ -931,7 +952,8 @@ def room3(symbols):
     clue_spot(R, 7, "Star map", 232, 122, 0.22,
               (chart + consts, [big("DESK", -220, 0, 440, 30, 26, color=GOLD),
                                 big("2  5  3", -220, 40, 440, 70, 60, color="#ffffff")]),
-              "Numbers among the stars: 'DESK 2 5 3'.")
+              "Numbers among the stars: 'DESK 2 5 3'.",
+              marks=[mark(symbols, "desk", "clue", -198, -118)])
     shapes, texts = room_back("#1a2040", "#141a34", "#3a3040", "#2a2230", "Observatory")
     shapes += [ellipse(300, 40, 240, 120, fill="#0b0e22", stroke=BRASS_D, width=3)]
     shapes += [poly(star_points(x, y, 4, 1.6), fill="#ffffffaa") for x, y in ((340, 70), (380, 96), (470, 66), (500, 90))]
@@ -957,7 +979,8 @@ def orrery(R):
              label("ring 2", 80, 84, 80, 18, size=14, color=PALE, frm=a2, to=a2),
              hint("Both rings lock. The centre opens...", a3, a4 - 1),
              hint("A fuse lay in the orrery's heart.", a4, a4)]
-    kids = [kid("r1", P + "Wheel", -120, 0, frm=a2, to=a2), kid("r2", P + "Wheel", 120, 0, frm=a2, to=a2),
+    kids = [mark(sy, "orrery", "lock", -228, -128, frm=a1, to=a2),
+            kid("r1", P + "Wheel", -120, 0, frm=a2, to=a2), kid("r2", P + "Wheel", 120, 0, frm=a2, to=a2),
             {"name": "w1", "symbol": P + "Wheel", "from": a3, "to": a3 + 5,
              "keys": [key(a3, -120, 0, rot=-90), key(a3 + 5, -120, 0, sx=0.1, sy=0.1, rot=-90)]},
             {"name": "w2", "symbol": P + "Wheel", "from": a3, "to": a3 + 5,
@@ -988,7 +1011,8 @@ def window_symbols(symbols):
         texts=[look.hint("A tin box, locked. A small keyhole.", y=-150, frm=1, to=1),
                look.hint("Click...", y=-150, frm=2, to=E - 1),
                look.hint("The lid is open. Cotton wool lines the tin.", y=-150, frm=E, to=E)],
-        children=[{"name": "lid", "symbol": P + "TinLid", "from": 2, "to": 8,
+        children=[mark(symbols, "tin box", "lock", 95, 50, s=1.3, frm=1, to=E - 1),
+                  {"name": "lid", "symbol": P + "TinLid", "from": 2, "to": 8,
                    "keys": [key(2, 0, -14), key(8, 0, -14, sx=1, sy=0.08)]},
                   {"name": "key", "symbol": icon_symbol(2), "from": 2, "to": 7,
                    "keys": [key(2, 40, 40, sx=1.4), key(7, 10, 40, sx=1.4, rot=90)]},
@@ -1008,7 +1032,8 @@ def window_symbols(symbols):
                label("THE ORRERY", -200, -114, 400, 24, size=20, color=GOLD, bold=True, frm=2, to=2),
                label("ring 1", -160, 90, 80, 20, size=16, color=PALE, bold=True, frm=2, to=2),
                label("ring 2", 80, 90, 80, 20, size=16, color=PALE, bold=True, frm=2, to=2)],
-        children=[kid("goal1", P + "Wheel", -100, 10, frm=2, to=2, sx=0.9, rot=-90),
+        children=[mark(symbols, "orrery", "clue", -175, -95, s=1.3, frm=2, to=2),
+                  kid("goal1", P + "Wheel", -100, 10, frm=2, to=2, sx=0.9, rot=-90),
                   kid("goal2", P + "Wheel", 100, 10, frm=2, to=2, sx=0.9, rot=180),
                   kid("clickmc", look.opener(symbols, P + "HitChart", -166, -40, 316, 80), 0, 0, frm=1, to=1)])
     # Window 3: the old book. "a1" shut (clickmc), "a2".."a3" it opens, "a3" a glass slide
@@ -1061,7 +1086,9 @@ def common_symbols(symbols):
     symbols[P + "Sparkle"] = sym(shapes=[poly(star_points(0, 0, 30, 8, 8), fill="#fff6c8aa")])
     for n in range(1, 24):
         shapes, texts = split(icon_shapes(n))
-        symbols[icon_symbol(n)] = sym(shapes=shapes, texts=texts or None)
+        # a key carries the mark of its lock, in a corner its drawing leaves free
+        marks = [mark(symbols, KEY_MARK[n], "clue", 18, -18, s=0.75)] if n in KEY_MARK else None
+        symbols[icon_symbol(n)] = sym(shapes=shapes, texts=texts or None, children=marks)
 
 
 def tower_backdrop(frm, to):

@@ -501,3 +501,75 @@ def dial_symbol(positions, frames=None, ring=SILVER, face="#2b2f3a", well="#1619
                    frm=f, to=f) for f in range(1, frames + 1)]
     texts.append(tap_label(tap_text, -tap_w / 2, 46, tap_w, 14, size=11))
     return sym(frames, shapes=shapes, texts=texts, comment=comment)
+
+
+# --- clue marks ----------------------------------------------------------------------------------
+# A clue and the lock it belongs to carry one mark: a glyph in a colour on a dark badge. A key is
+# the clue of its lock. Within a level no two pairs share a glyph, so the shape alone matches
+# them for a player who cannot tell the colours apart, and the colour helps everyone else. The
+# mark is a child named "clueMark" on the clue's side and "lockMark" on the lock's: a picture,
+# put under every part that takes taps (tests/art_marks_test.cpp holds the art to both).
+
+MARK_GLYPHS = ("circle", "triangle", "square", "diamond", "star", "hexagon", "cross", "crescent",
+               "heart", "ring", "sparkle", "drop", "bolt", "hourglass")
+MARK_COLOURS = (("red", "#ee4b3e"), ("blue", "#4a8ff2"), ("yellow", "#f5cf36"), ("green", "#45c46e"),
+                ("purple", "#b873ea"), ("orange", "#f5922e"), ("teal", "#33cccc"), ("pink", "#f57ab6"))
+MARK_R = 16  # the badge's radius in the units of what carries it
+
+
+def star_points(cx, cy, r_out, r_in, n=5, rot=-90):
+    pts = []
+    for i in range(n * 2):
+        a = math.radians(rot + 180 * i / n)
+        r = r_out if i % 2 == 0 else r_in
+        pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    return pts
+
+
+def glyph(name, g, colour):
+    """The glyph `name` filling a circle of radius g round the origin."""
+    def p(points):
+        return poly([(x * g, y * g) for x, y in points], fill=colour)
+    shapes = {
+        "circle": lambda: [circle(0, 0, 0.8 * g, fill=colour)],
+        "triangle": lambda: [p([(0, -1), (0.95, 0.72), (-0.95, 0.72)])],
+        "square": lambda: [box(-0.72 * g, -0.72 * g, 1.44 * g, 1.44 * g, fill=colour)],
+        "diamond": lambda: [p([(0, -1.05), (0.8, 0), (0, 1.05), (-0.8, 0)])],
+        "star": lambda: [poly(star_points(0, 0, 1.05 * g, 0.45 * g), fill=colour)],
+        "hexagon": lambda: [p([(math.cos(math.radians(60 * i)) * 0.92, math.sin(math.radians(60 * i)) * 0.92)
+                               for i in range(6)])],
+        "cross": lambda: [p([(-0.3, -0.95), (0.3, -0.95), (0.3, -0.3), (0.95, -0.3), (0.95, 0.3), (0.3, 0.3),
+                             (0.3, 0.95), (-0.3, 0.95), (-0.3, 0.3), (-0.95, 0.3), (-0.95, -0.3),
+                             (-0.3, -0.3)])],
+        # a disc with a badge-coloured disc over its right side
+        "crescent": lambda: [circle(0, 0, 0.85 * g, fill=colour), circle(0.42 * g, -0.18 * g, 0.7 * g, fill=INK)],
+        "heart": lambda: [p([(0.06 * (16 * math.sin(t) ** 3),
+                              -0.06 * (13 * math.cos(t) - 5 * math.cos(2 * t) - 2 * math.cos(3 * t)
+                                       - math.cos(4 * t)) - 0.05)
+                             for t in [i * math.pi / 12 for i in range(24)]])],
+        "ring": lambda: [circle(0, 0, 0.66 * g, stroke=colour, width=0.34 * g)],
+        "sparkle": lambda: [poly(star_points(0, 0, 1.05 * g, 0.3 * g, 4), fill=colour)],
+        "drop": lambda: [p([(0, -1.05)] + [(0.62 * math.cos(math.radians(a)), 0.3 + 0.62 * math.sin(math.radians(a)))
+                                           for a in range(-30, 211, 20)])],
+        "bolt": lambda: [p([(0.2, -1), (-0.6, 0.12), (-0.05, 0.12), (-0.25, 1), (0.6, -0.15), (0.05, -0.15)])],
+        "hourglass": lambda: [p([(-0.75, -0.9), (0.75, -0.9), (0.08, 0)] + [(0.75, 0.9), (-0.75, 0.9), (-0.08, 0)])],
+    }
+    return shapes[name]()
+
+
+def mark_look(n):
+    """Mark n of a level (0, 1, ...): its glyph name, its colour's name and value."""
+    name, colour = MARK_COLOURS[n % len(MARK_COLOURS)]
+    return MARK_GLYPHS[n], name, colour
+
+
+def mark(symbols, p, n, side, x, y, s=1.0, frm=None, to=None):
+    """Mark n of the level whose symbols start with p, as a child on the `side` ("clue" or
+    "lock") at (x, y), s times the badge size."""
+    name = p + "Mark%d" % (n + 1)
+    if name not in symbols:
+        g, _, colour = mark_look(n)
+        symbols[name] = sym(shapes=[circle(0, 0, MARK_R, fill=INK, stroke=PALE, width=2)]
+                            + glyph(g, MARK_R * 0.68, colour),
+                            comment="clue mark %d: %s, %s" % (n + 1, g, mark_look(n)[1]))
+    return kid(side + "Mark", name, x, y, frm=frm, to=to, sx=s if s != 1 else None)
