@@ -1011,7 +1011,6 @@ def medallion_content(symbols):
               circle(0, 0, 34, fill="#1a1622", stroke=STONE_D, width=4, frm=2, to=2),
               circle(0, 0, 200, fill="#ffe9a822", frm=a5 + 2)] + done_shapes
     texts = [hint("A stone medallion with a round socket at its heart.", frm=1, to=1),
-             look.tap_label("tap the socket", -60, 44, 120, 16, size=12, color=MIST, frm=1, to=1),
              hint("The socket is the size of a large stone.", frm=2, to=2),
              hint("The stone fits. The cover turns away...", frm=a3, to=a4 - 1),
              hint("Tap a moon, then a neighbour to swap them. Order them as the locket shows.",
@@ -1020,11 +1019,14 @@ def medallion_content(symbols):
              hint("The centre of the medallion lies open.", frm=a6, to=a6)] + done_texts
     # The socket shows over the cover while it waits for the stone, as it shows in "a1".
     symbols["L1_SocketOpen"] = sym(shapes=[circle(0, 0, 34, fill="#1a1622", stroke=STONE_D, width=4)])
+    # over the cover, which the content's own texts lie under
+    symbols["L1_MedallionTap"] = sym(texts=[look.tap_label("tap the socket", -60, 44, 120, 16, size=12)])
     children = [lock_mark(symbols, "medallion", -215, -150),
                 {"name": "cover", "symbol": "L1_MedallionCover", "from": 1, "to": a4 - 1, "keys": [
                     key(1, 0, 0), key(a3, 0, 0), key(a4 - 1, 0, 0, sx=0.05, sy=0.05, rot=200)]},
                 kid("hit1", "L1_Socket", 0, 0, frm=1, to=1),
                 kid("socket", "L1_SocketOpen", 0, 0, frm=2, to=2),
+                kid("tapHint", "L1_MedallionTap", 0, 0, frm=1, to=1),
                 icon(18, 0, 0, 1.0, name="stone", frm=a3, to=a5 - 1)]
     children += [kid("m%d" % (i + 1), "L1_MoonTile", x, y, frm=a4, to=a4) for i, (x, y) in enumerate(ring)]
     children += [icon(18, 0, 0, 1.0, name="stone2", frm=a5, to=a5 + 4),

@@ -665,8 +665,9 @@ def lock_content(R, k, title, name_txt, code, piece, spacing, casing, reward, hi
         [kid("c%d" % (i + 1), piece, x, 0, sx=piece_scale) for i, x in enumerate(xs)],
         [frame, plate] + name_plate,
         opener=(-w / 2, -110, w, 240), marks=[mark(sy, pair, "lock", -w / 2 + 14, -100, s=1.2, frm=1, to=2)])
-    # the invitation on "a1" only
-    content["texts"].append(look.tap_label("tap to try the lock", -120, 96, 240, 18, 14, color=PALE, frm=1, to=1))
+    # the invitation on "a1" only, over the shut look
+    sy[base + "_Tap"] = sym(texts=[look.tap_label("tap to try the lock", -120, 96, 240, 18, 14)])
+    content["children"].insert(1, kid("tapHint", base + "_Tap", 0, 0, frm=1, to=1))
     R.spot(k, title, shut, inside, content, px, py, s, offers=reward, reward_at=(0, 20))
 
 

@@ -279,8 +279,10 @@ def text_width(t, size, bold=False):
 
 
 def finish(symbols, where):
-    """The last pass over a file's symbols: tap hints get their pills, and every text must fit."""
-    for s in symbols.values():
+    """The last pass over a file's symbols: tap hints get their pills and must show, and every
+    text must fit."""
+    hints = []
+    for name, s in symbols.items():
         texts = []
         for t in s.get("texts", []):
             if "_pill" in t:  # a text may be shared between symbols: copy, never change it
@@ -290,10 +292,65 @@ def finish(symbols, where):
                     if k in t:
                         pill[k] = t[k]
                 s["shapes"] = list(s.get("shapes", [])) + [pill]
+                hints.append((name, t))
             texts.append(t)
         if texts:
             s["texts"] = texts
     check_texts(symbols, where)
+    check_covered(symbols, where, hints)
+
+
+def solid(colour):
+    return colour is not None and (len(colour) == 7 or int(colour[7:], 16) >= 0x80)
+
+
+def placement_at(c, f):
+    """A child's placement on its parent's frame f: its last key at or before f."""
+    keys = [k for k in c.get("keys", []) if k["frame"] <= f] or c.get("keys", [])[:1] or [c]
+    k = keys[-1]
+    return k.get("x", 0), k.get("y", 0), k.get("sx", 1), k.get("sy", k.get("sx", 1))
+
+
+def solid_boxes(symbols, name, x=0.0, y=0.0, sx=1.0, sy=1.0, depth=0):
+    """The boxes of what a symbol fills solidly on its first frame, in its parent's units for a
+    placement at (x, y) scaled (sx, sy)."""
+    s = symbols.get(name)
+    if s is None or depth > 16:
+        return []
+    out = []
+    for sh in on_frame(s.get("shapes", []), 1):
+        if solid(sh.get("fill")):
+            x0, y0, x1, y1 = extent([sh])
+            xs, ys = sorted((x + x0 * sx, x + x1 * sx)), sorted((y + y0 * sy, y + y1 * sy))
+            out.append((xs[0], ys[0], xs[1], ys[1]))
+    for c in on_frame(s.get("children", []), 1):
+        if c.get("visible", True):
+            cx, cy, csx, csy = placement_at(c, 1)
+            out += solid_boxes(symbols, c["symbol"], x + cx * sx, y + cy * sy, sx * csx, sy * csy, depth + 1)
+    return out
+
+
+def check_covered(symbols, where, hints):
+    """A symbol's texts are drawn before its children: no tap hint may lie under a child that
+    fills over it on the hint's first frame (a "tap ..." under a cover says nothing). Fails the
+    build with the symbol, the hint and the child."""
+    bad = []
+    for name, t in hints:
+        s = symbols[name]
+        f = t.get("from", 1)
+        tw = min(t["w"], text_width(t["text"], t.get("size", 16), t.get("bold", False)))
+        tx = t["x"] + ((t["w"] - tw) / 2 if t.get("align", "center") == "center" else 0)
+        for c in on_frame(s.get("children", []), f):
+            if not c.get("visible", True):
+                continue
+            cx, cy, csx, csy = placement_at(c, f)
+            for b in solid_boxes(symbols, c["symbol"], cx, cy, csx, csy):
+                if b[0] < tx + tw and tx < b[2] and b[1] < t["y"] + t["h"] and t["y"] < b[3]:
+                    bad.append("%s: symbol %s: tap hint %r (frame %d) lies under child %s"
+                               % (where, name, t["text"], f, c["name"]))
+                    break
+    if bad:
+        raise SystemExit("\n".join(bad))
 
 
 def check_texts(symbols, where):
