@@ -1,5 +1,5 @@
 // Screenshots of play helps, from the web build in the phone context, reached by taps, for docs/:
-// an answer to a refused item, the next-step hint, and a clue that names its lock with that lock.
+// an answer to a refused item, the next-step hint, and a clue beside its lock, both with their mark.
 //   node web/play-screenshots.mjs [OUT_DIR]     (after web/build.sh; default docs/)
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
@@ -44,7 +44,7 @@ try {
   await shot(page, 'next-step');
   await ctx.close();
 
-  // Level 3: the star map's code names the desk drawer, whose lock carries the same name.
+  // Level 3: the star map's code names the desk drawer, and both carry one mark (a blue triangle).
   const second = await openGame(browser, server.url, { query: '?adseconds=1' });
   const p3 = second.page;
   await toLevelSelect(p3);
@@ -59,12 +59,14 @@ try {
   await waitFrame(p3, '@level', 'a1');
   await tap(p3, '@level/RightBtn');
   await tap(p3, '@level/RightBtn');
+  await waitFrame(p3, '@level', 'a3');
   await tap(p3, '@room/m7');
   await settle(p3);
   await shot(p3, 'clue');
   await tap(p3, '@level/DownBtn');
   await tap(p3, '@level/LeftBtn');
   await tap(p3, '@level/LeftBtn');
+  await waitFrame(p3, '@level', 'a1');
   await tap(p3, '@room/m2');
   await tap(p3, '@room/m2/m2_1/clickmc');
   await settle(p3);
