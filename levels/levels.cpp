@@ -31,17 +31,19 @@ LevelConfig levelTables(int n) {
   }
 }
 
-LevelFactory levelFactory(HintFinder nextStep) {
-  // Tables are built once and shared by every controller of that level.
-  std::array<std::shared_ptr<const LevelConfig>, 3> tables = {
-      std::make_shared<const LevelConfig>(level1Tables()),
-      std::make_shared<const LevelConfig>(level2Tables()),
-      std::make_shared<const LevelConfig>(level3Tables())};
+const std::shared_ptr<const LevelConfig>& LevelTables::of(int level) {
+  const auto i = static_cast<std::size_t>(level - 1);
+  std::call_once(made_.at(i),
+                 [&] { tables_.at(i) = std::make_shared<const LevelConfig>(levelTables(level)); });
+  return tables_.at(i);
+}
+
+LevelFactory levelFactory(HintFinder nextStep, std::shared_ptr<LevelTables> tables) {
+  if (!tables) tables = std::make_shared<LevelTables>();
   return [tables, nextStep](int level, const ClipPtr& levelClip,
                             LevelHost& host) -> std::unique_ptr<LevelController> {
     if (level < 1 || level > 3 || !levelClip) return nullptr;
-    auto made =
-        std::make_unique<PuzzleLevel>(tables[static_cast<std::size_t>(level - 1)], levelClip, host);
+    auto made = std::make_unique<PuzzleLevel>(tables->of(level), levelClip, host);
     // The finder is the level's own: it never outlives the level it asks about.
     if (nextStep)
       made->setNextStepFinder(

@@ -1,7 +1,10 @@
 // The three levels as the app sees them: a factory for their controllers and their art needs.
 #pragma once
 
+#include <array>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include "engine/level_config.hpp"
 
@@ -15,8 +18,22 @@ namespace gv {
 // The next step of a live level, for its hint button (`hint_next_step`).
 using HintFinder = std::function<std::optional<LevelEngine::HintStep>(PuzzleLevel&)>;
 
-// With a finder, every level's hint button shows the next step it finds.
-LevelFactory levelFactory(HintFinder nextStep = {});
+// The three levels' tables, each made the first time it is asked for and shared after by every
+// controller of that level: a level no one plays costs nothing, and an app may make them ahead
+// (the web page does, between two frames) so that choosing a level does not wait for them.
+class LevelTables {
+ public:
+  // level: 1..3.
+  const std::shared_ptr<const LevelConfig>& of(int level);
+
+ private:
+  std::array<std::once_flag, 3> made_;
+  std::array<std::shared_ptr<const LevelConfig>, 3> tables_;
+};
+
+// With a finder, every level's hint button shows the next step it finds. The controllers take
+// their tables from tables (a set of its own when none is given).
+LevelFactory levelFactory(HintFinder nextStep = {}, std::shared_ptr<LevelTables> tables = nullptr);
 // What the levels need of the art, and every fault of their tables as a refusal: check-art and
 // start-up refuse a level whose tables do not hold together.
 void declareLevelArt(ArtNeeds& needs);

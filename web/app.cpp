@@ -65,10 +65,7 @@ App::ArtRead App::readArt(std::string& error) {
     if (auto err = addPacked(lib_, artSections_[artRead_++], kRestFile)) artFault_ = *err;
     if (artFault_.empty()) return ArtRead::More;
   }
-  if (artFault_.empty() && !levels_) {
-    makeLevels();
-    return ArtRead::More;
-  }
+  if (artFault_.empty() && makeTables()) return ArtRead::More;
   if (artFault_.empty()) {
     if (auto err = checkLibrary(lib_, kRestFile)) artFault_ = *err;
   }
@@ -106,14 +103,11 @@ void App::start() {
   if (!settingsText_.empty())
     if (auto err = Settings::loadJson(settingsText_, settings)) log_.line("settings: " + *err);
 #ifdef GV_WEB_LEVELS
-  // The levels' tables cost the first frame milliseconds it does not need them for: they are made
-  // between two frames as the art is read (no level can be chosen before the art is whole), or
-  // by the first level chosen before.
-  hintNextStep_ = settings.hint_next_step;
-  LevelFactory levels = [this](int level, const ClipPtr& levelClip, LevelHost& host) {
-    makeLevels();
-    return levels_(level, levelClip, host);
-  };
+  // The levels' tables are made between two frames as the art is read (no level can be chosen
+  // before the art is whole), not before the first frame.
+  tables_ = std::make_shared<LevelTables>();
+  LevelFactory levels =
+      levelFactory(settings.hint_next_step ? solver::hintFinder(lib_) : HintFinder{}, tables_);
 #else
   LevelFactory levels;  // the shell alone, while the levels are not built in
 #endif
@@ -126,12 +120,14 @@ void App::start() {
 #endif
 }
 
-void App::makeLevels() {
+bool App::makeTables() {
 #ifdef GV_WEB_LEVELS
-  if (!levels_) levels_ = levelFactory(hintNextStep_ ? solver::hintFinder(lib_) : HintFinder{});
+  constexpr int kLevels = 3;
+  if (tablesMade_ >= kLevels) return false;
+  tables_->of(++tablesMade_);
+  return true;
 #else
-  // Nothing to make: a stand-in, so that the art's steps see the levels made.
-  if (!levels_) levels_ = [](int, const ClipPtr&, LevelHost&) { return nullptr; };
+  return false;
 #endif
 }
 

@@ -11,14 +11,14 @@
 #include "platform/scheduler.hpp"
 #include "platform/services.hpp"
 #include "platform/stage.hpp"
-#include "shell/level_controller.hpp"
 #include "web/browser.hpp"
 #include "web/recorder.hpp"
 #include "web/render.hpp"
 
 namespace gv {
+class LevelTables;
 class MainClass;
-}
+}  // namespace gv
 
 namespace gv::web {
 
@@ -44,8 +44,8 @@ class App {
   // Null, with the reasons in error, when the art does not load.
   // The app starts on the first part of the packed art (the shell's screens), so that its first
   // frame is drawn early. The rest comes by `addArt`, and `readArt` reads one section of it a
-  // call, so that the page can draw between two; then it makes the levels' tables (a step of its
-  // own), and after that it checks the whole library.
+  // call, so that the page can draw between two; then it makes each level's tables (a step each),
+  // and after that it checks the whole library.
   // (What the game names in the art was checked when the art was packed: web/pack_art.cpp.)
   // The game's clock starts only once the art is whole, so nothing can leave the loader before.
   // A failure stops the game.
@@ -76,7 +76,7 @@ class App {
     bool down;
   };
   void start();
-  void makeLevels();
+  bool makeTables();  // one level's; false once all are made
   void pump();
   double nowMs() const { return static_cast<double>(gameMs_); }
   ClipPtr resolve(std::string_view path) const;
@@ -95,8 +95,8 @@ class App {
   Renderer renderer_;
   Recorder recorder_;
   std::string settingsText_;
-  bool hintNextStep_ = false;
-  LevelFactory levels_;  // made by makeLevels
+  std::shared_ptr<LevelTables> tables_;
+  int tablesMade_ = 0;
   std::unique_ptr<MainClass> shell_;
   std::string restArt_;
   std::vector<std::string_view> artSections_;
