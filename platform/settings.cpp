@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -118,17 +120,23 @@ std::optional<std::string> Settings::set(std::string_view key, std::string_view 
 }
 
 std::optional<std::string> Settings::loadJson(std::string_view text, Settings& out) {
-  auto j = nlohmann::json::parse(text, nullptr, false);
+  // The JSON type the rest of the program uses (one parser in the web build); the keys are taken
+  // in their sorted order, so the first fault named is the same whatever the file's order.
+  const auto j = nlohmann::ordered_json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.is_object()) return std::string("settings: not a JSON object");
+  std::vector<std::pair<const std::string*, const nlohmann::ordered_json*>> entries;
+  for (auto it = j.begin(); it != j.end(); ++it) entries.emplace_back(&it.key(), &it.value());
+  std::sort(entries.begin(), entries.end(),
+            [](const auto& a, const auto& b) { return *a.first < *b.first; });
   Settings s = out;
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    if (it.value().is_boolean()) {  // a switch may be written as JSON true or false
-      if (it.key() != "hint_next_step") return "setting " + it.key() + ": the value must be a text";
-      s.hint_next_step = it.value().get<bool>();
+  for (const auto& [key, value] : entries) {
+    if (value->is_boolean()) {  // a switch may be written as JSON true or false
+      if (*key != "hint_next_step") return "setting " + *key + ": the value must be a text";
+      s.hint_next_step = value->get<bool>();
       continue;
     }
-    if (!it.value().is_string()) return "setting " + it.key() + ": the value must be a text";
-    if (auto err = s.set(it.key(), it.value().get<std::string>())) return err;
+    if (!value->is_string()) return "setting " + *key + ": the value must be a text";
+    if (auto err = s.set(*key, value->get<std::string>())) return err;
   }
   out = s;
   return std::nullopt;

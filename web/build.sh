@@ -85,6 +85,9 @@ uglifyjs web/page/page.js --compress --mangle -o "$OUT/page.js"
 # JSON as the loader does, and the whole as `gloamveil check-art` does.
 python3 web/merge_art.py "$art" "$OUT/art.json"
 python3 web/merge_art.py --part first "$art" "$BUILD/art-first.json"
+# The fonts of the first screens, named in the page for it to meet while the program loads.
+fonts=$(python3 web/merge_art.py --fonts "$BUILD/art-first.json")
+sed -i "s|<meta name=\"gv-fonts\" content=\"\">|<meta name=\"gv-fonts\" content=\"$fonts\">|" "$OUT/index.html"
 rest=$(python3 web/merge_art.py --files rest "$art")
 mapfile -t parts <<<"$rest"
 [[ -n "$rest" ]] || parts=()

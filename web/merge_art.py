@@ -58,7 +58,22 @@ def sets_root(path):
     return isinstance(doc, dict) and "root" in doc
 
 
+def fonts(doc):
+    """The faces and sizes of a merged document's texts, as the page names them ("bold 20")."""
+    found = set()
+    for sym in doc.get("symbols", {}).values():
+        for t in sym.get("texts", []):
+            size = t.get("size", 16)
+            found.add((bool(t.get("bold", False)), int(size) if size == int(size) else size))
+    return [("bold " if bold else "") + str(size) for bold, size in sorted(found)]
+
+
 def main():
+    # --fonts MERGED.json: print the fonts of its texts, comma-separated (the page meets them
+    # while the program loads, so that its first frame does not wait for them).
+    if len(sys.argv) == 3 and sys.argv[1] == "--fonts":
+        print(",".join(fonts(load(Path(sys.argv[2])))))
+        return 0
     # --part first: only the files that set the root (the screens the app starts on);
     # --part rest: the others. The page reads the first part, draws, then completes it.
     # --files first|rest: only print that part's files, one a line (the page reads the rest a
@@ -70,7 +85,8 @@ def main():
         part, args = args[1], args[2:]
     if len(args) != (1 if listing else 2):
         print("usage: merge_art.py [--part first|rest] ART_FOLDER_OR_FILE OUT.json\n"
-              "       merge_art.py --files first|rest ART_FOLDER_OR_FILE", file=sys.stderr)
+              "       merge_art.py --files first|rest ART_FOLDER_OR_FILE\n"
+              "       merge_art.py --fonts MERGED.json", file=sys.stderr)
         return 2
     src = Path(args[0])
     paths = sorted(src.glob("*.json")) if src.is_dir() else [src]

@@ -739,9 +739,23 @@
     }
     const font = fontsToMeet.pop();
     if (font === undefined) return false;
+    meetFont(font);
+    return fontsToMeet.length > 0;
+  }
+
+  function meetFont(font) {
     ctx.font = lastFont = font;
     ctx.measureText('Gloamveil 0123456789');
-    return fontsToMeet.length > 0;
+  }
+
+  // The fonts of the first screens, which web/build.sh names in the page: met while the program
+  // loads, a task each, so that the first frame does not wait for them.
+  const earlyFonts = (document.querySelector('meta[name="gv-fonts"]')?.content ?? '').split(',')
+    .filter((f) => f !== '');
+  function meetEarlyFonts() {
+    if (mod || stopped || earlyFonts.length === 0) return; // the program is in: its frame first
+    meetFont(earlyFonts.shift() + 'px system-ui, sans-serif');
+    setTimeout(meetEarlyFonts);
   }
 
   function slice() {
@@ -846,6 +860,7 @@
 
   fit();
   boot();
+  setTimeout(meetEarlyFonts);
 
   // A release has a service worker (web/release.py) that keeps the build for the next launches
   // and looks for a newer one at each; registered once the page has loaded, so that it never
