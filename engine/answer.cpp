@@ -71,8 +71,10 @@ void LevelEngine::wireAnswers() {
   GAME_LEVEL->off(EventType::Click, life_, "answerClick");
   GAME_LEVEL->on(EventType::Press, life_, "answerPress", [this](const Event& e) {
     // The step the marks showed counts as taken once its last mark is pressed.
+    // A detour the engine marked itself (out of the window or the close-up) is not the finder's
+    // step: the finder shows that step again once it can be reached.
     const std::string& last = hintThen_.empty() ? hintPath_ : hintThen_;
-    if (!last.empty() && e.target)
+    if (!last.empty() && !hintDetour_ && e.target)
       for (const Clip* c = e.target; c; c = c->parent())
         if (c->path() == last) hintTaken_ = true;
     hideAnswer();
@@ -204,13 +206,14 @@ void LevelEngine::showNextStep() {
   // Read by the finder during the call: whether the last step shown was taken since.
   std::optional<HintStep> step = nextStep_(*this);
   Stage& stage = platform().stage;
-  ClipPtr tapped = step ? stage.resolve(step->path) : nullptr;
+  ClipPtr tapped = step && !step->path.empty() ? stage.resolve(step->path) : nullptr;
   if (!step || (!tapped && step->item == 0)) {
     showAnswer("No hint right now: look around a little.");
     return;
   }
-  // A step in the room view while a close-up covers it (the search plans from the rooms): step
-  // back first. A Clip is reachable when a tap at its centre lands on it or inside it.
+  // A step in the room view while the window or a close-up covers it (the search plans from the
+  // rooms): close the window or step back first, whichever a tap can reach. A Clip is reachable
+  // when a tap at its centre lands on it or inside it.
   auto reachable = [&](const ClipPtr& c) {
     if (!c) return false;
     const Rect r = c->stageBounds();
@@ -219,20 +222,27 @@ void LevelEngine::showNextStep() {
       if (h == c.get()) return true;
     return false;
   };
-  ClipPtr down = child("DownBtn");
-  if (!reachable(tapped) && reachable(down)) {
-    tapped = down;
-    step->item = 0;
-  }
+  const bool cellAlone = step->item != 0 && step->path.empty();
+  bool detour = false;
+  if (!cellAlone && !reachable(tapped))
+    for (const char* back : {"CloseBtn", "DownBtn"})
+      if (ClipPtr b = child(back); reachable(b)) {
+        tapped = b;
+        step->item = 0;
+        detour = true;
+        break;
+      }
   ClipPtr first = step->item ? cell(step->item) : tapped;
   markClip("hintMark", first.get());
   if (step->item) markClip("hintMark2", tapped.get());
   hintPath_ = first ? first->path() : std::string();
   hintThen_ = step->item && tapped ? tapped->path() : std::string();
   hintTaken_ = false;
+  hintDetour_ = detour;
   const std::string what =
-      step->item ? "Next: select the " + itemName(step->item) + " and use it where marked."
-                 : std::string("Next: tap where marked.");
+      cellAlone    ? "Next: tap the " + itemName(step->item) + " in your items."
+      : step->item ? "Next: select the " + itemName(step->item) + " and use it where marked."
+                   : std::string("Next: tap where marked.");
   showAnswer(what);
 }
 

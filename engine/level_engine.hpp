@@ -197,7 +197,8 @@ class LevelEngine : public LevelController {
   // `hint_next_step`), the hint button marks what to tap, or the item to select and where.
   struct HintStep {
     int item = 0;      // to select first; 0: none
-    std::string path;  // the Clip to tap, a full path from the main timeline
+    std::string path;  // the Clip to tap, a full path from the main timeline; empty: the item's
+                       // cell is the whole step (an item that opens its window)
   };
   using NextStepFinder = std::function<std::optional<HintStep>(const LevelEngine&)>;
   void setNextStepFinder(NextStepFinder f) { nextStep_ = std::move(f); }
@@ -293,6 +294,7 @@ class LevelEngine : public LevelController {
   NextStepFinder nextStep_;
   std::string hintPath_, hintThen_;
   bool hintTaken_ = false;
+  bool hintDetour_ = false;  // the marks show the way back to the step, not the step
 };
 
 // What the engine needs of a level Clip's art, for the level at path levelPath from the root.

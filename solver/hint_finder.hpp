@@ -35,7 +35,9 @@ inline HintFinder hintFinder(const Library& lib, std::size_t maxStates = kHintSt
     if (!stage) return std::nullopt;
     const std::string level = live.levelClip()->path();
     // Lines from `from`: `select N` maybe, then `tap PATH` in the short form (@level, @room,
-    // @panel, for the live level's Clips); the mark, and the line after it.
+    // @panel, for the live level's Clips); the mark, and the line after it. A `select` with no
+    // tap after it (an item pressed to open its window, or pressed again to let it go) is a
+    // mark of its own: the cell alone.
     auto markAt =
         [&](std::size_t from) -> std::optional<std::pair<LevelEngine::HintStep, std::size_t>> {
       LevelEngine::HintStep step;
@@ -47,7 +49,10 @@ inline HintFinder hintFinder(const Library& lib, std::size_t maxStates = kHintSt
           if (std::find(held.begin(), held.end(), step.item) == held.end()) return std::nullopt;
           continue;
         }
-        if (line.rfind("tap ", 0) != 0) continue;
+        if (line.rfind("tap ", 0) != 0) {
+          if (step.item) return std::make_pair(step, i);
+          continue;
+        }
         std::string path = line.substr(4);
         auto expand = [&](const std::string& head, const std::string& full) {
           if (path.rfind(head, 0) == 0 && (path.size() == head.size() || path[head.size()] == '/'))
@@ -62,6 +67,7 @@ inline HintFinder hintFinder(const Library& lib, std::size_t maxStates = kHintSt
         step.path = path;
         return std::make_pair(step, i + 1);
       }
+      if (step.item) return std::make_pair(step, way->lines.size());
       return std::nullopt;
     };
     std::size_t from = live.hintTaken() ? way->next : way->shown;

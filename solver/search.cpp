@@ -182,6 +182,15 @@ std::vector<Move> movesOf(LevelEngine& lv, const UseTable* uses) {
   const auto sel = lv.selected();
   const std::vector<int> cells = shownCells(lv);
   std::set<const Clip*> hits;
+  // A press on an inspectable item while the window is closed opens the window instead of
+  // choosing the item, so it is never used on a target from there: that press is a move of its
+  // own (below), and a tap after it is a move of the view it opens.
+  const ClipPtr window = lv.levelClip()->child("InWind");
+  auto opensWindow = [&](int n) {
+    const auto& win = lv.state().GME_IN_WIN_ARR;
+    return window && window->currentLabel() == "empty" &&
+           std::find(win.begin(), win.end(), n) != win.end();
+  };
   auto tapMove = [&](const Clip& c, int item) {
     Move m;
     m.item = item;
@@ -199,7 +208,7 @@ std::vector<Move> movesOf(LevelEngine& lv, const UseTable* uses) {
     if (c.clip->name() == "hitMc" && !sel) {
       const std::set<int>* takes = uses ? uses->itemsFor(*c.clip) : nullptr;
       for (int n : cells)
-        if (!takes || takes->count(n)) out.push_back(tapMove(*c.clip, n));
+        if ((!takes || takes->count(n)) && !opensWindow(n)) out.push_back(tapMove(*c.clip, n));
     }
   }
   // Items that open the inspection window, and a selection left over (tapped again, it goes).
@@ -436,6 +445,13 @@ class Explorer {
     for (int r : rooms) {
       Macro at{r, {}};
       if (!reach(id, at, "")) return false;
+      // Entering the room changed the state by itself (a room's entry script): the arrows are
+      // the move, and what lies beyond is explored from the state they lead to.
+      if (keyNow() != (*hubs_)[static_cast<std::size_t>(id)].key) {
+        current_ = -1;
+        landed(id, at, queue);
+        continue;
+      }
       seen_.insert(viewNow());
       exploreView(id, at, 0, queue);
     }

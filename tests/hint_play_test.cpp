@@ -1,0 +1,138 @@
+// The next-step hint played as a player would, through the real shell and the scenario runner:
+// from a new game, press the hint button, tap what it marks (the item's cell through the panel,
+// then where it goes; or the Clip to tap), settle, again, until the level's final page. A press
+// that marks nothing, a mark that cannot be tapped, or a screen and mark seen before (the hint
+// going round in a circle) fails with the step and what was on screen.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <sstream>
+#include <string>
+
+#include "apps/headless/runner.hpp"
+#include "apps/headless/scenario.hpp"
+#include "apps/headless/session.hpp"
+#include "apps/headless/shell_app.hpp"
+#include "engine/level_engine.hpp"
+#include "platform/art_load.hpp"
+#include "solver/search.hpp"
+
+namespace gv {
+namespace {
+
+const Library& gameArt() {
+  static const Library lib = [] {
+    auto r = loadLibrary(GV_SOURCE_DIR "/art/library");
+    if (!r) ADD_FAILURE() << r.error();
+    return r ? r.value() : Library{};
+  }();
+  return lib;
+}
+
+// From the loader to the level's first room, as the shipped walkthroughs go (levels 2 and 3
+// open through the video offer).
+std::string prelude(int level) {
+  std::string s = "start\nwait 2200\ntap play_btn\ntap next_btns\n";
+  const std::string l = "L" + std::to_string(level);
+  if (level > 1) s += "tap " + l + "\nwait 100\ntap level_ad/levelYes\nwait 300\n";
+  s += "tap " + l + "\ntap @level/play_btn\nsettle\n";
+  return s;
+}
+
+// What is on screen, short, for a failure.
+std::string screen(const LevelEngine& lv) {
+  std::ostringstream o;
+  const LevelState& s = lv.state();
+  o << "page " << lv.levelClip()->currentLabel() << ", room " << s.CFRAME << ", close-up "
+    << s.GME_TOPCOUNT;
+  if (lv.DOWN_CLIP) o << ", sub-view " << lv.DOWN_CLIP->path();
+  if (ClipPtr w = lv.levelClip()->child("InWind"); w && w->currentLabel() != "empty")
+    o << ", window " << w->currentLabel();
+  o << ", selected " << (lv.selected() ? std::to_string(*lv.selected()) : "none") << ", items";
+  for (int n : s.GAME_Arr) o << " " << n;
+  o << ", answer \"" << lv.answerShown() << "\"";
+  return o.str();
+}
+
+// What the level holds, without where the player stands: a step the hint marks leads on to more
+// of it within a bounded number of presses, since each way it plans ends in progress.
+std::string heldKey(const LevelEngine& lv) {
+  Json rec = lv.recordJson();
+  for (const char* k : {"Score", "TIMECNT", "GME_TOPCOUNT", "GME_ID", "CFRAME"}) rec.erase(k);
+  return rec.dump();
+}
+
+class HintPlay : public ::testing::TestWithParam<int> {};
+
+TEST_P(HintPlay, TheMarkedStepTakenAgainAndAgainFromANewGameReachesTheFinalPage) {
+  const int level = GetParam();
+  harness::RunOptions opts;
+  opts.makeApp = harness::shellApp();
+  opts.settings.hint_next_step = true;
+  const std::string store = ::testing::TempDir() + "/hint_play_" + std::to_string(level);
+  std::filesystem::remove_all(store);
+  std::filesystem::create_directories(store);
+  harness::Session s(gameArt(), store, opts);
+  auto run = [&](const std::string& lines) {
+    harness::Parsed p = harness::parseScript(lines, "hint-play");
+    if (!p.errors.empty()) return p.errors.front().message;
+    for (const auto& c : p.script.commands)
+      if (std::string err = s.run(c); !err.empty()) return c.source + ": " + err;
+    return std::string();
+  };
+  ASSERT_EQ(run(prelude(level)), "");
+
+  auto live = [&]() -> LevelEngine* {
+    return s.app() ? dynamic_cast<LevelEngine*>(s.app()->liveLevel()) : nullptr;
+  };
+  std::string held = heldKey(*live());
+  int sinceProgress = 0;
+  // The longest way between two gains: across the rooms, into a close-up and its sub-view, and
+  // a puzzle's pieces one by one (a dial lock of several dials, a tile swap). A hint that goes
+  // round in a circle never gains anything.
+  constexpr int kPressesPerGain = 120;
+  std::deque<std::string> marks;  // the last steps' marks, for a failure
+  auto lastMarks = [&] {
+    std::string out = "\nthe last marks:";
+    for (const auto& m : marks) out += "\n  " + m;
+    return out;
+  };
+  int step = 0;
+  constexpr int kMaxSteps = 2000;
+  for (; step < kMaxSteps; ++step) {
+    LevelEngine* lv = live();
+    ASSERT_NE(lv, nullptr) << "step " << step;
+    if (lv->levelClip()->currentLabel() == "FinalPage") break;
+    if (const std::string now = heldKey(*lv); now != held) {
+      held = now;
+      sinceProgress = 0;
+    }
+    ASSERT_LT(sinceProgress++, kPressesPerGain)
+        << "step " << step << ": the hint goes round, " << kPressesPerGain
+        << " presses without a gain; " << screen(*lv) << lastMarks();
+    ASSERT_EQ(run("tap @level/HINT_BTN"), "") << "step " << step;
+    const std::string first = lv->hintShown();
+    const std::string then = lv->hintShown(true);
+    ASSERT_FALSE(first.empty()) << "step " << step << ": the hint marks nothing; " << screen(*lv)
+                                << lastMarks();
+    marks.push_back(std::to_string(step) + ": " + first + (then.empty() ? "" : " then " + then));
+    if (marks.size() > 12) marks.pop_front();
+    // An item's cell is chosen through the panel, scrolled as a player would.
+    const std::string panel = lv->levelClip()->path() + "/PAN_MC/CONT_MC/md";
+    std::string lines =
+        first.rfind(panel, 0) == 0 && first.find('/', panel.size()) == std::string::npos
+            ? "select " + first.substr(panel.size()) + "\nsettle\n"
+            : "tap " + first + "\nsettle\n";
+    if (!then.empty()) lines += "tap " + then + "\nsettle\n";
+    ASSERT_EQ(run(lines), "") << "step " << step << "; " << screen(*lv) << lastMarks();
+  }
+  ASSERT_NE(live(), nullptr);
+  EXPECT_EQ(live()->levelClip()->currentLabel(), "FinalPage")
+      << step << " steps; " << screen(*live()) << lastMarks();
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, HintPlay, ::testing::Values(1, 2, 3),
+                         [](const auto& p) { return "level" + std::to_string(p.param); });
+
+}  // namespace
+}  // namespace gv
