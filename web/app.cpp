@@ -97,9 +97,17 @@ void App::start() {
   if (auto net = network_.interfaces(); net && !net->empty() && !net->front().active)
     recorder_.line(0, "network off");
 #ifdef GV_WEB_SHELL
-  // The page's settings over the defaults; a refused one is named in the log and the defaults
-  // stay, as a settings file's would.
+  // The walkthrough links open the pages this build ships beside the game
+  // (web/walkthrough_pages.py writes walkthrough/level<N>.html); then the page's settings over
+  // them. A refused one is named in the log and what was there stays, as a settings file's would.
   Settings settings;
+  const std::string folder = app_.pageFolder();
+  for (int n = 1; n <= 3; ++n) {
+    const std::string level = std::to_string(n);
+    if (auto err = settings.set("walkthrough_link_" + level,
+                                folder + "walkthrough/level" + level + ".html"))
+      log_.line("settings: " + *err);
+  }
   if (!settingsText_.empty())
     if (auto err = Settings::loadJson(settingsText_, settings)) log_.line("settings: " + *err);
 #ifdef GV_WEB_LEVELS

@@ -35,6 +35,13 @@ EM_JS(char*, js_store_aside, (const char* p, int n, const char* t, int tn), {
 EM_JS(void, js_exit, (), { gvPage.exitScreen(); });
 EM_JS(void, js_open, (const char* p, int n), { gvPage.openLink(UTF8ToString(p, n)); });
 EM_JS(void, js_wake, (int on), { gvPage.keepAwake(on !== 0); });
+EM_JS(char*, js_page_folder, (), {
+  var v = new URL('.', location.href).href;
+  var len = lengthBytesUTF8(v) + 1;
+  var out = _malloc(len);
+  stringToUTF8(v, out, len);
+  return out;
+});
 EM_JS(int, js_online, (), { return navigator.onLine ? 1 : 0; });
 EM_JS(void, js_ad_banner, (int id, int show), { gvPage.adBanner(id, show !== 0); });
 EM_JS(void, js_ad_full, (int id, int rewarded), { gvPage.adFull(id, rewarded !== 0); });
@@ -119,6 +126,10 @@ void LocalStorageStore::setAside(std::string_view name, std::string_view why) {
 void BrowserApp::exit() {
   exited_ = true;
   js_exit();
+}
+
+std::string BrowserApp::pageFolder() const {
+  return taken(js_page_folder());
 }
 
 void BrowserApp::openLink(std::string_view url) {

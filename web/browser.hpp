@@ -51,6 +51,8 @@ class BrowserApp : public AppServices {
   void openLink(std::string_view url) override;
   void keepAwake(bool on) override;
   bool exited() const { return exited_; }
+  // The address of the folder the page was loaded from, ending in '/'.
+  std::string pageFolder() const;
 
  private:
   bool exited_ = false;

@@ -1,9 +1,11 @@
 // A level in a phone browser: the save record through the page lifecycle (hidden, navigated away,
 // reloaded), a damaged record, and the offline pop-up. Taps only at bounds().
 import assert from 'node:assert/strict';
+import { existsSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { describe, test } from 'node:test';
 import {
-  NO_LEVELS, NO_ROOMS, bounds, field, frameNumber, hasLevels, levelArtHas, record, reloadGame,
+  DIST, NO_LEVELS, NO_ROOMS, PHONE, bounds, field, frameNumber, hasLevels, levelArtHas, record, reloadGame,
   setHidden, tap, toLevelSelect, toStartPage, until, useBrowser, waitFrame,
 } from './helpers.mjs';
 
@@ -101,6 +103,29 @@ describe('a level in the browser', { skip: !hasLevels() && NO_LEVELS }, () => {
     await ctx.setOffline(false);
     await until(page, 'pop-up gone', popUp, (v) => v === null);
     assert.equal(await field(page, 'gameInterPause'), 'false');
+    await ctx.close();
+  });
+
+  // The shipped settings turn the next-step hint on; with it off the hint button opens the
+  // level's walkthrough link, by default the page the build ships beside the game. The worker is
+  // kept out, so that the settings the test gives are the ones the page reads.
+  test('with hint_next_step off the hint opens the walkthrough page the build ships', { skip: !rooms && NO_ROOMS }, async () => {
+    const context = await suite.browser.newContext({ ...PHONE, serviceWorkers: 'block' });
+    // settings.json, under the hashed name a release gives it
+    await context.route(/\/settings(\.[0-9a-f]{10})?\.json$/, (r) => r.fulfill({ contentType: 'application/json', body: '{"hint_next_step": false}' }));
+    const { ctx, page } = await suite.open({ context });
+    await playLevel1(page);
+    const [popup] = await Promise.all([ctx.waitForEvent('page'), tap(page, '@level/HINT_BTN')]);
+    await popup.waitForLoadState();
+    assert.equal(popup.url(), suite.server.url + 'walkthrough/level1.html');
+    assert.equal(await popup.evaluate(() => window.opener), null);
+    assert.match(await popup.locator('h1').innerText(), /Level 1/);
+    assert.equal(await field(page, 'hint'), '', 'no mark in the game');
+    const rel = join(DIST, 'release.json');
+    if (existsSync(rel)) {
+      const files = JSON.parse(readFileSync(rel, 'utf8')).files;
+      assert.ok(!files.some((f) => f.startsWith('walkthrough/')), 'the worker precaches only what the page loads');
+    }
     await ctx.close();
   });
 });
