@@ -287,6 +287,17 @@ void LevelEngine::LOADBTN_FUN(const Event&) {
   INITFUN();
   Prop_fun();
   OBJ_ARRANGE_FUN1();
+  // The counters' texts stay what they were until the first counting tick; one that does not
+  // read the continued value (a fresh level Clip shows the art's) is kept out of sight till
+  // then, so that the HUD never shows a score or countdown the game does not hold.
+  for (const auto& [name, value] : {std::pair{"Scoretxt", st_.Score}, {"TimeTxt", st_.TIMECNT}}) {
+    ClipPtr t = child(name);
+    if (!t) continue;
+    std::string shown = t->text.value_or("");
+    if (!t->text)
+      for (const TextField& f : t->symbol().texts) shown += f.text;
+    if (shown != std::to_string(value)) t->setVisible(false);
+  }
 }
 
 void LevelEngine::INITFUN() {
@@ -313,6 +324,7 @@ void LevelEngine::gametimer() {
   if (!pauseFlagsPermit()) return;
   st_.Score += kScoreStep;
   setText(child("Scoretxt"), std::to_string(st_.Score));
+  if (ClipPtr t = child("Scoretxt")) t->setVisible(true);
 }
 
 void LevelEngine::timerFun() {
@@ -320,6 +332,7 @@ void LevelEngine::timerFun() {
   st_.TIMECNT -= 1;
   if (st_.TIMECNT <= 0) st_.TIMECNT = kCountdownStart;
   setText(child("TimeTxt"), std::to_string(st_.TIMECNT));
+  if (ClipPtr t = child("TimeTxt")) t->setVisible(true);
 }
 
 void LevelEngine::REMOVE_LIST() {
