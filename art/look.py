@@ -489,18 +489,20 @@ def hud_symbols(symbols, p="L1_", rooms=4):
         children=[kid("okBtn", p + "Ok", 340, 282)])
 
 
-ANSWER_X, ANSWER_Y, ANSWER_W = 104, 74, 470  # over the close-up's caption line, clear of the window's close button
+# In the HUD bar's free middle, between the counters and the buttons: in every view it covers no
+# caption, no arrow and nothing of the room or close-up.
+ANSWER_X, ANSWER_Y, ANSWER_W, ANSWER_H = 350, 4, 302, 38
 
 
 def answer_symbols(symbols, p):
-    """The answer to a move that changes nothing: one line the logic sets (`answer`, hidden
-    until then) on a band over the close-up's caption line; and the marks of the hint's next
+    """The answer to a move that changes nothing: a line the logic sets (`answer`, hidden until
+    then; a long one on two lines) on a band in the HUD bar; and the marks of the hint's next
     step, four corner brackets round a unit box (-50..50) that the logic fits to the Clip to
     tap. Lines only, so that a tap inside the marks reaches what they mark."""
-    symbols[p + "AnswerBand"] = sym(shapes=[box(0, 0, ANSWER_W, 28, fill="#120d22f0", stroke=GOLD,
+    symbols[p + "AnswerBand"] = sym(shapes=[box(0, 0, ANSWER_W, ANSWER_H, fill="#120d22f0", stroke=GOLD,
                                                 width=2, r=8)])
-    symbols[p + "AnswerText"] = sym(texts=[label("", 10, 5, ANSWER_W - 20, 18, size=13, color=PALE,
-                                                 align="left")])
+    symbols[p + "AnswerText"] = sym(texts=[label("", 8, 2, ANSWER_W - 16, ANSWER_H - 4, size=12,
+                                                 color=PALE, align="left")])
     symbols[p + "Answer"] = sym(children=[kid("band", p + "AnswerBand", 0, 0),
                                           kid("txt", p + "AnswerText", 0, 0)])
     corners = []

@@ -4,6 +4,7 @@
 // Map: the state key, the judging of a tap, the answer line, the next step.
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "engine/level_engine.hpp"
 
@@ -15,8 +16,8 @@ namespace {
 // so that `settle` in a scenario and the solver's settling never wait for an answer to go).
 constexpr double kAnswerMs = 2200;
 constexpr double kAnswerCheckMs = 200;
-// In the room view there is no caption band: the line sits just under the HUD bar.
-constexpr double kRoomAnswerX = 104, kRoomAnswerY = 50;
+// The band holds two short lines: a longer answer breaks at the space nearest its middle.
+constexpr std::size_t kAnswerLineChars = 42;
 
 bool isRoom(std::string_view n) {
   return n.size() > 4 && n.starts_with("Clip") &&
@@ -146,16 +147,19 @@ std::string LevelEngine::answerTo(const Clip& target) {
 void LevelEngine::showAnswer(const std::string& line) {
   ClipPtr a = child("answer");
   if (!a) return;
-  if (st_.GME_TOPCOUNT > 0 || (child("InWind") && child("InWind")->currentLabel() != "empty")) {
-    // The art's place: over the close-up's caption line.
-    const Symbol* level = &GAME_LEVEL->symbol();
-    for (const ChildSpan& c : level->children)
-      if (c.name == "answer" && !c.keys.empty())
-        a->setPosition(c.keys.front().t.x, c.keys.front().t.y);
-  } else {
-    a->setPosition(kRoomAnswerX, kRoomAnswerY);
+  // The art's place in every view (the HUD bar's free middle, where it covers no caption, no
+  // arrow and nothing of the room), on two lines when it is long.
+  std::string shown = line;
+  if (shown.size() > kAnswerLineChars) {
+    std::size_t best = std::string::npos;
+    for (std::size_t i = 0; i < shown.size(); ++i)
+      if (shown[i] == ' ' && (best == std::string::npos ||
+                              std::abs(static_cast<double>(i) - shown.size() / 2.0) <
+                                  std::abs(static_cast<double>(best) - shown.size() / 2.0)))
+        best = i;
+    if (best != std::string::npos) shown[best] = '\n';
   }
-  setText(childOf(a, "txt"), line);
+  setText(childOf(a, "txt"), shown);
   a->setVisible(true);
   playSound1("answer");
   answerUntil_ = platform().scheduler.nowMs() + kAnswerMs;
@@ -174,7 +178,9 @@ std::string LevelEngine::answerShown() const {
   ClipPtr a = child("answer");
   if (!a || !a->visible()) return {};
   ClipPtr t = childOf(a, "txt");
-  return t && t->text ? *t->text : std::string();
+  std::string line = t && t->text ? *t->text : std::string();
+  std::replace(line.begin(), line.end(), '\n', ' ');
+  return line;
 }
 
 // --- the next step ----------------------------------------------------------------------------
