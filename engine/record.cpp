@@ -146,8 +146,7 @@ int roomOfLabel(const std::string& s) {
 }
 
 std::size_t spotsOf(const LevelConfig& c, int room) {
-  const auto ri = static_cast<std::size_t>(room - 1);
-  return ri < c.spots.size() ? static_cast<std::size_t>(c.spots[ri]) : 0;
+  return static_cast<std::size_t>(c.spotsIn(room));
 }
 
 auto ints(int lo, int hi) {
@@ -202,7 +201,7 @@ constexpr RecordKey kKeys[] = {
     {.name = "Folwercount", .sync = [](RecordSync& s, LevelState& st, const LevelConfig&, int) {
        s.number(st.Folwercount, 0, 1000000); }},
     {.name = "TIMECNT", .sync = [](RecordSync& s, LevelState& st, const LevelConfig&, int) {
-       s.number(st.TIMECNT, 1, 480); }},
+       s.number(st.TIMECNT, 1, kCountdownStart); }},
     {.name = "Score", .sync = [](RecordSync& s, LevelState& st, const LevelConfig&, int) {
        s.number(st.Score, 0, 2000000000); }},
     {.name = "HIT_ARR", .sync = [](RecordSync& s, LevelState& st, const LevelConfig& c, int) {
@@ -325,9 +324,8 @@ void LevelEngine::startState() {
   st_.COMPLETE_ARR.assign(static_cast<std::size_t>(c.rooms), {});
   for (int r = 1; r <= c.rooms; ++r) {
     const auto ri = static_cast<std::size_t>(r - 1);
-    const int k = ri < c.spots.size() ? c.spots[ri] : 0;
     auto& row = st_.COMPLETE_ARR[ri];
-    row.assign(static_cast<std::size_t>(k), 0);
+    row.assign(static_cast<std::size_t>(c.spotsIn(r)), 0);
     if (ri < c.completeStart.size())
       for (std::size_t s = 0; s < row.size() && s < c.completeStart[ri].size(); ++s)
         row[s] = c.completeStart[ri][s] ? 1 : 0;
@@ -422,9 +420,7 @@ std::string LevelEngine::checkRecord(const Json& rec) const {
     if (!readKey(k, *it, probe, why)) return why;
   }
   // The open spot must exist in the saved room.
-  const auto ri = static_cast<std::size_t>(probe.CFRAME - 1);
-  const int k = ri < cfg_->spots.size() ? cfg_->spots[ri] : 0;
-  if (probe.GME_TOPCOUNT > k)
+  if (probe.GME_TOPCOUNT > cfg_->spotsIn(probe.CFRAME))
     return "GME_TOPCOUNT " + std::to_string(probe.GME_TOPCOUNT) + " is no spot of room " +
            std::to_string(probe.CFRAME);
   return {};
