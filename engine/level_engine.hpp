@@ -84,8 +84,8 @@ class LevelEngine : public LevelController {
   // A new game: the state reset, the countdown restarted, the score 0, the record cleared.
   void newGame();
   // The record as SAVE_FUN writes it; a record's faults (empty when it is usable).
-  nlohmann::ordered_json recordJson() const;
-  std::string checkRecord(const nlohmann::ordered_json& rec) const;
+  nlohmann::ordered_json recordJson() const override;
+  std::string checkRecord(const nlohmann::ordered_json& rec) const override;
   LocalStore& store() { return LEVEL_SO; }
 
   // --- lifecycle ---

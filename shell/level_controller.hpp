@@ -37,6 +37,10 @@ class LevelController {
   virtual std::optional<int> complete(int room, int spot) const = 0;  // COMPLETE_ARR<room>[spot]
   virtual int score() const = 0;
   virtual int countdown() const = 0;
+  // For the soak's checks: the record a save would write now, and why a record would not
+  // continue (empty when it would).
+  virtual Json recordJson() const = 0;
+  virtual std::string checkRecord(const Json& record) const = 0;
 };
 
 // The port the shell hands a controller when it makes one: the few operations a level needs of

@@ -1,6 +1,6 @@
 // The sandbox's world (stage, clock, quiet services, the shell) and the player's moves on it.
-// Taps, `select` and settling follow the scenario runner's rules, so that the steps the search
-// prints replay the same way as scenario lines.
+// Taps, `select` and settling are the probe's (shell/probe.hpp), as in a scenario, so that the
+// steps the search prints replay the same way as scenario lines.
 #include "solver/sandbox.hpp"
 
 #include <algorithm>
@@ -10,14 +10,11 @@
 #include "platform/scheduler.hpp"
 #include "platform/stage.hpp"
 #include "shell/main_class.hpp"
+#include "shell/probe.hpp"
 
 namespace gv::solver {
 
 namespace {
-
-using Micros = Scheduler::Micros;
-constexpr Micros kSettleLimit = 60'000'000;  // 60 s of game time, as `settle`
-constexpr int kMaxScrollTaps = 64;
 
 class QuietLog : public Log {
  public:
@@ -75,64 +72,12 @@ class NoAds : public AdService {
   std::unique_ptr<RewardedVideo> createRewarded() override { return nullptr; }
 };
 
-Rect intersect(const Rect& a, const Rect& b) {
-  const double x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-  const double x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
-  if (x1 <= x0 || y1 <= y0) return {};
-  return {x0, y0, x1 - x0, y1 - y0};
-}
-
-bool contains(const Rect& outer, const Rect& inner) {
-  constexpr double kSlack = 0.5;
-  return inner.x >= outer.x - kSlack && inner.y >= outer.y - kSlack &&
-         inner.x + inner.w <= outer.x + outer.w + kSlack &&
-         inner.y + inner.h <= outer.y + outer.h + kSlack;
-}
-
-// What a Clip draws itself on its current frame (not its children), in stage space.
-Rect ownContentBounds(const Clip& clip) {
-  const Matrix m = clip.globalMatrix();
-  const int f = clip.currentFrame();
-  bool any = false;
-  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  auto grow = [&](double x, double y) {
-    const Point p = m.apply({x, y});
-    if (!any) {
-      x0 = x1 = p.x;
-      y0 = y1 = p.y;
-      any = true;
-      return;
-    }
-    x0 = std::min(x0, p.x);
-    x1 = std::max(x1, p.x);
-    y0 = std::min(y0, p.y);
-    y1 = std::max(y1, p.y);
-  };
-  auto box = [&](double x, double y, double w, double h) {
-    grow(x, y);
-    grow(x + w, y);
-    grow(x, y + h);
-    grow(x + w, y + h);
-  };
-  for (const auto& s : clip.symbol().shapes) {
-    if (f < s.from || f > s.to) continue;
-    if (s.kind == ShapeKind::Line || s.kind == ShapeKind::Polygon) {
-      for (const auto& p : s.points) grow(p.x, p.y);
-    } else {
-      box(s.x, s.y, s.w, s.h);
-    }
-  }
-  for (const auto& t : clip.symbol().texts)
-    if (f >= t.from && f <= t.to) box(t.x, t.y, t.w, t.h);
-  if (!any) return {};
-  return {x0, y0, x1 - x0, y1 - y0};
-}
-
 }  // namespace
 
 struct Sandbox::World {
   explicit World(const Library& lib) : stage(lib, log), scheduler(stage, lib.fps) {}
   ~World() {
+    probe.attach(nullptr);
     if (shell) stage.step([&] { shell.reset(); });
   }
   World(const World&) = delete;
@@ -148,6 +93,8 @@ struct Sandbox::World {
   NetworkOn network;
   NoAds ads;
   std::unique_ptr<MainClass> shell;  // destroyed first
+  std::unique_ptr<ShellView> view;
+  Probe probe{stage, scheduler};
 };
 
 Sandbox::Sandbox(const Library& lib, LevelFactory factory, int level)
@@ -177,6 +124,8 @@ std::string Sandbox::open(const Json* record) {
   const std::string storeName = "Adv-Gloamveil-Game_0" + std::to_string(level_);
   if (record) w_->store.records[storeName] = *record;
   w_->shell = std::make_unique<MainClass>(w_->platform(), Settings{}, factory_);
+  w_->view = std::make_unique<ShellView>(*w_->shell);
+  w_->probe.attach(w_->view.get());
   w_->shell->start();
   if (auto err = settle(); !err.empty()) return "the loader: " + err;
   // The level select's unlock prompts are the shell's, not the level's: open the level directly.
@@ -199,44 +148,18 @@ std::string Sandbox::open(const Json* record) {
 }
 
 Rect Sandbox::visibleArea(const Clip& c) const {
-  for (const Clip* p = &c; p; p = p->parent())
-    if (!p->visible()) return {};
-  if (!w_) return {};
-  return intersect(c.stageBounds(), {0, 0, w_->stage.width(), w_->stage.height()});
+  if (!w_ || !w_->probe.hiddenBecause(c).empty()) return {};
+  return w_->probe.visibleArea(c);
 }
 
 std::string Sandbox::settle() {
   if (!w_) return "no app";
-  Scheduler& s = w_->scheduler;
-  const Micros start = s.now();
-  auto busy = [&]() -> bool {
-    if (s.oneShotPending() || s.tweensActive()) return true;
-    const ClipPtr& r = w_->stage.root();
-    if (!r) return false;
-    std::vector<const Clip*> walk{r.get()};
-    while (!walk.empty()) {
-      const Clip* c = walk.back();
-      walk.pop_back();
-      if (c->playing() && c->hasAnyFrameAction()) return true;
-      for (const auto& k : c->children()) walk.push_back(k.get());
-    }
-    return false;
-  };
-  while (busy()) {
-    if (s.now() - start >= kSettleLimit) return "still busy after 60 s of game time";
-    const auto due = s.nextDue();
-    if (!due) return "busy with nothing due";
-    s.advanceTo(std::max(*due, s.now()));
-    ++settles_;
-  }
-  return {};
+  return w_->probe.settle([this] { ++settles_; });
 }
 
 std::string Sandbox::tapAt(Point p) {
   if (!w_) return "no app";
-  ++taps_;
-  w_->stage.press(p);
-  w_->stage.release(p);
+  press(p);
   return settle();
 }
 
@@ -247,33 +170,15 @@ std::string Sandbox::tap(const Clip& c) {
 }
 
 std::string Sandbox::select(int item) {
-  LevelEngine* lv = level();
-  if (!lv) return "no live level";
-  ClipPtr pan = lv->levelClip()->child("PAN_MC");
-  ClipPtr cont = pan ? pan->child("CONT_MC") : nullptr;
-  ClipPtr cell = cont ? cont->child("md" + std::to_string(item)) : nullptr;
-  if (!cell) return "no md" + std::to_string(item) + " in the panel";
-  const Rect stageRect{0, 0, w_->stage.width(), w_->stage.height()};
-  Rect area = ownContentBounds(*pan);
-  if (area.empty()) area = stageRect;
-  area = intersect(area, stageRect);
-  if (area.empty()) return "the panel is off screen";
-  for (int scrolls = 0;; ++scrolls) {
-    const Rect b = cell->stageBounds();
-    if (b.empty() || !cell->visible()) return "md" + std::to_string(item) + " is hidden";
-    if (contains(area, b)) {
-      ++taps_;
-      w_->stage.press(b.centre());
-      w_->stage.release(b.centre());
-      return {};
-    }
-    if (scrolls >= kMaxScrollTaps) return "md" + std::to_string(item) + " does not scroll in";
-    const bool below = b.y + b.h > area.y + area.h;
-    ClipPtr arrow = pan->child(below ? "Up_Arr" : "Down_Arr");
-    if (!arrow) return "no panel arrow";
-    if (auto err = tap(*arrow); !err.empty()) return err;
-    if (cell->stageBounds().y == b.y) return "md" + std::to_string(item) + " does not scroll";
-  }
+  if (!w_) return "no app";
+  return w_->probe.select(
+      item, [this](Point p) { press(p); }, [this] { return settle(); });
+}
+
+void Sandbox::press(Point p) {
+  ++taps_;
+  w_->stage.press(p);
+  w_->stage.release(p);
 }
 
 }  // namespace gv::solver

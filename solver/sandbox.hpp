@@ -61,6 +61,7 @@ class Sandbox {
 
  private:
   struct World;
+  void press(Point p);  // a finger down and up, unsettled
   const Library& lib_;
   LevelFactory factory_;
   int level_;

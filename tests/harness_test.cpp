@@ -389,6 +389,8 @@ class TestLevel : public LevelController {
   }
   int score() const override { return 42; }
   int countdown() const override { return 480; }
+  Json recordJson() const override { return Json::object(); }
+  std::string checkRecord(const Json&) const override { return {}; }
 
  private:
   ClipPtr cont_;

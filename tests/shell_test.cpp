@@ -58,6 +58,8 @@ class RecordingLevel : public LevelController {
   std::optional<int> complete(int, int) const override { return std::nullopt; }
   int score() const override { return 0; }
   int countdown() const override { return 480; }
+  Json recordJson() const override { return Json::object(); }
+  std::string checkRecord(const Json&) const override { return {}; }
   const ClipPtr& clip() const { return clip_; }
 
  private:

@@ -375,9 +375,7 @@ std::string runField(Session& s, const Command& c) {
   App* app = s.app();
   if (!app) return "expected field " + c.word + ", found no app started";
   if (!app->hasShell()) return "expected field " + c.word + ", found no shell";
-  auto v = app->field(c.word);
-  if (!v)
-    if (auto* live = app->liveLevel()) v = live->field(c.word);
+  const auto v = s.probe().field(c.word);
   if (!v)
     return "expected field " + c.word + ", found no such field in the shell" +
            (app->liveLevel() ? " or the live level" : " (no live level)");

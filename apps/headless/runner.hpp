@@ -17,21 +17,13 @@
 #include "platform/headless/headless.hpp"
 #include "platform/settings.hpp"
 #include "shell/level_controller.hpp"
+#include "shell/probe.hpp"
 
 namespace gv::harness {
 
-// What the runner needs of a running app. Destroying it ends the run: everything it registered
-// on the device stops with it.
-class App {
- public:
-  virtual ~App() = default;
-  // False for a session without a shell: checks of shell fields then report "no shell".
-  virtual bool hasShell() const = 0;
-  // A shell field by its own name, as text.
-  virtual std::optional<std::string> field(std::string_view name) const = 0;
-  // The level controller that is live, or null.
-  virtual LevelController* liveLevel() const = 0;
-};
+// What the runner needs of a running app: what the probe reads of it (shell/probe.hpp).
+// Destroying it ends the run: everything it registered on the device stops with it.
+class App : public AppView {};
 
 // Creates and starts an app on the device (`start`, and again on `restart`).
 using AppFactory = std::function<std::unique_ptr<App>(headless::Device&, const Settings&)>;

@@ -18,12 +18,10 @@ namespace gv::harness {
 std::string quote(std::string_view s);
 std::string num(double v);
 std::string list(const std::vector<int>& v);
-std::string rectText(const Rect& r);
 
 class Session {
  public:
   using Micros = Scheduler::Micros;
-  static constexpr Micros kSettleLimit = 60'000'000;  // 60 s of game time
 
   Session(const Library& lib, const std::filesystem::path& store, const RunOptions& opts);
   ~Session();
@@ -41,19 +39,18 @@ class Session {
 
   // `start` and `restart`: a new run of the app on this device.
   std::string startApp(bool restart);
-  // The live level, or why there is none.
-  std::string needLevel(LevelController*& out) const;
-
-  // Paths: the shortcuts expanded, then resolved child by child from the main timeline.
-  std::string expand(const std::string& path, std::string& out) const;
-  std::string resolve(const std::string& path, ClipPtr& out) const;
-  Rect visibleArea(const Clip& c) const;
-  // Why a Clip shows nothing on screen, or empty when it does.
-  std::string hiddenBecause(const Clip& c) const;
+  // What the checks read: paths, fields, areas, "settled" (shell/probe.hpp).
+  const Probe& probe() const { return probe_; }
+  std::string needLevel(LevelController*& out) const { return probe_.needLevel(out); }
+  std::string resolve(const std::string& path, ClipPtr& out) const {
+    return probe_.resolve(path, out);
+  }
+  Rect visibleArea(const Clip& c) const { return probe_.visibleArea(c); }
+  std::string hiddenBecause(const Clip& c) const { return probe_.hiddenBecause(c); }
 
   // Time.
   void advanceTo(Micros target);
-  std::string busy() const;
+  std::string busy() const { return probe_.busy(); }
   std::string settle();
 
   // Input.
@@ -70,6 +67,7 @@ class Session {
   Settings settings_;
   headless::Device d_;
   std::unique_ptr<App> app_;  // destroyed before the device
+  Probe probe_;               // attached to app_ while it runs
   bool lateDone_ = false;
 };
 

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <ostream>
@@ -24,7 +25,6 @@
 
 #include "apps/headless/session.hpp"
 #include "apps/headless/shell_app.hpp"
-#include "engine/level_engine.hpp"
 
 namespace gv::harness {
 
@@ -108,10 +108,7 @@ class Player {
     return {};
   }
 
-  LevelEngine* engine() const {
-    App* app = session_.app();
-    return app ? dynamic_cast<LevelEngine*>(app->liveLevel()) : nullptr;
-  }
+  LevelController* level() const { return session_.probe().liveLevel(); }
 
   bool foreground = true;
 
@@ -124,7 +121,7 @@ class Player {
     if (foreground && !d.stage.gate() && busy.empty())
       return Finding{
           "gate", "the input gate is closed with nothing pending", {"settle", "expect gate on"}};
-    LevelEngine* e = engine();
+    LevelController* e = level();
     if (!e || !busy.empty()) return std::nullopt;
     if (auto f = checkPanel(*e)) return f;
     // What the level would save now must load again, or the next Continue loses the game.
@@ -146,11 +143,10 @@ class Player {
   }
 
   // The panel agrees with the item table: each held item once, its cell in its slot.
-  std::optional<Finding> checkPanel(LevelEngine& e) {
+  std::optional<Finding> checkPanel(const LevelController& e) {
     const std::vector<int> held = e.inventory();
-    const int total = e.state().GAME_Total;
-    ClipPtr cont = e.levelClip() ? e.levelClip()->child("PAN_MC") : nullptr;
-    cont = cont ? cont->child("CONT_MC") : nullptr;
+    const int total = std::atoi(e.field("GAME_Total").value_or("0").c_str());
+    const ClipPtr cont = session_.probe().find("@panel");
     if (!cont) return std::nullopt;
     for (std::size_t p = 0; p < held.size(); ++p) {
       const int n = held[p];
@@ -279,7 +275,7 @@ Generated nextEvent(Rng& rng, Player& pl, int level) {
         {"tap " + std::to_string(rng.below(800)) + " " + std::to_string(rng.below(480)), pause()}};
   if (r < 760) {
     // Only where a player could select: a panel that scrolls needs the gate open and still.
-    LevelEngine* e = pl.engine();
+    const LevelController* e = pl.level();
     if (e && !e->inventory().empty() && d.stage.gate() && s.busy().empty()) {
       const auto held = e->inventory();
       return {{"select " +
@@ -331,22 +327,23 @@ std::optional<Finding> continueCheck(Player& pl, int level, Journal& j, long n, 
   runLine("restart");
   pl.foreground = true;
   for (const auto& l : toStartPage(level)) runLine(l);
-  LevelEngine* e = pl.engine();
-  if (!e || saved.empty()) {
+  const Probe& probe = pl.session().probe();
+  if (!pl.level() || saved.empty()) {
     runLine("tap @level/play_btn");
     return std::nullopt;
   }
-  ClipPtr load = e->levelClip() ? e->levelClip()->child("loadbtn") : nullptr;
+  const ClipPtr load = probe.find("@level/loadbtn");
   if (!load || load->currentFrame() != 1) {
     // The record in the store was written by this level; only a finished level offers none.
     return std::nullopt;
   }
   runLine("tap @level/loadbtn");
-  e = pl.engine();
+  const LevelController* e = pl.level();
   if (!e) return Finding{"continue", "Continue left no live level", {"expect field CFRAME 1"}};
   // A game saved with the exit door open goes on to the final page, which starts the level
   // anew (keeping the score): there is nothing left to compare.
-  if (e->levelClip() && e->levelClip()->currentLabel() == "FinalPage") return std::nullopt;
+  if (const ClipPtr page = probe.find("@level"); page && page->currentLabel() == "FinalPage")
+    return std::nullopt;
   const Json now = e->recordJson();
   for (const auto& [key, value] : saved.items()) {
     // Placeholders of Clips by name, refreshed at every save.
