@@ -90,12 +90,37 @@ App::App(Library lib, Options options)
       recorder_(options.record),
       settingsText_(std::move(options.settings)) {}
 
-App::~App() = default;
+App::~App() {
+  probe_.attach(nullptr);
+}
 
-void App::start() {
-  recorder_.line(0, "start");
+// What the session starts with, as setup lines: the page's settings, the advert answers and the
+// network, so that the replay does not depend on the harness's defaults.
+void App::recordSetup() {
+  if (!recorder_.on()) return;
+#ifdef GV_WEB_SHELL
+  Settings taken;
+  if (!settingsText_.empty() && !Settings::loadJson(settingsText_, taken)) {
+    const Json j = Json::parse(settingsText_, nullptr, false);
+    for (const auto& [key, value] : j.items())
+      recorder_.setting(key, value.is_boolean() ? (value.get<bool>() ? "true" : "false")
+                                                : value.get<std::string>());
+  }
+#endif
+  // The house adverts are always offered and always fill. The player's answer to one (its close,
+  // the reward of a video) only ever reaches the shell's log, so the simulated service's own
+  // timing of those replays to the same game.
+  for (const char* line :
+       {"ads service ready", "ads interstitial fill", "ads rewarded fill", "ads banner fill"})
+    recorder_.line(0, line);
+  // Before start, so that the replayed app starts offline too.
   if (auto net = network_.interfaces(); net && !net->empty() && !net->front().active)
     recorder_.line(0, "network off");
+  recorder_.line(0, "start");
+}
+
+void App::start() {
+  recordSetup();
 #ifdef GV_WEB_SHELL
   // The walkthrough links open the pages this build ships beside the game
   // (web/walkthrough_pages.py writes walkthrough/level<N>.html); then the page's settings over
@@ -122,6 +147,8 @@ void App::start() {
   shell_ = std::make_unique<MainClass>(
       Platform{stage_, scheduler_, log_, sound_, store_, app_, network_, ads_}, settings,
       std::move(levels));
+  shellView_ = std::make_unique<ShellView>(*shell_);
+  probe_.attach(shellView_.get());
   shell_->start();
 #else
   stage_.step([&] { stage_.setRoot(stage_.instantiate(lib_.root, "root")); });
@@ -150,7 +177,7 @@ void App::pump() {
     const Press in = queue_.front();
     queue_.erase(queue_.begin());
     if (in.down) {
-      recorder_.press(nowMs(), stage_, in.p);
+      recorder_.press(nowMs(), probe_, in.p);
       stage_.press(in.p);
       pendingTap_ = true;
     } else {
@@ -194,6 +221,7 @@ void App::notice(PageNotice what, int arg) {
       stage_.step([&] { ads_.pageEvent(arg, HouseAds::PageEvent::Closed); });
       return;
     case PageNotice::AdRewarded:
+      recorder_.comment("advert rewarded");
       stage_.step([&] { ads_.pageEvent(arg, HouseAds::PageEvent::Rewarded); });
       return;
   }
@@ -229,100 +257,34 @@ void App::frame(double pageMs, double sx, double sy, bool shown, bool blank) {
   if (shown && stage_.root()) renderer_.draw(*stage_.root(), sx, sy);
 }
 
-ClipPtr App::levelClip() const {
-#ifdef GV_WEB_SHELL
-  if (!shell_) return nullptr;
-  const int n = shell_->LEVEL_NUM;
-  const ClipPtr* held[] = {&shell_->GAME_MC_SUB_LEVEL1, &shell_->GAME_MC_SUB_LEVEL2,
-                           &shell_->GAME_MC_SUB_LEVEL3};
-  if (n < 1 || n > 3) return nullptr;
-  if (*held[n - 1] && (*held[n - 1])->onStage()) return *held[n - 1];
-  return stage_.resolve("StartGameMc/MainGameMc" + std::to_string(n));
-#else
-  return nullptr;
-#endif
-}
-
-// Paths as in the scenario language: from the main timeline, or from @level, @room or @panel.
-ClipPtr App::resolve(std::string_view path) const {
-  if (path.empty() || path.front() != '@') return stage_.resolve(path);
-  const std::size_t slash = std::min(path.find('/'), path.size());
-  const std::string_view head = path.substr(0, slash);
-  std::string_view rest = path.substr(slash);
-  ClipPtr base = levelClip();
-  if (!base) return nullptr;
-  if (head == "@room") {
-    const auto frame = query(Query::Field, "CFRAME");
-    if (frame.empty() || frame == "null") return nullptr;
-    const auto cframe = Json::parse(frame, nullptr, false);
-    if (!cframe.is_string()) return nullptr;
-    base = base->child("Clip" + cframe.get<std::string>());
-  } else if (head == "@panel") {
-    base = base->child("PAN_MC");
-    if (base) base = base->child("CONT_MC");
-  } else if (head != "@level") {
-    return nullptr;
-  }
-  while (base && !rest.empty()) {
-    if (rest.front() == '/') {
-      rest.remove_prefix(1);
-      continue;
-    }
-    const std::size_t j = std::min(rest.find('/'), rest.size());
-    base = base->child(rest.substr(0, j));
-    rest.remove_prefix(j);
-  }
-  return base;
-}
-
-// As the scenario's `settle` sees it: no one-shot timer or tween pending, and no Clip with a frame
-// action still playing.
-bool App::settled() const {
-  if (scheduler_.oneShotPending() || scheduler_.tweensActive()) return false;
-  if (!stage_.root()) return true;
-  std::vector<const Clip*> walk{stage_.root().get()};
-  while (!walk.empty()) {
-    const Clip* c = walk.back();
-    walk.pop_back();
-    if (c->playing() && c->hasAnyFrameAction()) return false;
-    for (const ClipPtr& k : c->children()) walk.push_back(k.get());
-  }
-  return true;
-}
-
 std::string App::query(Query what, std::string_view arg) const {
   switch (what) {
     case Query::Bounds: {
-      const ClipPtr c = resolve(arg);
+      const ClipPtr c = probe_.find(std::string(arg));
       if (!c || !c->onStage()) return "null";
-      const Rect r = visibleArea(stage_, *c);
+      const Rect r = probe_.visibleArea(*c);
       if (r.empty()) return "null";
       return Json{{"x", r.x}, {"y", r.y}, {"w", r.w}, {"h", r.h}}.dump();
     }
     case Query::Frame: {
-      const ClipPtr c = resolve(arg);
+      const ClipPtr c = probe_.find(std::string(arg));
       if (!c) return "null";
       const std::string label = c->currentLabel();
       return label.empty() ? std::to_string(c->currentFrame()) : jsonText(label);
     }
     case Query::FrameNumber: {
-      const ClipPtr c = resolve(arg);
+      const ClipPtr c = probe_.find(std::string(arg));
       return c ? std::to_string(c->currentFrame()) : "null";
     }
     case Query::Field: {
-#ifdef GV_WEB_SHELL
-      if (!shell_) return "null";
-      if (auto v = shell_->field(arg)) return jsonText(*v);
-      if (const LevelController* level = shell_->liveLevel())
-        if (auto v = level->field(arg)) return jsonText(*v);
-#endif
-      return "null";
+      const auto v = probe_.field(arg);
+      return v ? jsonText(*v) : "null";
     }
     case Query::Record:
       return recorder_.on() ? jsonText(recorder_.script(nowMs())) : "null";
     case Query::Level: {
 #ifdef GV_WEB_SHELL
-      const LevelController* level = shell_ ? shell_->liveLevel() : nullptr;
+      const LevelController* level = probe_.liveLevel();
       if (!level) return "null";
       Json j{{"inventory", level->inventory()},
              {"score", level->score()},
@@ -355,18 +317,20 @@ std::string App::query(Query what, std::string_view arg) const {
 #endif
     }
     case Query::Panel: {
-      // The inventory panel's own frame: the column in which its cells can be tapped.
-      const ClipPtr pan = resolve("@level/PAN_MC");
-      if (!pan || !pan->onStage()) return "null";
-      const Rect r = ownArea(stage_, *pan);
-      if (r.empty()) return "null";
+      // The column in which the panel's cells can be tapped, as `select` sees it.
+      Rect r;
+      if (!probe_.panelArea(r).empty()) return "null";
       return Json{{"x", r.x}, {"y", r.y}, {"w", r.w}, {"h", r.h}}.dump();
     }
     case Query::Status:
-      return Json{{"gameMs", gameMs_},       {"gate", stage_.gate()},
-                  {"settled", settled()},    {"frames", frames_},
-                  {"art", artWhole_},        {"primitives", renderer_.primitives()},
-                  {"exited", app_.exited()}, {"shell", static_cast<bool>(shell_)},
+      return Json{{"gameMs", gameMs_},
+                  {"gate", stage_.gate()},
+                  {"settled", probe_.settled()},
+                  {"frames", frames_},
+                  {"art", artWhole_},
+                  {"primitives", renderer_.primitives()},
+                  {"exited", app_.exited()},
+                  {"shell", static_cast<bool>(shell_)},
 #ifdef GV_WEB_LEVELS
                   {"levels", true}}
 #else

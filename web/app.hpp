@@ -11,6 +11,7 @@
 #include "platform/scheduler.hpp"
 #include "platform/services.hpp"
 #include "platform/stage.hpp"
+#include "shell/probe.hpp"
 #include "web/browser.hpp"
 #include "web/recorder.hpp"
 #include "web/render.hpp"
@@ -77,11 +78,9 @@ class App {
   };
   void start();
   bool makeTables();  // one level's; false once all are made
+  void recordSetup();
   void pump();
   double nowMs() const { return static_cast<double>(gameMs_); }
-  ClipPtr resolve(std::string_view path) const;
-  ClipPtr levelClip() const;
-  bool settled() const;
 
   Library lib_;
   ConsoleLog log_;
@@ -98,6 +97,8 @@ class App {
   std::shared_ptr<LevelTables> tables_;
   int tablesMade_ = 0;
   std::unique_ptr<MainClass> shell_;
+  std::unique_ptr<ShellView> shellView_;
+  Probe probe_{stage_, scheduler_};  // what the test interface and the recorder read
   std::string restArt_;
   std::vector<std::string_view> artSections_;
   std::size_t artRead_ = 0;

@@ -1,12 +1,13 @@
-// Records a browser session as a scenario script that `gloamveil script` replays headless: taps as
-// the paths of the Clips they hit, keys, lifecycle and network events, with the game-clock waits
-// between them.
+// Records a browser session as a scenario script that `gloamveil script` replays headless: the
+// page's settings and advert answers as setup lines, then taps as the lines the probe gives for
+// them (shell/probe.hpp: `select N`, `tap PATH` or `tap X Y`, each checked to replay to the same
+// target), keys, lifecycle and network events, with the game-clock waits between them.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "platform/stage.hpp"
+#include "shell/probe.hpp"
 
 namespace gv::web {
 
@@ -18,9 +19,11 @@ class Recorder {
   // nowMs: the game clock. Lines are written only when recording.
   void line(double nowMs, std::string_view command);
   void comment(std::string_view text);
-  // A finger down at a stage point, before it is delivered: finds a path that replays to the
-  // same target. It is written as a tap when the finger comes up on that target.
-  void press(double nowMs, const Stage& stage, Point p);
+  // A setting the page's game runs with, as a `settings` line (before `start`).
+  void setting(std::string_view key, std::string_view value);
+  // A finger down at a stage point, before it is delivered: the line that replays it. It is
+  // written when the finger comes up with a click.
+  void press(double nowMs, const Probe& probe, Point p);
   void release(bool clicked);
   // The script so far, with a closing wait up to nowMs.
   std::string script(double nowMs) const;
@@ -34,10 +37,5 @@ class Recorder {
   std::string text_;
   long long lastMs_ = 0;
 };
-
-// The visible part of a Clip on the stage (its bounds cut to the stage), empty if none.
-Rect visibleArea(const Stage& stage, const Clip& c);
-// The same for what the Clip draws itself, without its children.
-Rect ownArea(const Stage& stage, const Clip& c);
 
 }  // namespace gv::web

@@ -57,7 +57,10 @@ describe('recorded sessions', { skip: (!hasShell() && NO_SHELL) || (!existsSync(
     await ctx.close();
 
     const lines = end.script.split('\n');
-    assert.equal(lines[0], 'start');
+    // The page's settings, advert answers and network come first, as setup lines, then start.
+    const start = lines.indexOf('start');
+    assert.ok(start >= 0, end.script);
+    for (const l of lines.slice(0, start)) assert.match(l, /^(settings|ads|network) /, end.script);
     assert.ok(lines.includes('tap level_ad/levelYes'), end.script);
     assert.ok(lines.includes('key back'), end.script);
     const checks = [
