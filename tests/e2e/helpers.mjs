@@ -174,6 +174,22 @@ export async function settle(page) {
   await until(page, 'settle', status, (s) => s.settled, 60000);
 }
 
+// A scenario script's lines: one command a line; '#' starts a comment outside quotes; texts in
+// double quotes.
+export function parseScenario(text) {
+  const out = [];
+  text.split('\n').forEach((raw, i) => {
+    const words = [];
+    const re = /"([^"]*)"|(#.*$)|(\S+)/g;
+    for (let m; (m = re.exec(raw));) {
+      if (m[2] !== undefined) break;
+      words.push(m[1] !== undefined ? { text: m[1] } : m[3]);
+    }
+    if (words.length) out.push({ line: i + 1, words });
+  });
+  return out;
+}
+
 // A finger on a Clip, once the gate lets it through and it shows on the page.
 export async function touch(page, path) {
   await dismissAdverts(page);
@@ -181,6 +197,23 @@ export async function touch(page, path) {
   const b = await until(page, `bounds of ${path}`, (p) => bounds(p, path), (v) => v !== null);
   await page.touchscreen.tap(b.x + b.width / 2, b.y + b.height / 2);
   await frames(page, 2);
+}
+
+const inside = (a, b) => b.x >= a.x - 0.5 && b.y >= a.y - 0.5 && b.x + b.width <= a.x + a.width + 0.5 &&
+  b.y + b.height <= a.y + a.height + 0.5;
+
+// `select N` as a player does it: scrolls the panel with its arrows until the cell lies in the
+// panel's column, then taps it.
+export async function select(page, n) {
+  for (let taps = 0; taps < 40; taps++) {
+    await dismissAdverts(page);
+    const cell = await until(page, `cell md${n}`, (p) => bounds(p, '@panel/md' + n), (v) => v !== null);
+    const area = (await page.evaluate(() => window.gloamveil.panel())) ?? cell;
+    if (inside(area, cell)) return touch(page, '@panel/md' + n);
+    await touch(page, cell.y + cell.height > area.y + area.height ? '@level/PAN_MC/Up_Arr' : '@level/PAN_MC/Down_Arr');
+    await settle(page);
+  }
+  throw new Error(`md${n} never scrolled into the panel`);
 }
 
 export async function waitFrame(page, path, want, timeoutMs = 10000) {

@@ -8,8 +8,8 @@ import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, test } from 'node:test';
 import {
-  NO_LEVELS, NO_ROOMS, PHONE, ROOT, bounds, dismissAdverts, field, frame, frameNumber, hasLevels, levelArtHas,
-  setHidden, settle, status, touch, until, useBrowser,
+  NO_LEVELS, NO_ROOMS, PHONE, ROOT, field, frame, frameNumber, hasLevels, levelArtHas, parseScenario,
+  select, setHidden, settle, status, touch, until, useBrowser,
 } from './helpers.mjs';
 
 const script = (n) => join(ROOT, 'scenarios', `walkthrough-level${n}.scn`);
@@ -19,38 +19,7 @@ const skipLevel = (n) => (!levelArtHas(n, 'a1') && `level ${n}'s rooms are not i
   (!existsSync(script(n)) && `no level ${n} walkthrough in scenarios/`);
 const skip = (!hasLevels() && NO_LEVELS) || (!levelArtHas(1, 'a1') && NO_ROOMS);
 
-// One command a line; '#' starts a comment outside quotes; texts in double quotes.
-function parseScenario(text) {
-  const out = [];
-  text.split('\n').forEach((raw, i) => {
-    const words = [];
-    const re = /"([^"]*)"|(#.*$)|(\S+)/g;
-    for (let m; (m = re.exec(raw));) {
-      if (m[2] !== undefined) break;
-      words.push(m[1] !== undefined ? { text: m[1] } : m[3]);
-    }
-    if (words.length) out.push({ line: i + 1, words });
-  });
-  return out;
-}
-
 const level = (page) => page.evaluate(() => window.gloamveil.level());
-
-const inside = (a, b) => b.x >= a.x - 0.5 && b.y >= a.y - 0.5 && b.x + b.width <= a.x + a.width + 0.5 &&
-  b.y + b.height <= a.y + a.height + 0.5;
-
-// Scrolls the panel with its arrows until the cell lies in the panel's column, then taps it.
-async function select(page, n) {
-  for (let taps = 0; taps < 40; taps++) {
-    await dismissAdverts(page);
-    const cell = await until(page, `cell md${n}`, (p) => bounds(p, '@panel/md' + n), (v) => v !== null);
-    const area = (await page.evaluate(() => window.gloamveil.panel())) ?? cell;
-    if (inside(area, cell)) return touch(page, '@panel/md' + n);
-    await touch(page, cell.y + cell.height > area.y + area.height ? '@level/PAN_MC/Up_Arr' : '@level/PAN_MC/Down_Arr');
-    await settle(page);
-  }
-  throw new Error(`md${n} never scrolled into the panel`);
-}
 
 // The checks the page can make; the rest (log, sound, links, banner, records) belong to headless.
 async function check(page, w, where) {
