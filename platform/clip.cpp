@@ -155,29 +155,61 @@ bool Clip::runCurrentAction() {
 }
 
 void Clip::setX(double v) {
-  t_.x = v;
+  Transform t = t_;
+  t.x = v;
+  setTransform(t);
   markScripted();
 }
 void Clip::setY(double v) {
-  t_.y = v;
+  Transform t = t_;
+  t.y = v;
+  setTransform(t);
   markScripted();
 }
 void Clip::setPosition(double x, double y) {
-  t_.x = x;
-  t_.y = y;
+  Transform t = t_;
+  t.x = x;
+  t.y = y;
+  setTransform(t);
   markScripted();
 }
 void Clip::setScaleX(double v) {
-  t_.scaleX = v;
+  Transform t = t_;
+  t.scaleX = v;
+  setTransform(t);
   markScripted();
 }
 void Clip::setScaleY(double v) {
-  t_.scaleY = v;
+  Transform t = t_;
+  t.scaleY = v;
+  setTransform(t);
   markScripted();
 }
 void Clip::setRotation(double degrees) {
-  t_.rotation = normaliseRotation(degrees);
+  Transform t = t_;
+  t.rotation = normaliseRotation(degrees);
+  setTransform(t);
   markScripted();
+}
+
+// Every change of place or parent goes through these two, so the kept matrices never go stale.
+void Clip::setTransform(const Transform& t) {
+  if (t == t_) return;
+  t_ = t;
+  moved();
+}
+
+void Clip::setParent(Clip* parent) {
+  if (parent == parent_) return;
+  parent_ = parent;
+  moved();
+}
+
+void Clip::moved() {
+  if (!globalValid_) return;  // none below holds one either
+  globalValid_ = false;
+  inverseValid_ = false;
+  for (const auto& c : children_) c->moved();
 }
 
 void Clip::on(EventType type, Owner owner, std::string name, Handler fn) {
@@ -231,9 +263,11 @@ Matrix Clip::localMatrix() const {
 }
 
 Matrix Clip::globalMatrix() const {
-  Matrix m = localMatrix();
-  for (const Clip* p = parent_; p; p = p->parent_) m = p->localMatrix() * m;
-  return m;
+  if (!globalValid_) {
+    global_ = parent_ ? parent_->globalMatrix() * localMatrix() : localMatrix();
+    globalValid_ = true;
+  }
+  return global_;
 }
 
 namespace {
@@ -312,8 +346,9 @@ bool shapeHit(const Shape& s, Point p) {
 
 }  // namespace
 
-void Clip::boundsInto(const Matrix& m, Rect& acc, bool& any) const {
+void Clip::boundsInto(Rect& acc, bool& any) const {
   if (!visible_) return;
+  const Matrix m = globalMatrix();
   for (const auto& s : symbol_->shapes) {
     if (frame_ < s.from || frame_ > s.to) continue;
     double x, y, w, h;
@@ -324,7 +359,7 @@ void Clip::boundsInto(const Matrix& m, Rect& acc, bool& any) const {
     if (frame_ < t.from || frame_ > t.to) continue;
     growBy(acc, any, m, t.x, t.y, t.w, t.h);
   }
-  for (const auto& c : children_) c->boundsInto(m * c->localMatrix(), acc, any);
+  for (const auto& c : children_) c->boundsInto(acc, any);
 }
 
 Rect Clip::stageBounds() const {
@@ -332,12 +367,17 @@ Rect Clip::stageBounds() const {
   bool any = false;
   for (const Clip* p = this; p; p = p->parent_)
     if (!p->visible_) return {};
-  boundsInto(globalMatrix(), acc, any);
+  boundsInto(acc, any);
   return any ? acc : Rect{};
 }
 
 bool Clip::hitsOwnContent(Point stagePoint) const {
-  const Point p = globalMatrix().inverse().apply(stagePoint);
+  if (symbol_->shapes.empty() && symbol_->texts.empty()) return false;
+  if (!inverseValid_) {
+    globalInverse_ = globalMatrix().inverse();
+    inverseValid_ = true;
+  }
+  const Point p = globalInverse_.apply(stagePoint);
   for (const auto& s : symbol_->shapes)
     if (frame_ >= s.from && frame_ <= s.to && shapeHit(s, p)) return true;
   for (const auto& t : symbol_->texts)
@@ -348,7 +388,7 @@ bool Clip::hitsOwnContent(Point stagePoint) const {
 }
 
 void Clip::attach(Clip* parent, Stage* stage) {
-  parent_ = parent;
+  setParent(parent);
   stage_ = stage;
   if (stage_) stage_->enqueueEntry(*this);
   for (auto& c : children_) c->attach(this, stage);
@@ -378,7 +418,7 @@ static Transform interpolate(const ChildSpan& span, int frame) {
 void Clip::placeFromTimeline(const ChildSpan& span) {
   Transform t = interpolate(span, parent_ ? parent_->frame_ : 1);
   t.rotation = normaliseRotation(t.rotation);
-  t_ = t;
+  setTransform(t);
 }
 
 void Clip::syncChildren() {
@@ -398,7 +438,7 @@ void Clip::syncChildren() {
       ++it;  // added by code, not by the timeline
     } else {
       (*it)->detach();
-      (*it)->parent_ = nullptr;
+      (*it)->setParent(nullptr);
       it = children_.erase(it);
     }
   }
@@ -408,13 +448,12 @@ void Clip::syncChildren() {
     const Symbol* sym = lib_->find(spans[i].symbol);
     if (!sym) continue;  // the loader refuses such art; stay safe anyway
     auto c = std::make_shared<Clip>(*lib_, *sym, spans[i].name, static_cast<int>(i));
-    c->parent_ = this;
+    c->setParent(this);
     c->visible_ = spans[i].visible;
     // Place among siblings by span order: before the first sibling from a later span.
     auto pos = std::find_if(children_.begin(), children_.end(),
                             [&](const ClipPtr& s) { return s->spanIndex_ > static_cast<int>(i); });
     auto inserted = children_.insert(pos, c);
-    (*inserted)->parent_ = this;
     (*inserted)->placeFromTimeline(spans[i]);
     if (stage_) (*inserted)->attach(this, stage_);
   }

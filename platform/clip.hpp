@@ -159,7 +159,8 @@ class Clip : public std::enable_shared_from_this<Clip> {
   // Calls this Clip's live handlers of the event's type (one bubbling stop).
   void dispatch(const Event& e);
 
-  // Geometry.
+  // Geometry. The global matrix is kept from one call to the next, until this Clip or one
+  // above it moves, scales, turns or changes parent (hit tests ask for it at every Clip).
   Matrix localMatrix() const;
   Matrix globalMatrix() const;
   // Bounds of visible content in stage coordinates (empty if nothing visible).
@@ -191,7 +192,10 @@ class Clip : public std::enable_shared_from_this<Clip> {
   void syncChildren();
   void placeFromTimeline(const ChildSpan& span);
   void markScripted() { scripted_ = true; }
-  void boundsInto(const Matrix& m, Rect& acc, bool& any) const;
+  void boundsInto(Rect& acc, bool& any) const;
+  void setParent(Clip* parent);
+  void setTransform(const Transform& t);
+  void moved();
 
   const Library* lib_;
   const Symbol* symbol_;
@@ -204,6 +208,12 @@ class Clip : public std::enable_shared_from_this<Clip> {
   int frame_ = 1;
   bool playing_ = false;
   Transform t_;
+  // The global matrix and its inverse as last computed. A Clip holds a valid one only while its
+  // parent does, so moved() stops at a Clip whose cache is gone already.
+  mutable Matrix global_;
+  mutable Matrix globalInverse_;
+  mutable bool globalValid_ = false;
+  mutable bool inverseValid_ = false;
   bool scripted_ = false;
   bool visible_ = true;
   bool mouseEnabled_ = true;

@@ -77,7 +77,8 @@ struct RuntimeDevice {
   Library lib = runtimeLibrary();
   std::filesystem::path dir;
   std::unique_ptr<headless::Device> dev;
-  explicit RuntimeDevice(const std::string& tag = "rt") {
+  explicit RuntimeDevice(const std::string& tag = "rt", Library art = runtimeLibrary())
+      : lib(std::move(art)) {
     dir = std::filesystem::temp_directory_path() /
           ("gv-" + tag + "-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
     dev = std::make_unique<headless::Device>(lib, dir);

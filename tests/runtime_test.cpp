@@ -260,6 +260,149 @@ TEST(InputRules, DeliveryTable) {
   }
 }
 
+// Hit tests keep each Clip's stage matrix between calls. Every case first asks every Clip for
+// its matrix and hit test (so all of them are kept), then changes the tree, and then the Clip
+// must be where the change put it: its origin, its bounds and the hit test, against figures
+// worked out by hand. A kept matrix that went stale puts it where it was.
+TEST(InputRules, HitTestsFollowEveryMoveOfAClipOrOfOneAboveIt) {
+  // The runtime library with "slide" on the root at (50,300): 3 frames, stopped, whose "knob"
+  // (a Box) the timeline moves from (0,0) on frame 1 to (100,0) on frame 3.
+  Library art = runtimeLibrary();
+  Symbol slide = symbol("Slide", 3);
+  slide.autoplay = false;
+  slide.children.push_back(span("knob", "Box", 1, 3));
+  slide.children.back().keys.push_back(Key{3, Transform{100, 0, 1, 1, 0}});
+  art.symbols["Slide"] = slide;
+  art.symbols["Root"].children.push_back(span("slide", "Slide", 1, 4, 50, 300));
+
+  struct Case {
+    const char* what;
+    std::function<void(RuntimeDevice&, Clip& root)> before;  // ahead of the matrices kept
+    std::function<void(RuntimeDevice&, Clip& root)> change;
+    const char* target;
+    Point origin;               // where the target's (0,0) is now, on the stage
+    Rect box;                   // its 40x40 box, moved, on the stage
+    std::vector<Point> misses;  // where it was
+  };
+  auto none = [](RuntimeDevice&, Clip&) {};
+  auto at = [](Clip& r, const char* path) { return r.stage()->resolve(path); };
+  // The button: panel at (300,200), button at (20,20) in it, so at (320,220) to begin with.
+  const Case cases[] = {
+      {"the parent moves",
+       none,
+       [&](RuntimeDevice&, Clip& r) { at(r, "panel")->setPosition(400, 250); },
+       "panel/btn",
+       {420, 270},
+       {420, 270, 40, 40},
+       {{340, 240}}},
+      {"the root moves",
+       none,
+       [](RuntimeDevice&, Clip& r) { r.setPosition(-100, 50); },
+       "panel/btn",
+       {220, 270},
+       {220, 270, 40, 40},
+       {{340, 240}}},
+      {"the root scales",
+       none,
+       [](RuntimeDevice&, Clip& r) { r.setScaleX(0.5); },
+       "panel/btn",
+       {160, 220},
+       {160, 220, 20, 40},
+       {{340, 240}}},
+      // Turned by 90 degrees, (x, y) in the panel lands at (300 - y, 200 + x).
+      {"the parent turns",
+       none,
+       [&](RuntimeDevice&, Clip& r) { at(r, "panel")->setRotation(90); },
+       "panel/btn",
+       {280, 220},
+       {240, 220, 40, 40},
+       {{340, 240}}},
+      {"the Clip itself moves",
+       none,
+       [&](RuntimeDevice&, Clip& r) { at(r, "panel/btn")->setX(60); },
+       "panel/btn",
+       {360, 220},
+       {360, 220, 40, 40},
+       {{330, 240}}},
+      {"the parent moves, the Clip is asked, then the root moves",
+       none,
+       [&](RuntimeDevice& d, Clip& r) {
+         at(r, "panel")->setX(400);
+         EXPECT_EQ(d.stage().hitTest({440, 240}), at(r, "panel/btn").get());
+         r.setX(50);
+       },
+       "panel/btn",
+       {470, 220},
+       {470, 220, 40, 40},
+       {{440, 240}}},
+      {"a Clip two below a scaled one",
+       [](RuntimeDevice& d, Clip& r) { d.stage().step([&] { r.stopAt(2); }); },
+       [&](RuntimeDevice&, Clip& r) { at(r, "late")->setScaleY(2); },
+       "late/inner",
+       {205, 20},
+       {205, 20, 40, 80},
+       {{225, 17}}},
+      {"the parent's frame moves it by the timeline",
+       none,
+       [&](RuntimeDevice& d, Clip& r) { d.stage().step([&] { at(r, "slide")->stopAt(3); }); },
+       "slide/knob",
+       {150, 300},
+       {150, 300, 40, 40},
+       {{70, 320}}},
+      {"a new instance under a moved root",
+       [](RuntimeDevice& d, Clip& r) { d.stage().step([&] { r.stopAt(2); }); },
+       [](RuntimeDevice& d, Clip& r) {
+         r.setPosition(7, 9);
+         d.stage().step([&] { r.stopAt(3); });
+       },
+       "comeback",
+       {107, 19},
+       {107, 19, 40, 40},
+       {{102, 12}}},
+      // The panel becomes the stage's root: the moved root it was in no longer counts.
+      {"the parent leaves its parent",
+       [](RuntimeDevice&, Clip& r) { r.setPosition(7, 9); },
+       [&](RuntimeDevice& d, Clip& r) {
+         ClipPtr panel = at(r, "panel");
+         d.stage().step([&] { d.stage().setRoot(panel); });
+       },
+       "btn",
+       {320, 220},
+       {320, 220, 40, 40},
+       {{362, 265}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RuntimeDevice d("hit", art);
+    ClipPtr r = d.start();
+    c.before(d, *r);
+    // Every Clip keeps its matrix and the hit test's inverse.
+    std::vector<ClipPtr> walk{r};
+    while (!walk.empty()) {
+      ClipPtr k = walk.back();
+      walk.pop_back();
+      k->hitsOwnContent({0, 0});
+      for (const ClipPtr& ch : k->children()) walk.push_back(ch);
+    }
+    for (Point p : c.misses) d.stage().hitTest(p);
+    c.change(d, *r);
+    ClipPtr target = d.stage().resolve(c.target);
+    ASSERT_TRUE(target);
+    const Point o = target->globalMatrix().apply({0, 0});
+    EXPECT_NEAR(o.x, c.origin.x, 1e-9);
+    EXPECT_NEAR(o.y, c.origin.y, 1e-9);
+    const Rect b = target->stageBounds();
+    for (auto [got, want] :
+         {std::pair{b.x, c.box.x}, {b.y, c.box.y}, {b.w, c.box.w}, {b.h, c.box.h}})
+      EXPECT_NEAR(got, want, 1e-9);
+    // One pixel inside two opposite corners of the box, and where it was.
+    const Point corners[] = {{c.box.x + 1, c.box.y + 1},
+                             {c.box.x + c.box.w - 1, c.box.y + c.box.h - 1}};
+    for (Point p : corners) EXPECT_EQ(d.stage().hitTest(p), target.get()) << p.x << "," << p.y;
+    for (Point p : c.misses) EXPECT_NE(d.stage().hitTest(p), target.get()) << p.x << "," << p.y;
+  }
+}
+
 TEST_F(Input, WiringIsASetOperation) {
   ClipPtr btn = root->child("panel")->child("btn");
   int calls = 0;
