@@ -49,12 +49,11 @@ void viewKey(const Clip& c, std::string& out) {
 
 }  // namespace
 
+// What a move can change beside the record: the selection, the target, tweens and timers, the
+// level's page and what the room and the window show.
 std::string LevelEngine::moveKey() {
-  Json rec = recordJson();
-  rec.erase("Score");
-  rec.erase("TIMECNT");
-  std::string key = rec.dump();
-  key += "|sel" + std::to_string(selected().value_or(0)) + "|hit" + std::to_string(HIT_ID);
+  std::string key =
+      "sel" + std::to_string(selected().value_or(0)) + "|hit" + std::to_string(HIT_ID);
   key += "|tw" + std::to_string(platform().scheduler.tweenCount());
   key += platform().scheduler.oneShotPending() ? "|t" : "|-";
   if (GAME_LEVEL) {
@@ -63,6 +62,25 @@ std::string LevelEngine::moveKey() {
     if (ClipPtr w = child("InWind")) viewKey(*w, key);
   }
   return key;
+}
+
+// The record apart from the score and the countdown, which run on by themselves. The record is
+// made from the level state alone, so an unchanged state is an unchanged record; only a state
+// that changed where it may not show in the record is put through the record itself.
+bool LevelEngine::sameRecordAsAtPress() {
+  pressState_.Score = st_.Score;
+  pressState_.TIMECNT = st_.TIMECNT;
+  if (pressState_ == st_) return true;
+  auto moving = [](Json rec) {
+    rec.erase("Score");
+    rec.erase("TIMECNT");
+    return rec.dump();
+  };
+  const std::string now = moving(recordJson());
+  std::swap(st_, pressState_);
+  const std::string then = moving(recordJson());
+  std::swap(st_, pressState_);
+  return now == then;
 }
 
 void LevelEngine::wireAnswers() {
@@ -81,10 +99,11 @@ void LevelEngine::wireAnswers() {
     hideAnswer();
     hideNextStep();
     pressKey_ = moveKey();
+    pressState_ = st_;
   });
   GAME_LEVEL->on(EventType::Click, life_, "answerClick", [this](const Event& e) {
     if (!e.target || pressKey_.empty() || !shell_.started() || shell_.levelEnded()) return;
-    if (moveKey() != pressKey_) return;
+    if (moveKey() != pressKey_ || !sameRecordAsAtPress()) return;
     const std::string line = answerTo(*e.target);
     if (!line.empty()) showAnswer(line);
   });

@@ -174,6 +174,7 @@ struct StackedSpec {
 struct WindowRule {
   std::vector<int> kinds;
   std::vector<nlohmann::ordered_json> values;  // item numbers, or "N_i" texts for kind 2
+  bool operator==(const WindowRule&) const = default;
 };
 
 // Where the three controllers differ.

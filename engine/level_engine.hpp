@@ -40,6 +40,7 @@ struct LevelState {
   int HITCOUNT = 0, Folwercount = 0;
   std::string HIT_CLIP;  // placeholder: name of the Clip
   int TIMECNT = kCountdownStart, Score = 0;
+  bool operator==(const LevelState&) const = default;
 };
 
 class LevelEngine : public LevelController {
@@ -258,6 +259,7 @@ class LevelEngine : public LevelController {
 
  private:
   std::string moveKey();
+  bool sameRecordAsAtPress();
   std::string answerTo(const Clip& target);
   std::string itemName(int item) const;
   std::string spotTitle(const Clip& spot);
@@ -288,7 +290,10 @@ class LevelEngine : public LevelController {
   bool networkSubscribed_ = false;
   std::map<std::string, ClipPtr, std::less<>> zoomClips_;
   std::map<std::string, std::function<std::string()>, std::less<>> fields_;
-  std::string pressKey_;  // the state when the finger went down, to tell a move that did nothing
+  // The state when the finger went down, to tell a move that did nothing: what the record does
+  // not hold, and the level state the record is made from.
+  std::string pressKey_;
+  LevelState pressState_;
   double answerUntil_ = 0;
   Scheduler::TimerId answerTimer_ = 0;
   NextStepFinder nextStep_;
