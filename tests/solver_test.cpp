@@ -148,19 +148,27 @@ TEST_P(HintWalk, TheNextStepTakenAgainAndAgainFromANewGameReachesTheFinalPage) {
 }
 
 // A walk over every state on several threads finds what one thread finds, the same states in
-// the same order with the same moves tried (from level 1 halfway, a record of the current build).
+// the same order with the same moves tried. From level 1 late (the walkthrough up to item 16
+// taken, a record of the current build): some thirty states, a few layers wider than the three
+// threads, the goal among them. The walks of whole levels are the --all tests.
 TEST(SolveAll, ThreadsFindWhatOneThreadFinds) {
-  std::ifstream in(GV_SOURCE_DIR "/tests/fixtures/records/level1.json");
+  std::ifstream in(GV_SOURCE_DIR "/tests/fixtures/records/level1-late.json");
   ASSERT_TRUE(in);
   const Json rec = Json::parse(in);
   solver::Options one;
   one.all = true;
   solver::Options three = one;
   three.threads = 3;
+  std::vector<std::size_t> known;  // states known after each layer the threads walked
+  three.progress = [&](const solver::Report& now) { known.push_back(now.states); };
   const solver::Report a = solver::solve(gameArt(), 1, &rec, one);
   const solver::Report b = solver::solve(gameArt(), 1, &rec, three);
   ASSERT_EQ(a.error, "");
   ASSERT_EQ(b.error, "");
+  // The walk kept the threads busy side by side: some layer held more states than threads.
+  std::size_t widest = known.empty() ? 0 : known[0] - 1;
+  for (std::size_t i = 1; i < known.size(); ++i) widest = std::max(widest, known[i] - known[i - 1]);
+  EXPECT_GT(widest, 3U) << known.size() << " layers";
   EXPECT_TRUE(a.exhausted);
   EXPECT_TRUE(b.exhausted);
   EXPECT_TRUE(b.goalReached);
