@@ -14,7 +14,7 @@ void LevelPuzzleHost::perform(const puzzles::PuzzleAction& a, Clip& content) {
   ClipPtr c = content.shared_from_this();
   switch (a.kind) {
     case K::SetFlag:
-      level_.setHit(a.a);
+      level_.setHit(a.flag);
       return;
     case K::ClearDownClip:
       level_.DOWN_CLIP.reset();
@@ -25,16 +25,16 @@ void LevelPuzzleHost::perform(const puzzles::PuzzleAction& a, Clip& content) {
       level_.DOWN_PRESS = true;
       return;
     case K::RemoveItem:
-      level_.OBJECT_SPLICE_FUN(a.a);
+      level_.OBJECT_SPLICE_FUN(a.item);
       return;
     case K::OfferPickup:
-      if (a.b == 0)
-        level_.SINGLE_OBJECT_PROC_FUN(c, {a.a});
+      if (a.instance == 0)
+        level_.SINGLE_OBJECT_PROC_FUN(c, {a.item});
       else
-        level_.MULTIPLE_OBJECT_PROC_FUN(c, {Pickup::multiple(a.a, a.b, a.b)});
+        level_.MULTIPLE_OBJECT_PROC_FUN(c, {Pickup::multiple(a.item, a.instance, a.instance)});
       return;
     case K::OfferMultiple:
-      level_.MULTIPLE_OBJECT_PROC_FUN(c, {Pickup::multiple(a.a, a.b, a.b)});
+      level_.MULTIPLE_OBJECT_PROC_FUN(c, {Pickup::multiple(a.item, a.instance, a.instance)});
       return;
   }
 }

@@ -12,17 +12,17 @@ std::string describe(const PuzzleAction& a) {
   using K = PuzzleAction::Kind;
   switch (a.kind) {
     case K::SetFlag:
-      return "set flag " + std::to_string(a.a);
+      return "set flag " + std::to_string(a.flag);
     case K::ClearDownClip:
       return "clear DOWN_CLIP";
     case K::OpenSubView:
       return "open sub-view";
     case K::RemoveItem:
-      return "remove item " + std::to_string(a.a);
+      return "remove item " + std::to_string(a.item);
     case K::OfferPickup:
-      return "offer obj" + std::to_string(a.a) + "_" + std::to_string(a.b);
+      return "offer obj" + std::to_string(a.item) + "_" + std::to_string(a.instance);
     case K::OfferMultiple:
-      return "offer multiple obj" + std::to_string(a.a) + "_" + std::to_string(a.b);
+      return "offer multiple obj" + std::to_string(a.item) + "_" + std::to_string(a.instance);
   }
   return "unknown action";
 }
@@ -77,7 +77,7 @@ bool playFromIfShown(const std::weak_ptr<Clip>& content, std::string_view label)
 void performAll(PuzzleHost& host, const std::vector<PuzzleAction>& actions, Clip& content) {
   for (const PuzzleAction& a : actions) {
     if (a.kind == PuzzleAction::Kind::SetFlag)
-      host.setHit(a.a);
+      host.setHit(a.flag);
     else
       host.perform(a, content);
   }

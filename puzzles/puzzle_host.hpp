@@ -29,36 +29,37 @@ namespace gv::puzzles {
 // done by the mechanism through setHit; the host resolves every other kind.
 struct PuzzleAction {
   enum class Kind {
-    SetFlag,        // HIT_ARR[a] = 1
+    SetFlag,        // HIT_ARR[flag] = 1
     ClearDownClip,  // DOWN_CLIP none, DOWN_PRESS false
     OpenSubView,    // DOWN_CLIP = the content, DOWN_PRESS true
-    RemoveItem,     // OBJECT_SPLICE_FUN(a): item a leaves the inventory panel
-    OfferPickup,    // SINGLE_OBJECT_PROC_FUN on the content for pickup obj<a>_<b>
-    OfferMultiple,  // MULTIPLE_OBJECT_PROC_FUN on the content for item a, instance b
+    RemoveItem,     // OBJECT_SPLICE_FUN(item): the item leaves the inventory panel
+    OfferPickup,    // SINGLE_OBJECT_PROC_FUN on the content for pickup obj<item>_<instance>
+    OfferMultiple,  // MULTIPLE_OBJECT_PROC_FUN on the content for the item's instance
   };
   Kind kind = Kind::SetFlag;
-  int a = 0;
-  int b = 0;
+  int flag = 0;      // SetFlag
+  int item = 0;      // RemoveItem, OfferPickup, OfferMultiple
+  int instance = 0;  // OfferPickup (0: the single pickup obj<item>_0), OfferMultiple
   bool operator==(const PuzzleAction&) const = default;
 };
 
 inline PuzzleAction setFlag(int n) {
-  return {PuzzleAction::Kind::SetFlag, n, 0};
+  return {.kind = PuzzleAction::Kind::SetFlag, .flag = n};
 }
 inline PuzzleAction clearDownClip() {
-  return {PuzzleAction::Kind::ClearDownClip, 0, 0};
+  return {.kind = PuzzleAction::Kind::ClearDownClip};
 }
 inline PuzzleAction openSubView() {
-  return {PuzzleAction::Kind::OpenSubView, 0, 0};
+  return {.kind = PuzzleAction::Kind::OpenSubView};
 }
 inline PuzzleAction removeItem(int item) {
-  return {PuzzleAction::Kind::RemoveItem, item, 0};
+  return {.kind = PuzzleAction::Kind::RemoveItem, .item = item};
 }
 inline PuzzleAction offerPickup(int item, int instance = 0) {
-  return {PuzzleAction::Kind::OfferPickup, item, instance};
+  return {.kind = PuzzleAction::Kind::OfferPickup, .item = item, .instance = instance};
 }
 inline PuzzleAction offerMultiple(int item, int instance) {
-  return {PuzzleAction::Kind::OfferMultiple, item, instance};
+  return {.kind = PuzzleAction::Kind::OfferMultiple, .item = item, .instance = instance};
 }
 std::string describe(const PuzzleAction& a);  // "remove item 16", for logs and test messages
 

@@ -63,7 +63,7 @@ Harvest harvestLevel1(const LevelConfig& cfg) {
     }
     h.flagsSet.insert(lock->solvedFlag);
     const puzzles::PuzzleAction& r = lock->reward;
-    ++h.offered[{r.a, r.b == 0 ? 1 : r.b}];
+    ++h.offered[{r.item, r.instance == 0 ? 1 : r.instance}];
   }
   const InRoomTarget cutter = level1Cutter();
   h.content(cutter.content);
@@ -141,7 +141,7 @@ TEST_F(Level1Tables, EachSpotCompletesOnWhatItGivesOrOnTheLockItServes) {
     own.content(s.content);
     if (const auto* lock = findDialLock(1, s.opensPuzzle)) {
       own.flagsSet.insert(lock->solvedFlag);
-      ++own.offered[{lock->reward.a, lock->reward.b == 0 ? 1 : lock->reward.b}];
+      ++own.offered[{lock->reward.item, lock->reward.instance == 0 ? 1 : lock->reward.instance}];
     }
     bool isServed = false;
     for (const Served& sv : served) {

@@ -51,8 +51,8 @@ struct Harvest {
   }
   void actions(const std::vector<puzzles::PuzzleAction>& as) {
     for (const auto& a : as) {
-      if (a.kind == puzzles::PuzzleAction::Kind::SetFlag) flagsSet.insert(a.a);
-      if (a.kind == puzzles::PuzzleAction::Kind::RemoveItem) removed.insert(a.a);
+      if (a.kind == puzzles::PuzzleAction::Kind::SetFlag) flagsSet.insert(a.flag);
+      if (a.kind == puzzles::PuzzleAction::Kind::RemoveItem) removed.insert(a.item);
     }
   }
   void spot(const SpotScript& s) {
@@ -68,7 +68,7 @@ struct Harvest {
       flagsSet.insert(lock->solvedFlag);
       actions(lock->atSolve);
       actions(lock->atA3);
-      ++offered[lock->reward.a];
+      ++offered[lock->reward.item];
     }
     if (const auto* t = findTileSwap(2, field)) {
       if (t->successFlag) flagsSet.insert(t->successFlag);

@@ -44,9 +44,9 @@ struct Harvest {
   }
   void actions(const std::vector<puzzles::PuzzleAction>& as) {
     for (const auto& a : as) {
-      if (a.kind == puzzles::PuzzleAction::Kind::SetFlag) flagsSet.insert(a.a);
-      if (a.kind == puzzles::PuzzleAction::Kind::RemoveItem) removed.insert(a.a);
-      if (a.kind == puzzles::PuzzleAction::Kind::OfferPickup) ++offered[a.a];
+      if (a.kind == puzzles::PuzzleAction::Kind::SetFlag) flagsSet.insert(a.flag);
+      if (a.kind == puzzles::PuzzleAction::Kind::RemoveItem) removed.insert(a.item);
+      if (a.kind == puzzles::PuzzleAction::Kind::OfferPickup) ++offered[a.item];
     }
   }
   // The spot's own data and the puzzle instance it starts, by the spot's field name.

@@ -304,7 +304,7 @@ void declareLevel1Art(ArtNeeds& needs, const LevelConfig& cfg, const std::string
       for (int i = 1; i <= inst->dials; ++i)
         needs.add({content + "/a2:c" + num(i), {}, inst->wrap, by});
       const puzzles::PuzzleAction& rw = inst->reward;
-      needs.add({content + "/a4:obj" + num(rw.a) + "_" + num(rw.b), {}, 0, by});
+      needs.add({content + "/a4:obj" + num(rw.item) + "_" + num(rw.instance), {}, 0, by});
     }
   }
   // Room 2 spot 6: the tiles.

@@ -110,7 +110,7 @@ LevelContent level2Content() {
     const std::string field = fieldOf(room, k);
     const puzzles::DialLockInstance* inst = findDialLock(2, field);
     const int done = inst ? inst->solvedFlag : 0;
-    const int offers = inst ? inst->reward.a : 0;
+    const int offers = inst ? inst->reward.item : 0;
     SpotScript s = spot(room, k, done);
     s.opensPuzzle = field;
     add(s, offers);

@@ -170,7 +170,7 @@ void declareLevel3Art(ArtNeeds& needs, const LevelConfig& cfg, const std::string
       const puzzles::DialLockInstance* inst = findDialLock(3, s.opensPuzzle);
       if (!inst) continue;
       const puzzles::PuzzleAction& rw = inst->reward;
-      needs.add({content + "/a4:obj" + num(rw.a) + "_" + num(rw.b), {}, 0, by});
+      needs.add({content + "/a4:obj" + num(rw.item) + "_" + num(rw.instance), {}, 0, by});
     }
   }
   // The inspection windows.
