@@ -43,6 +43,12 @@ inline ContentState finalState(std::vector<Pickup> pickups, std::vector<std::str
   s.hooks = std::move(hooks);
   return s;
 }
+// A state that stops and runs level operations, nothing else.
+inline ContentState runs(std::vector<std::string> hooks) {
+  ContentState s;
+  s.hooks = std::move(hooks);
+  return s;
+}
 // A target, its step, its pickup: "a1" to "a3".
 inline ContentScript targetThenPickup(int item, int flag, std::vector<Pickup> pickups) {
   return {entry(flag, "a3", Arm::target(item)), step(flag), finalState(std::move(pickups))};

@@ -6,6 +6,7 @@
 #include "levels/content_states.hpp"
 #include "levels/level1/level1.hpp"
 #include "levels/level_tables.hpp"
+#include "levels/table_rows.hpp"
 
 namespace gv {
 
@@ -31,41 +32,12 @@ LevelConfig level1Tables() {
   LevelConfig c;
   c.number = 1;
   c.storeName = "Adv-Gloamveil-Game_01";
-  // The save record's keys, in the order they are written (the record's format).
-  c.saveKeys = {"GME_TOPCOUNT",
-                "GME_ID",
-                "CFRAME",
-                "GAME_Arr",
-                "GAME_Total",
-                "ARROW_BTN_ARRAY",
-                "HITCOUNT",
-                "HIT_CLIP",
-                "SAMEOBJHITVALArr",
-                "MHitArr",
-                "pot_CLICK_ARR",
-                "OBJ_HIT_ARR",
-                "GME_IN_WIN_ARR",
-                "GME_IN_WIN_OBJ_ARR",
-                "BTN_Array",
-                "Btn_Nav_Array",
-                "COMPLETE_ARR1",
-                "COMPLETE_ARR2",
-                "COMPLETE_ARR3",
-                "COMPLETE_ARR4",
-                "OBJECTTAKE_ARR",
-                "HIT_ARR",
-                "ZOOM_COMPLETE_ARR1",
-                "ZOOM_COMPLETE_ARR2",
-                "ZOOM_COMPLETE_ARR3",
-                "ZOOM_COMPLETE_ARR4",
-                "TIMECNT",
-                "Score"};
-  c.rooms = 4;
-  c.spots = {7, 8, 7, 4};
-  c.btn = {{0, 1, 0, 0}, {1, 1, 0, 0}, {1, 1, 0, 0}, {1, 0, 0, 0}};
-  c.nav = {{"", "a2", "", ""}, {"a1", "a3", "", ""}, {"a2", "a4", "", ""}, {"a3", "", "", ""}};
-  c.completeStart = {std::vector<int>(7, 0), std::vector<int>(8, 0), std::vector<int>(7, 0),
-                     std::vector<int>(4, 0)};
+  roomsInARow(c, {7, 8, 7, 4});
+  // The save record's keys: the level's own, in the order they are written (the record's format).
+  c.saveKeys =
+      recordKeys(c.rooms, {"HITCOUNT", "HIT_CLIP", "SAMEOBJHITVALArr", "MHitArr", "pot_CLICK_ARR",
+                           "OBJ_HIT_ARR", "GME_IN_WIN_ARR", "GME_IN_WIN_OBJ_ARR", "BTN_Array",
+                           "Btn_Nav_Array", "COMPLETE_ARR<r>", "OBJECTTAKE_ARR", "HIT_ARR"});
   c.completeWhen = {
       {isTaken(5, 1), isTaken(20), isTaken(18), isTaken(24), isTaken(12), isTaken(6), isSet(31)},
       {isTaken(10), isTaken(1), isTaken(3), isSet(19), isTaken(5, 2), isTaken(19), isTaken(16),
@@ -79,29 +51,13 @@ LevelConfig level1Tables() {
   c.hitFlags = 33;
   c.inWin = {16, 20};
   c.inWinRule = {WindowRule{{1}, {0}}, WindowRule{{0}, {21}}};
-  {
-    // Window 1 (item 16): clicking its part sets flag 23.
-    ContentState a1;
-    a1.skipIf = isSet(23);
-    a1.skipTo = "a2";
-    a1.arm = Arm::click(23, "a2", false);
-    ContentState a2;
-    a2.hooks = {"ObjectTakenOuterFun"};
-    // Window 2 (item 20): item 19 used inside, then item 21 offered.
-    ContentState b1;
-    b1.skipIf = isSet(26);
-    b1.skipTo = "a3";
-    b1.arm = Arm::target(19);
-    ContentState b2;
-    b2.stop = false;
-    b2.gateClose = true;
-    b2.setFlag = 26;
-    ContentState b3;
-    b3.gateOpen = true;
-    b3.hooks = {"ObjectTakenOuterFun"};
-    b3.pickups = {Pickup::single(21)};
-    c.windows = {{a1, a2}, {b1, b2, b3}};
-  }
+  c.windows = {
+      // Window 1 (item 16): clicking its part sets flag 23.
+      {entry(23, "a2", Arm::click(23, "a2", false)), runs({"ObjectTakenOuterFun"})},
+      // Window 2 (item 20): item 19 used inside, then item 21 offered.
+      {entry(26, "a3", Arm::target(19)), step(26),
+       finalState({Pickup::single(21)}, {"ObjectTakenOuterFun"})},
+  };
   c.sameObjHitVal = {8, 9};
   c.mHit = {0, 0, 0};
   c.objHit = {2, 3, 4};

@@ -6,6 +6,7 @@
 #include "levels/content_states.hpp"
 #include "levels/level2/level2.hpp"
 #include "levels/level_tables.hpp"
+#include "levels/table_rows.hpp"
 
 namespace gv {
 
@@ -13,33 +14,11 @@ LevelConfig level2Tables() {
   LevelConfig c;
   c.number = 2;
   c.storeName = "Adv-Gloamveil-Game_02";
-  // The save record's keys, in the order they are written (the record's format).
-  c.saveKeys = {"GME_TOPCOUNT",
-                "GME_ID",
-                "CFRAME",
-                "GAME_Arr",
-                "GAME_Total",
-                "ARROW_BTN_ARRAY",
-                "BTN_Array",
-                "Btn_Nav_Array",
-                "COMPLETE_ARR1",
-                "COMPLETE_ARR2",
-                "COMPLETE_ARR3",
-                "MULOBJHITVALArr",
-                "GME_IN_WIN_ARR",
-                "GME_IN_WIN_OBJ_ARR",
-                "OBJECTTAKE_ARR",
-                "HIT_ARR",
-                "ZOOM_COMPLETE_ARR1",
-                "ZOOM_COMPLETE_ARR2",
-                "ZOOM_COMPLETE_ARR3",
-                "TIMECNT",
-                "Score"};
-  c.rooms = 3;
-  c.spots = {11, 12, 10};
-  c.btn = {{0, 1, 0, 0}, {1, 1, 0, 0}, {1, 0, 0, 0}};
-  c.nav = {{"", "a2", "", ""}, {"a1", "a3", "", ""}, {"a2", "", "", ""}};
-  c.completeStart = {std::vector<int>(11, 0), std::vector<int>(12, 0), std::vector<int>(10, 0)};
+  roomsInARow(c, {11, 12, 10});
+  // The save record's keys: the level's own, in the order they are written (the record's format).
+  c.saveKeys =
+      recordKeys(c.rooms, {"BTN_Array", "Btn_Nav_Array", "COMPLETE_ARR<r>", "MULOBJHITVALArr",
+                           "GME_IN_WIN_ARR", "GME_IN_WIN_OBJ_ARR", "OBJECTTAKE_ARR", "HIT_ARR"});
   c.completeStart[1][11] = 1;  // room 2 spot 12: locked until its in-room target
   c.completeStart[2][9] = 1;   // room 3 spot 10: likewise
   c.completeWhen = {

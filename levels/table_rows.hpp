@@ -1,0 +1,53 @@
+// Builders of the table rows the three levels share: the save record's key list and the rooms of
+// a level laid out in a row. A level's tables say only what is their own.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/level_config.hpp"
+
+namespace gv {
+
+// Stands for a key of each room, "COMPLETE_ARR<r>" for COMPLETE_ARR1 to COMPLETE_ARR<rooms>.
+inline constexpr std::string_view kEachRoom = "<r>";
+
+// The save record's keys in the order they are written (the record's format): the keys every
+// level writes first, the level's own, then the zoom completions of each room, the time and the
+// score.
+inline std::vector<std::string> recordKeys(int rooms, const std::vector<std::string>& own) {
+  std::vector<std::string> keys = {"GME_TOPCOUNT", "GME_ID",     "CFRAME",
+                                   "GAME_Arr",     "GAME_Total", "ARROW_BTN_ARRAY"};
+  std::vector<std::string> all = own;
+  all.insert(all.end(), {"ZOOM_COMPLETE_ARR<r>", "TIMECNT", "Score"});
+  for (const std::string& key : all) {
+    if (!key.ends_with(kEachRoom)) {
+      keys.push_back(key);
+      continue;
+    }
+    const std::string stem = key.substr(0, key.size() - kEachRoom.size());
+    for (int r = 1; r <= rooms; ++r) keys.push_back(stem + std::to_string(r));
+  }
+  return keys;
+}
+
+// Rooms in a row, with the zoom spots of room r at [r-1]: each room's arrows lead to the room
+// before it and the room after it, and every spot starts open.
+inline void roomsInARow(LevelConfig& c, std::vector<int> spots) {
+  c.rooms = static_cast<int>(spots.size());
+  c.spots = std::move(spots);
+  c.btn.clear();
+  c.nav.clear();
+  c.completeStart.clear();
+  for (int r = 1; r <= c.rooms; ++r) {
+    const bool before = r > 1, after = r < c.rooms;
+    c.btn.push_back({before ? 1 : 0, after ? 1 : 0, 0, 0});
+    c.nav.push_back({before ? "a" + std::to_string(r - 1) : "",
+                     after ? "a" + std::to_string(r + 1) : "", "", ""});
+    c.completeStart.emplace_back(static_cast<std::size_t>(c.spotsIn(r)), 0);
+  }
+}
+
+}  // namespace gv
