@@ -54,10 +54,42 @@ inline ContentScript targetThenPickup(int item, int flag, std::vector<Pickup> pi
   return {entry(flag, "a3", Arm::target(item)), step(flag), finalState(std::move(pickups))};
 }
 
+// The exit door's lock: item's target, its step (the flag), then the engine's doorLockDone; the
+// door itself is the engine's.
+inline ContentScript doorLock(int item, int flag) {
+  return {entry(flag, "a3", Arm::target(item)), step(flag), runs({"doorLockDone"})};
+}
+
 inline SpotScript spot(int room, int k) {
   SpotScript s;
   s.room = room;
   s.spot = k;
+  return s;
+}
+
+// A one-target spot: its room picture turns at the flag and hides the reward (0: none) once taken.
+inline SpotScript oneTarget(int room, int k, int item, int flag, int reward) {
+  SpotScript s = spot(room, k);
+  s.looks = {{isSet(flag), "a2"}};
+  if (reward) s.pictureHides = {Pickup::single(reward)};
+  s.content = targetThenPickup(
+      item, flag, reward ? std::vector{Pickup::single(reward)} : std::vector<Pickup>{});
+  return s;
+}
+
+// One use of a two-target spot: the item and the flag its step sets.
+struct Use {
+  int item = 0, flag = 0;
+};
+// Two targets in turn, then the reward: the room picture turns at each use's flag.
+inline SpotScript twoTargetsInTurn(int room, int k, Use first, Use second, int reward) {
+  SpotScript s = spot(room, k);
+  s.looks = {{isSet(first.flag), "a2"}, {isSet(second.flag), "a3"}};
+  s.pictureHides = {Pickup::single(reward)};
+  ContentState a3 = entry(second.flag, "a5", Arm::target(second.item));
+  a3.gateOpen = true;
+  s.content = {entry(first.flag, "a3", Arm::target(first.item)), step(first.flag), a3,
+               step(second.flag), finalState({Pickup::single(reward)})};
   return s;
 }
 

@@ -75,13 +75,7 @@ LevelContent level1Content() {
     add(s);
   }
   add(simpleSpot(1, 2, 20));
-  {
-    SpotScript s = spot(1, 3);
-    s.looks = {{isSet(22), "a2"}};
-    s.pictureHides = {Pickup::single(18)};
-    s.content = targetThenPickup(17, 22, {Pickup::single(18)});
-    add(s);
-  }
+  add(oneTarget(1, 3, 17, 22, 18));
   for (auto [k, flag, item, pickup] : {std::tuple{4, 30, 23, 24}, std::tuple{5, 16, 11, 12}}) {
     SpotScript s = spot(1, k);
     s.looks = {{isSet(flag), "a2"}};
@@ -100,12 +94,10 @@ LevelContent level1Content() {
     add(s);
   }
   {
-    // The exit door's lock; the door itself is the engine's.
+    // The exit door's lock.
     SpotScript s = spot(1, 7);
     s.door = true;
-    ContentState opened;
-    opened.hooks = {"doorLockDone"};
-    s.content = {entry(31, "a3", Arm::target(24)), step(31), opened};
+    s.content = doorLock(24, 31);
     add(s);
   }
   // Room 2.
@@ -124,13 +116,8 @@ LevelContent level1Content() {
                  finalState({Pickup::single(3)}, {"item2Decide"})};
     add(s);
   }
-  {
-    // The clue of the dial lock in room 4 spot 1.
-    SpotScript s = spot(2, 4);
-    s.looks = {{isSet(18), "a2"}};
-    s.content = targetThenPickup(13, 18, {});
-    add(s);
-  }
+  // The clue of the dial lock in room 4 spot 1.
+  add(oneTarget(2, 4, 13, 18, 0));
   {
     SpotScript s = spot(2, 5);
     s.looks = {{isSet(6), "a2"}};
@@ -162,40 +149,13 @@ LevelContent level1Content() {
                  finalState({Pickup::single(19)})};
     add(s);
   }
-  {
-    SpotScript s = spot(2, 7);
-    s.looks = {{isSet(21), "a2"}};
-    s.pictureHides = {Pickup::single(16)};
-    s.content = targetThenPickup(15, 21, {Pickup::single(16)});
-    add(s);
-  }
-  {
-    // Two targets in turn: item 6, then item 7.
-    SpotScript s = spot(2, 8);
-    s.looks = {{isSet(11), "a2"}, {isSet(12), "a3"}};
-    s.pictureHides = {Pickup::single(8)};
-    ContentState a3 = entry(12, "a5", Arm::target(7));
-    a3.gateOpen = true;
-    s.content = {entry(11, "a3", Arm::target(6)), step(11), a3, step(12),
-                 finalState({Pickup::single(8)})};
-    add(s);
-  }
+  add(oneTarget(2, 7, 15, 21, 16));
+  add(twoTargetsInTurn(2, 8, {.item = 6, .flag = 11}, {.item = 7, .flag = 12}, 8));
   // Room 3.
   add(simpleSpot(3, 1, 7));
-  {
-    SpotScript s = spot(3, 2);
-    s.looks = {{isSet(17), "a2"}};
-    s.pictureHides = {Pickup::single(13)};
-    s.content = targetThenPickup(12, 17, {Pickup::single(13)});
-    add(s);
-  }
-  {
-    // The clue of the dial lock in room 2 spot 5.
-    SpotScript s = spot(3, 3);
-    s.looks = {{isSet(5), "a2"}};
-    s.content = targetThenPickup(4, 5, {});
-    add(s);
-  }
+  add(oneTarget(3, 2, 12, 17, 13));
+  // The clue of the dial lock in room 2 spot 5.
+  add(oneTarget(3, 3, 4, 5, 0));
   {
     // Item 21 is only tried here until the switch of room 4 spot 3 sets flag 27.
     SpotScript s = spot(3, 4);
@@ -214,13 +174,7 @@ LevelContent level1Content() {
                  finalState({Pickup::single(22)})};
     add(s);
   }
-  {
-    SpotScript s = spot(3, 5);
-    s.looks = {{isSet(15), "a2"}};
-    s.pictureHides = {Pickup::single(11)};
-    s.content = targetThenPickup(10, 15, {Pickup::single(11)});
-    add(s);
-  }
+  add(oneTarget(3, 5, 10, 15, 11));
   add(simpleSpot(3, 6, 17));
   {
     SpotScript s = spot(3, 7);

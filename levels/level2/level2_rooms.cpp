@@ -90,6 +90,20 @@ std::string tileSetup(std::string_view field) {
   return inst ? std::string(inst->setupName) : std::string(field) + "_MoveFun1";
 }
 
+// A spot of patterns A to D: the item its target takes, the flag the use sets (useFlag: D's
+// sub-view target), the flag it is done on, B's second animation flag, the item its rest offers,
+// A's second flag set at the use (0: none) and the items C's success takes out of the panel.
+struct TargetRow {
+  int room = 0, spot = 0;
+  int item = 0;
+  int useFlag = 0;
+  int done = 0;
+  int second = 0;
+  int offers = 0;
+  int flag2 = 0;
+  std::vector<int> removes{};
+};
+
 }  // namespace
 
 LevelContent level2Content() {
@@ -100,11 +114,11 @@ LevelContent level2Content() {
     s.spotHides = offer(offers);
     content.spots.push_back(std::move(s));
   };
-  auto a = [&add](int room, int k, int item, int done, int offers, int flag2 = 0) {
-    add(spot(room, k, done, patternA(item, done, flag2, offers)), offers);
+  auto oneTarget = [&add](const TargetRow& r) {
+    add(spot(r.room, r.spot, r.done, patternA(r.item, r.done, r.flag2, r.offers)), r.offers);
   };
-  auto b = [&add](int room, int k, int item, int done, int second) {
-    add(spot(room, k, done, patternB(item, done, second)), 0);
+  auto secondAnimation = [&add](const TargetRow& r) {
+    add(spot(r.room, r.spot, r.done, patternB(r.item, r.done, r.second)), 0);
   };
   auto dial = [&add](int room, int k) {
     const std::string field = fieldOf(room, k);
@@ -115,13 +129,14 @@ LevelContent level2Content() {
     s.opensPuzzle = field;
     add(s, offers);
   };
-  auto tiles = [&add](int room, int k, int done, int offers, std::vector<int> a3Removes = {}) {
-    const std::string setup = tileSetup(fieldOf(room, k));
-    add(spot(room, k, done, patternC(done, setup, true, offers, std::move(a3Removes))), offers);
+  auto tiles = [&add](const TargetRow& r) {
+    const std::string setup = tileSetup(fieldOf(r.room, r.spot));
+    add(spot(r.room, r.spot, r.done, patternC(r.done, setup, true, r.offers, r.removes)), r.offers);
   };
-  auto tilesD = [&add](int room, int k, int item, int useFlag, int done, int offers) {
-    const std::string setup = tileSetup(fieldOf(room, k));
-    add(spot(room, k, done, patternD(item, useFlag, done, setup, offers)), offers);
+  auto targetThenTiles = [&add](const TargetRow& r) {
+    const std::string setup = tileSetup(fieldOf(r.room, r.spot));
+    add(spot(r.room, r.spot, r.done, patternD(r.item, r.useFlag, r.done, setup, r.offers)),
+        r.offers);
   };
   auto clue = [&add](int room, int k, int flag) {
     SpotScript s = spot(room, k, 0);
@@ -133,20 +148,20 @@ LevelContent level2Content() {
 
   // Room 1.
   dial(1, 1);
-  a(1, 2, 16, 2, 0, 4);
-  a(1, 3, 14, 5, 2);
-  b(1, 4, 12, 6, 8);
-  tilesD(1, 5, 19, 9, 10, 3);
+  oneTarget({.room = 1, .spot = 2, .item = 16, .done = 2, .flag2 = 4});
+  oneTarget({.room = 1, .spot = 3, .item = 14, .done = 5, .offers = 2});
+  secondAnimation({.room = 1, .spot = 4, .item = 12, .done = 6, .second = 8});
+  targetThenTiles({.room = 1, .spot = 5, .item = 19, .useFlag = 9, .done = 10, .offers = 3});
   {
     // A single sequence Clip clicked five times; its step sets the done flag.
     ContentState a1 = entry(11, "a3");
     a1.hooks = {sequenceSetup("Z6")};
     add(spot(1, 6, 11, {a1, step(11), rest(offer(4))}), 4);
   }
-  a(1, 7, 21, 12, 5);
+  oneTarget({.room = 1, .spot = 7, .item = 21, .done = 12, .offers = 5});
   add(spot(1, 8, 13, patternC(13, sequenceSetup("Z8"), false, 6)), 6);
   dial(1, 9);
-  a(1, 10, 17, 15, 8);
+  oneTarget({.room = 1, .spot = 10, .item = 17, .done = 15, .offers = 8});
   {
     // The exit door's lock: a sequence behind a sub-view; its rest closes the spot by itself
     // 300 ms later and leaves the gate shut for the door.
@@ -161,28 +176,28 @@ LevelContent level2Content() {
     add(s, 0);
   }
   // Room 2.
-  tilesD(2, 1, 8, 19, 20, 9);
-  a(2, 2, 23, 21, 10);
-  a(2, 3, 20, 22, 11);
-  a(2, 4, 2, 23, 0);
-  tiles(2, 5, 24, 12);
+  targetThenTiles({.room = 2, .spot = 1, .item = 8, .useFlag = 19, .done = 20, .offers = 9});
+  oneTarget({.room = 2, .spot = 2, .item = 23, .done = 21, .offers = 10});
+  oneTarget({.room = 2, .spot = 3, .item = 20, .done = 22, .offers = 11});
+  oneTarget({.room = 2, .spot = 4, .item = 2, .done = 23});
+  tiles({.room = 2, .spot = 5, .done = 24, .offers = 12});
   dial(2, 6);  // the keypad
-  a(2, 7, 22, 26, 0);
-  a(2, 8, 5, 27, 14);
+  oneTarget({.room = 2, .spot = 7, .item = 22, .done = 26});
+  oneTarget({.room = 2, .spot = 8, .item = 5, .done = 27, .offers = 14});
   dial(2, 9);
-  tiles(2, 10, 29, 16, {6});
-  a(2, 11, 18, 30, 17);
+  tiles({.room = 2, .spot = 10, .done = 29, .offers = 16, .removes = {6}});
+  oneTarget({.room = 2, .spot = 11, .item = 18, .done = 30, .offers = 17});
   clue(2, 12, 31);
   // Room 3.
-  a(3, 1, 4, 34, 18);
-  a(3, 2, 9, 35, 19);
-  a(3, 3, 13, 36, 20);
+  oneTarget({.room = 3, .spot = 1, .item = 4, .done = 34, .offers = 18});
+  oneTarget({.room = 3, .spot = 2, .item = 9, .done = 35, .offers = 19});
+  oneTarget({.room = 3, .spot = 3, .item = 13, .done = 36, .offers = 20});
   clue(3, 4, 37);
-  tiles(3, 5, 38, 21, {25});
-  a(3, 6, 10, 39, 22);
-  a(3, 7, 3, 40, 23);
-  tiles(3, 8, 41, 24);
-  b(3, 9, 7, 42, 44);
+  tiles({.room = 3, .spot = 5, .done = 38, .offers = 21, .removes = {25}});
+  oneTarget({.room = 3, .spot = 6, .item = 10, .done = 39, .offers = 22});
+  oneTarget({.room = 3, .spot = 7, .item = 3, .done = 40, .offers = 23});
+  tiles({.room = 3, .spot = 8, .done = 41, .offers = 24});
+  secondAnimation({.room = 3, .spot = 9, .item = 7, .done = 42, .second = 44});
   {
     // The free pickup behind the locked spot.
     SpotScript s = spot(3, 10, 0);
@@ -193,27 +208,33 @@ LevelContent level2Content() {
 }
 
 std::vector<Level2Unlock> level2Unlocks() {
-  auto make = [](int room, int k, int item, int flag, int unlockFlag, int locked) {
+  // The target `m<spot>` of the room, the item it takes, the flag its use sets, the flag of the
+  // first unlock and the spot it unlocks.
+  struct Row {
+    int room = 0, spot = 0, item = 0, flag = 0, unlockFlag = 0, lockedSpot = 0;
+  };
+  auto make = [](const Row& r) {
     Level2Unlock u;
-    u.name = "Z_" + num(k) + "_FUN" + num(room);
-    u.item = item;
-    u.flag = flag;
-    u.unlockFlag = unlockFlag;
-    u.lockedSpot = locked;
-    u.target.room = room;
-    u.target.child = "m" + num(k);
+    u.name = "Z_" + num(r.spot) + "_FUN" + num(r.room);
+    u.item = r.item;
+    u.flag = r.flag;
+    u.unlockFlag = r.unlockFlag;
+    u.lockedSpot = r.lockedSpot;
+    u.target.room = r.room;
+    u.target.child = "m" + num(r.spot);
     u.target.onlyWithoutOpenSpot = false;
-    Arm arm = Arm::perTarget(item, flag, "a2");
-    arm.handler = fieldOf(room, k) + "_HIT";
+    Arm arm = Arm::perTarget(r.item, r.flag, "a2");
+    arm.handler = fieldOf(r.room, r.spot) + "_HIT";
     ContentState a3;
     a3.stop = false;
     a3.gateOpen = true;
     ContentState a4;
-    a4.hooks = {fieldOf(room, k) + "_FUN_4"};
-    u.target.content = {entry(flag, "a4", arm), step(), a3, a4};
+    a4.hooks = {fieldOf(r.room, r.spot) + "_FUN_4"};
+    u.target.content = {entry(r.flag, "a4", arm), step(), a3, a4};
     return u;
   };
-  return {make(2, 13, 24, 32, 33, 12), make(3, 11, 1, 45, 46, 10)};
+  return {make({.room = 2, .spot = 13, .item = 24, .flag = 32, .unlockFlag = 33, .lockedSpot = 12}),
+          make({.room = 3, .spot = 11, .item = 1, .flag = 45, .unlockFlag = 46, .lockedSpot = 10})};
 }
 
 namespace {

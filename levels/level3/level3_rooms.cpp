@@ -27,15 +27,6 @@ ContentState puzzleState(int solvedFlag, std::string skipTo, std::string setup) 
   return s;
 }
 
-// A one-target spot: its room picture turns at the flag and hides the reward once taken.
-SpotScript oneTarget(int room, int k, int item, int flag, int reward) {
-  SpotScript s = spot(room, k);
-  s.looks = {{isSet(flag), "a2"}};
-  if (reward) s.pictureHides = {Pickup::single(reward)};
-  s.content = targetThenPickup(
-      item, flag, reward ? std::vector{Pickup::single(reward)} : std::vector<Pickup>{});
-  return s;
-}
 // A clue: showing the close-up is enough to set its flag.
 SpotScript clue(int room, int k, int flag) {
   SpotScript s = spot(room, k);
@@ -66,12 +57,10 @@ LevelContent level3Content() {
   add(oneTarget(1, 4, 6, 10, 7));
   add(clue(1, 5, 1));
   {
-    // The exit door's lock; the door itself is the engine's.
+    // The exit door's lock.
     SpotScript s = spot(1, 6);
     s.door = true;
-    ContentState opened;
-    opened.hooks = {"doorLockDone"};
-    s.content = {entry(35, "a3", Arm::target(23)), step(35), opened};
+    s.content = doorLock(23, 35);
     add(s);
   }
   {
@@ -90,17 +79,7 @@ LevelContent level3Content() {
                  finalState({Pickup::single(21)})};
     add(s);
   }
-  {
-    // Two targets in turn: item 21, then item 22; item 23.
-    SpotScript s = spot(1, 8);
-    s.looks = {{isSet(32), "a2"}, {isSet(33), "a3"}};
-    s.pictureHides = {Pickup::single(23)};
-    ContentState a3 = entry(33, "a5", Arm::target(22));
-    a3.gateOpen = true;
-    s.content = {entry(32, "a3", Arm::target(21)), step(32), a3, step(33),
-                 finalState({Pickup::single(23)})};
-    add(s);
-  }
+  add(twoTargetsInTurn(1, 8, {.item = 21, .flag = 32}, {.item = 22, .flag = 33}, 23));
   add(oneTarget(1, 9, 4, 8, 5));
   dialSpot(1, 10, 21, 16);
   // Room 2.
