@@ -352,16 +352,15 @@ void LevelEngine::HitProcessFun1(int item, const std::weak_ptr<Clip>& target) {
   if (HIT_PARENT_CLIP) HIT_PARENT_CLIP->playFrom(HIT_PARENT_CLIP->currentFrame() + 1);
 }
 
-void LevelEngine::perTargetHit(const Arm& arm, const std::weak_ptr<Clip>& holder) {
+void LevelEngine::perTargetHit(const PerTargetArm& arm, const std::weak_ptr<Clip>& holder) {
   ClipPtr c = cell(arm.item);
   ClipPtr h = holder.lock();
   if (!isSelected(c) || hit(arm.flag) != 0 || !h) return;
-  const std::string hn = arm.handler.empty() ? std::string() : arm.handler;
-  if (!hn.empty()) unwire(h->child("hitMc"), EventType::Click, hn);
+  if (!arm.handler.empty()) unwire(h->child("hitMc"), EventType::Click, arm.handler);
   setHit(arm.flag);
   if (arm.flag2) setHit(arm.flag2);
   OBJECT_SPLICE_FUN(arm.item);
-  h->playFrom(arm.label);
+  h->playFrom(arm.playFrom);
   if (arm.current) clearTarget();
 }
 

@@ -226,9 +226,12 @@ class Checker {
       const std::string entry = at + " \"a" + num(static_cast<long long>(i) + 1) + "\"";
       if (st.skipIf) ref(*st.skipIf, table, entry);
       flag(st.setFlag, table, entry);
-      if (st.arm.kind == Arm::Kind::Target) item(st.arm.item, table, entry);
-      flag(st.arm.flag, table, entry);
-      flag(st.arm.flag2, table, entry);
+      if (isTarget(st.arm)) item(targetItem(st.arm), table, entry);
+      if (const auto* t = std::get_if<PerTargetArm>(&st.arm)) {
+        flag(t->flag, table, entry);
+        flag(t->flag2, table, entry);
+      }
+      if (const auto* c = std::get_if<ClickArm>(&st.arm)) flag(c->flag, table, entry);
       pickups(st.pickups, table, entry);
       for (const ChildLook& l : st.childLooks)
         for (const Look& k : l.looks) ref(k.when, table, entry);

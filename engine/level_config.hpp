@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -43,58 +44,53 @@ struct Pickup {
 // The Clip of one pickup instance: `obj<N>_0` for a single pickup, else `obj<N>_<instance>`.
 std::string pickupName(const Pickup& p, int instance);
 
+// How an item is taken by a target `hitMc`.
 enum class UseKind {
-  Plain,      // HitCheckFun / HitProcessFun
-  HideCell,   // HitCheckFun1/2: hide the cell, the script decides afterwards
-  PerTarget,  // Level 2's `Z_<k>_CLIP<r>_HIT`: flag at the click, content plays from a label
-  Stacked,    // SameCallFun: the stacked-item target of the level's StackedSpec
+  Plain,     // HitCheckFun / HitProcessFun
+  HideCell,  // HitCheckFun1/2: hide the cell, the script decides afterwards
+  Stacked,   // SameCallFun: the stacked-item target of the level's StackedSpec
 };
 
-// The interaction a content state arms.
-struct Arm {
-  enum class Kind { None, Target, SubView, Click };
-  Kind kind = Kind::None;
-  // Target
+// The interaction a content state arms: none, or one of these, each with only its own fields.
+// An item used on the content's `hitMc`.
+struct TargetArm {
   int item = 0;
   UseKind use = UseKind::Plain;
-  int flag = 0, flag2 = 0;  // PerTarget: flags set at the click; Click: flag set by the click
-  // PerTarget: label the content plays from; SubView: the sub-view label; Click: where to go
-  std::string label;
-  bool play = false;      // Click: play from `label` instead of stopping there
-  bool deselect = false;  // SubView: deselect the pressed cell first (Level 1's four openers)
-  bool current = false;   // PerTarget: the current target (HIT_ID, HIT_PARENT_CLIP) while armed
-  std::string handler;    // name the handler is wired under (trace and wiring key)
-
-  static Arm target(int item, UseKind use = UseKind::Plain) {
-    Arm a;
-    a.kind = Kind::Target;
-    a.item = item;
-    a.use = use;
-    return a;
-  }
-  static Arm perTarget(int item, int flag, std::string from, int flag2 = 0) {
-    Arm a = target(item, UseKind::PerTarget);
-    a.flag = flag;
-    a.flag2 = flag2;
-    a.label = std::move(from);
-    return a;
-  }
-  static Arm subView(std::string label = "a2", bool deselect = false) {
-    Arm a;
-    a.kind = Kind::SubView;
-    a.label = std::move(label);
-    a.deselect = deselect;
-    return a;
-  }
-  static Arm click(int flag, std::string label, bool play) {
-    Arm a;
-    a.kind = Kind::Click;
-    a.flag = flag;
-    a.label = std::move(label);
-    a.play = play;
-    return a;
-  }
 };
+// Level 2's `Z_<k>_CLIP<r>_HIT`: an accepted use of the item sets the flags at the click and plays
+// the content from `playFrom`; only then does the target stop listening.
+struct PerTargetArm {
+  int item = 0;
+  int flag = 0, flag2 = 0;  // set at the click (0: none)
+  std::string playFrom{};
+  bool current = false;   // the current target (HIT_ID, HIT_PARENT_CLIP) while armed
+  std::string handler{};  // name the handler is wired under; "": `<field>_HIT`
+};
+// `clickmc` opens a sub-view: the content becomes DOWN_CLIP and stops at `label`.
+struct SubViewArm {
+  std::string label = "a2";
+  bool deselect = false;  // deselect the pressed cell first (Level 1's four openers)
+  std::string handler{};  // "": `<field>_CLICK`
+};
+// `clickmc` once: sets the flag (0: none), then the content goes to `goTo` (plays on from it when
+// `play`, else stops there).
+struct ClickArm {
+  int flag = 0;
+  std::string goTo{};
+  bool play = false;
+  std::string handler{};  // "": `<field>_CLICK`
+};
+using Arm = std::variant<std::monostate, TargetArm, PerTargetArm, SubViewArm, ClickArm>;
+
+// Whether the state arms a target `hitMc` of either kind, and the item it takes (0: no target).
+inline bool isTarget(const Arm& arm) {
+  return std::holds_alternative<TargetArm>(arm) || std::holds_alternative<PerTargetArm>(arm);
+}
+inline int targetItem(const Arm& arm) {
+  if (const auto* t = std::get_if<TargetArm>(&arm)) return t->item;
+  if (const auto* t = std::get_if<PerTargetArm>(&arm)) return t->item;
+  return 0;
+}
 
 // A room picture look: while `when` holds, `m<k>_2` (or the spot itself) shows `label`.
 struct Look {

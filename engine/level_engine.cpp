@@ -698,11 +698,10 @@ void LevelEngine::runContentState(const ClipPtr& c, const ContentState& st, int 
     DOWN_PRESS = false;
   }
   if (st.setFlag) setHit(st.setFlag);
-  if (st.arm.kind != Arm::Kind::None) {
+  if (!std::holds_alternative<std::monostate>(st.arm)) {
     // An in-room target arms only while no close-up stands over the room.
     const bool covered = when == TargetsArm::WithNoSpotOpen && st_.GME_TOPCOUNT != 0;
-    if (!(covered && st.arm.kind == Arm::Kind::Target))
-      armTarget(c, st.arm, prefix + std::to_string(index));
+    if (!(covered && isTarget(st.arm))) armTarget(c, st.arm, prefix + std::to_string(index));
   }
   offerPickups(c, st.pickups);
   showChildLooks(*c, st.childLooks);
@@ -715,83 +714,77 @@ void LevelEngine::armTarget(const ClipPtr& c, const Arm& arm, const std::string&
   // A spot's handlers are named after the spot (`Z_4_CLIP1_CLICK`), a window's after its state.
   std::string base = name;
   if (auto pos = base.find("_SUB_FUN_"); pos != std::string::npos) base.resize(pos);
-  switch (arm.kind) {
-    case Arm::Kind::None:
-      return;
-    case Arm::Kind::Target: {
-      ClipPtr hm = c->child("hitMc");
-      if (arm.use == UseKind::Stacked) {
-        HIT_PARENT_CLIP = c;
-        wire(hm, EventType::Click, "SameCallFun", [this](const Event& e) { SameCallFun(e); });
-        for (int f : st_.SAMEOBJHITVALArr) {
-          ClipPtr h = c->child("hit" + std::to_string(f));
-          if (!h) continue;
-          std::weak_ptr<Clip> wh = h;
-          const std::string hitName = base + "_hit" + std::to_string(f) + "Fun";
-          bind(h, "a1", hitName + "1", [this, wh, f] {
-            ClipPtr x = wh.lock();
-            if (!x) return;
-            if (hit(f) == 1)
-              x->stopAt("a3");
-            else
-              x->stop();
-          });
-          bind(h, "a2", hitName + "2", [this] { DisabledFunc(); });
-          bind(h, "a3", hitName + "3", [this, wh] {
-            if (ClipPtr x = wh.lock()) x->stop();
-            SameObjectHitFinalFun();
-          });
-        }
-        return;
-      }
-      if (arm.use == UseKind::PerTarget) {
-        // Named after its target; it stops listening only when a use is accepted.
-        Arm named = arm;
-        if (named.handler.empty()) named.handler = base + "_HIT";
-        if (arm.current) {
-          HIT_ID = arm.item;
-          HIT_PARENT_CLIP = c;
-        }
-        wire(hm, EventType::Click, named.handler,
-             [this, named, wc](const Event&) { perTargetHit(named, wc); });
-        return;
-      }
-      HIT_ID = arm.item;
+  if (const auto* target = std::get_if<TargetArm>(&arm)) {
+    ClipPtr hm = c->child("hitMc");
+    if (target->use == UseKind::Stacked) {
       HIT_PARENT_CLIP = c;
-      const std::string hn = arm.use == UseKind::HideCell ? "HitProcessFun1" : "HitProcessFun";
-      wire(hm, EventType::Click, hn,
-           arm.use == UseKind::HideCell ? HitCheckFun1(arm.item, c) : HitCheckFun(arm.item, c));
+      wire(hm, EventType::Click, "SameCallFun", [this](const Event& e) { SameCallFun(e); });
+      for (int f : st_.SAMEOBJHITVALArr) {
+        ClipPtr h = c->child("hit" + std::to_string(f));
+        if (!h) continue;
+        std::weak_ptr<Clip> wh = h;
+        const std::string hitName = base + "_hit" + std::to_string(f) + "Fun";
+        bind(h, "a1", hitName + "1", [this, wh, f] {
+          ClipPtr x = wh.lock();
+          if (!x) return;
+          if (hit(f) == 1)
+            x->stopAt("a3");
+          else
+            x->stop();
+        });
+        bind(h, "a2", hitName + "2", [this] { DisabledFunc(); });
+        bind(h, "a3", hitName + "3", [this, wh] {
+          if (ClipPtr x = wh.lock()) x->stop();
+          SameObjectHitFinalFun();
+        });
+      }
       return;
     }
-    case Arm::Kind::SubView: {
-      ClipPtr cm = c->child("clickmc");
-      const std::string hn = arm.handler.empty() ? base + "_CLICK" : arm.handler;
-      wire(cm, EventType::Click, hn, [this, wc, arm, hn](const Event& e) {
-        ClipPtr x = wc.lock();
-        if (!x) return;
-        if (arm.deselect) ObjectClickInventry();
-        if (e.currentTarget) unwire(e.currentTarget->shared_from_this(), EventType::Click, hn);
-        DOWN_CLIP = x;
-        DOWN_PRESS = true;
-        x->stopAt(arm.label.empty() ? std::string("a2") : arm.label);
-      });
-      return;
+    HIT_ID = target->item;
+    HIT_PARENT_CLIP = c;
+    const bool hides = target->use == UseKind::HideCell;
+    wire(hm, EventType::Click, hides ? "HitProcessFun1" : "HitProcessFun",
+         hides ? HitCheckFun1(target->item, c) : HitCheckFun(target->item, c));
+    return;
+  }
+  if (const auto* target = std::get_if<PerTargetArm>(&arm)) {
+    // Named after its target; it stops listening only when a use is accepted.
+    PerTargetArm named = *target;
+    if (named.handler.empty()) named.handler = base + "_HIT";
+    if (named.current) {
+      HIT_ID = named.item;
+      HIT_PARENT_CLIP = c;
     }
-    case Arm::Kind::Click: {
-      ClipPtr cm = c->child("clickmc");
-      const std::string hn = arm.handler.empty() ? base + "_CLICK" : arm.handler;
-      wire(cm, EventType::Click, hn, [this, wc, arm, hn](const Event& e) {
-        ClipPtr x = wc.lock();
-        if (!x) return;
-        if (e.currentTarget) unwire(e.currentTarget->shared_from_this(), EventType::Click, hn);
-        if (arm.flag) setHit(arm.flag);
-        if (arm.play)
-          x->playFrom(arm.label);
-        else
-          x->stopAt(arm.label);
-      });
-      return;
-    }
+    wire(c->child("hitMc"), EventType::Click, named.handler,
+         [this, named, wc](const Event&) { perTargetHit(named, wc); });
+    return;
+  }
+  if (const auto* opener = std::get_if<SubViewArm>(&arm)) {
+    const std::string hn = opener->handler.empty() ? base + "_CLICK" : opener->handler;
+    wire(c->child("clickmc"), EventType::Click, hn,
+         [this, wc, label = opener->label, deselect = opener->deselect, hn](const Event& e) {
+           ClipPtr x = wc.lock();
+           if (!x) return;
+           if (deselect) ObjectClickInventry();
+           if (e.currentTarget) unwire(e.currentTarget->shared_from_this(), EventType::Click, hn);
+           DOWN_CLIP = x;
+           DOWN_PRESS = true;
+           x->stopAt(label.empty() ? std::string("a2") : label);
+         });
+    return;
+  }
+  if (const auto* click = std::get_if<ClickArm>(&arm)) {
+    const std::string hn = click->handler.empty() ? base + "_CLICK" : click->handler;
+    wire(c->child("clickmc"), EventType::Click, hn, [this, wc, part = *click, hn](const Event& e) {
+      ClipPtr x = wc.lock();
+      if (!x) return;
+      if (e.currentTarget) unwire(e.currentTarget->shared_from_this(), EventType::Click, hn);
+      if (part.flag) setHit(part.flag);
+      if (part.play)
+        x->playFrom(part.goTo);
+      else
+        x->stopAt(part.goTo);
+    });
   }
 }
 

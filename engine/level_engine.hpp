@@ -177,7 +177,7 @@ class LevelEngine : public LevelController {
   void HitProcessFun(int item, const std::weak_ptr<Clip>& target);
   Handler HitCheckFun1(int item, const ClipPtr& target);  // the hide-cell use
   void HitProcessFun1(int item, const std::weak_ptr<Clip>& target);
-  void perTargetHit(const Arm& arm, const std::weak_ptr<Clip>& holder);
+  void perTargetHit(const PerTargetArm& arm, const std::weak_ptr<Clip>& holder);
   void SameCallFun(const Event& e);
   void SameObjectHit();
   void SameObjectHitFinalFun();

@@ -51,13 +51,13 @@ inline ContentState runs(std::vector<std::string> hooks) {
 }
 // A target, its step, its pickup: "a1" to "a3".
 inline ContentScript targetThenPickup(int item, int flag, std::vector<Pickup> pickups) {
-  return {entry(flag, "a3", Arm::target(item)), step(flag), finalState(std::move(pickups))};
+  return {entry(flag, "a3", TargetArm{.item = item}), step(flag), finalState(std::move(pickups))};
 }
 
 // The exit door's lock: item's target, its step (the flag), then the engine's doorLockDone; the
 // door itself is the engine's.
 inline ContentScript doorLock(int item, int flag) {
-  return {entry(flag, "a3", Arm::target(item)), step(flag), runs({"doorLockDone"})};
+  return {entry(flag, "a3", TargetArm{.item = item}), step(flag), runs({"doorLockDone"})};
 }
 
 inline SpotScript spot(int room, int k) {
@@ -86,9 +86,9 @@ inline SpotScript twoTargetsInTurn(int room, int k, Use first, Use second, int r
   SpotScript s = spot(room, k);
   s.looks = {{isSet(first.flag), "a2"}, {isSet(second.flag), "a3"}};
   s.pictureHides = {Pickup::single(reward)};
-  ContentState a3 = entry(second.flag, "a5", Arm::target(second.item));
+  ContentState a3 = entry(second.flag, "a5", TargetArm{.item = second.item});
   a3.gateOpen = true;
-  s.content = {entry(first.flag, "a3", Arm::target(first.item)), step(first.flag), a3,
+  s.content = {entry(first.flag, "a3", TargetArm{.item = first.item}), step(first.flag), a3,
                step(second.flag), finalState({Pickup::single(reward)})};
   return s;
 }

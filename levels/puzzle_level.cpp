@@ -97,21 +97,12 @@ void declareContent(ArtNeeds& needs, const LevelConfig& cfg, const std::string& 
   for (std::size_t i = 0; i < script.size(); ++i) {
     const ContentState& st = script[i];
     const std::string at = path + "/a" + num(static_cast<int>(i) + 1) + ":";
-    switch (st.arm.kind) {
-      case Arm::Kind::Target:
-        needs.add({at + "hitMc", {}, 0, by});
-        // The stacked target shows each placed instance in its own cup `hit<flag>`.
-        if (st.arm.use == UseKind::Stacked)
-          for (int f : cfg.sameObjHitVal)
-            needs.add({at + "hit" + num(f), {"a1", "a2", "a3"}, 3, by});
-        break;
-      case Arm::Kind::SubView:
-      case Arm::Kind::Click:
-        needs.add({at + "clickmc", {}, 0, by});
-        break;
-      case Arm::Kind::None:
-        break;
-    }
+    if (isTarget(st.arm)) needs.add({at + "hitMc", {}, 0, by});
+    // The stacked target shows each placed instance in its own cup `hit<flag>`.
+    if (const auto* t = std::get_if<TargetArm>(&st.arm); t && t->use == UseKind::Stacked)
+      for (int f : cfg.sameObjHitVal) needs.add({at + "hit" + num(f), {"a1", "a2", "a3"}, 3, by});
+    if (std::holds_alternative<SubViewArm>(st.arm) || std::holds_alternative<ClickArm>(st.arm))
+      needs.add({at + "clickmc", {}, 0, by});
     for (const Pickup& p : st.pickups)
       for (int inst = p.first; inst <= p.last; ++inst)
         needs.add({at + pickupName(p, inst), {}, 0, by});

@@ -19,8 +19,11 @@ namespace {
 std::set<int> armedItems(const ContentScript& script, const LevelConfig& cfg) {
   std::set<int> out;
   for (const ContentState& st : script) {
-    if (st.arm.kind != Arm::Kind::Target) continue;
-    out.insert(st.arm.use == UseKind::Stacked && cfg.stacked.item ? cfg.stacked.item : st.arm.item);
+    const auto* t = std::get_if<TargetArm>(&st.arm);
+    if (t && t->use == UseKind::Stacked && cfg.stacked.item)
+      out.insert(cfg.stacked.item);
+    else if (isTarget(st.arm))
+      out.insert(targetItem(st.arm));
   }
   return out;
 }

@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "levels/level1/level1.hpp"
@@ -55,15 +56,13 @@ struct Harvest {
     for (const ContentState& st : script) {
       pickups(st.pickups);
       if (st.setFlag) flagsSet.insert(st.setFlag);
-      if (st.arm.kind == Arm::Kind::Target) {
-        ++targets[st.arm.item];
-        // A use on a Level 2 style target sets its flags at the click.
-        if (st.arm.use == UseKind::PerTarget) {
-          if (st.arm.flag) flagsSet.insert(st.arm.flag);
-          if (st.arm.flag2) flagsSet.insert(st.arm.flag2);
-        }
+      if (isTarget(st.arm)) ++targets[targetItem(st.arm)];
+      // A use on a Level 2 style target sets its flags at the click.
+      if (const auto* t = std::get_if<PerTargetArm>(&st.arm)) {
+        if (t->flag) flagsSet.insert(t->flag);
+        if (t->flag2) flagsSet.insert(t->flag2);
       }
-      if (st.arm.kind == Arm::Kind::Click && st.arm.flag) flagsSet.insert(st.arm.flag);
+      if (const auto* c = std::get_if<ClickArm>(&st.arm); c && c->flag) flagsSet.insert(c->flag);
       hooks.insert(st.hooks.begin(), st.hooks.end());
       removed.insert(st.removeItems.begin(), st.removeItems.end());
     }

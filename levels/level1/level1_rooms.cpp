@@ -27,8 +27,9 @@ ContentState gateClosedOnly() {
 
 // A sub-view opened by `clickmc` (deselecting the pressed cell), its target, then a pickup.
 ContentScript subViewTarget(int item, int flag, int pickup) {
-  return {entry(flag, "a4", Arm::subView("a2", true)), entry(flag, "a4", Arm::target(item)),
-          step(flag, true), finalState({Pickup::single(pickup)})};
+  return {entry(flag, "a4", SubViewArm{.deselect = true}),
+          entry(flag, "a4", TargetArm{.item = item}), step(flag, true),
+          finalState({Pickup::single(pickup)})};
 }
 
 SpotScript simpleSpot(int room, int k, int item) {
@@ -70,7 +71,7 @@ LevelContent level1Content() {
     SpotScript s = spot(1, 1);
     s.looks = {{isSet(2), "a2"}};
     s.pictureHides = {Pickup::multiple(5, 1, 1)};
-    s.content = {entry(2, "a3", Arm::target(2, UseKind::HideCell)), step(2),
+    s.content = {entry(2, "a3", TargetArm{.item = 2, .use = UseKind::HideCell}), step(2),
                  finalState({Pickup::multiple(5, 1, 1)}, {"item2Decide"})};
     add(s);
   }
@@ -89,7 +90,7 @@ LevelContent level1Content() {
     s.looks = {{isSet(10), "a2"}};
     s.pictureHides = {Pickup::single(6)};
     s.pictureShowWhile = {{"hit8", 8}, {"hit9", 9}};
-    s.content = {entry(10, "a3", Arm::target(5, UseKind::Stacked)), gateClosedOnly(),
+    s.content = {entry(10, "a3", TargetArm{.item = 5, .use = UseKind::Stacked}), gateClosedOnly(),
                  finalState({Pickup::single(6)})};
     add(s);
   }
@@ -112,7 +113,7 @@ LevelContent level1Content() {
     SpotScript s = spot(2, 3);
     s.looks = {{isSet(3), "a2"}};
     s.pictureHides = {Pickup::single(3)};
-    s.content = {entry(3, "a3", Arm::target(2, UseKind::HideCell)), step(3),
+    s.content = {entry(3, "a3", TargetArm{.item = 2, .use = UseKind::HideCell}), step(3),
                  finalState({Pickup::single(3)}, {"item2Decide"})};
     add(s);
   }
@@ -134,7 +135,7 @@ LevelContent level1Content() {
     s.looks = {{isSet(25), "a2"}};
     s.pictureHides = {Pickup::single(19)};
     s.pictureChildLooks = {drawer};
-    ContentState a1 = entry(25, "a6", Arm::subView("a2", true));
+    ContentState a1 = entry(25, "a6", SubViewArm{.deselect = true});
     a1.childLooks = {drawer};
     ContentState a4;
     a4.skipIf = isSet(25);
@@ -142,7 +143,7 @@ LevelContent level1Content() {
     a4.gateOpen = true;
     a4.hooks = {"Z_6_CLIP2_MoveFun2"};
     s.content = {a1,
-                 entry(24, "a4", Arm::target(18)),
+                 entry(24, "a4", TargetArm{.item = 18}),
                  step(24),
                  a4,
                  gateClosedOnly(),
@@ -166,10 +167,10 @@ LevelContent level1Content() {
     a3.skipTo = "a4";
     a3.gateOpen = true;
     a3.hooks = {"item21HandBack"};
-    s.content = {entry(27, "a4", Arm::target(21, UseKind::HideCell)),
+    s.content = {entry(27, "a4", TargetArm{.item = 21, .use = UseKind::HideCell}),
                  gateClosedOnly(),
                  a3,
-                 entry(28, "a6", Arm::target(21)),
+                 entry(28, "a6", TargetArm{.item = 21}),
                  step(28),
                  finalState({Pickup::single(22)})};
     add(s);
@@ -199,9 +200,9 @@ LevelContent level1Content() {
     ContentState a3 = finalState({Pickup::single(4)});
     a3.skipIf = isTaken(4);
     a3.skipTo = "a4";
-    ContentState a4 = entry(13, "a6", Arm::target(8));
+    ContentState a4 = entry(13, "a6", TargetArm{.item = 8});
     a4.gateOpen = true;
-    s.content = {entry(4, "a3", Arm::target(3)), step(4), a3, a4, step(13),
+    s.content = {entry(4, "a3", TargetArm{.item = 3}), step(4), a3, a4, step(13),
                  finalState({Pickup::single(9)})};
     add(s);
   }
@@ -209,7 +210,7 @@ LevelContent level1Content() {
     // The switch: its click sets flag 27; the room picture shows it thrown once it is.
     SpotScript s = spot(4, 3);
     s.looks = {{isSet(27), "a2"}};
-    s.content = {entry(27, "a2", Arm::click(27, "a2", false)), ContentState{}};
+    s.content = {entry(27, "a2", ClickArm{.flag = 27, .goTo = "a2"}), ContentState{}};
     add(s);
   }
   {
@@ -227,9 +228,7 @@ InRoomTarget level1Cutter() {
   t.room = 1;
   t.child = "CutterMc";
   // Armed only by a room entry made while no close-up is open; item 1 makes the cutter play.
-  Arm cut = Arm::perTarget(1, 0, "a2");
-  cut.handler = "CutterHitFun";
-  cut.current = true;
+  const PerTargetArm cut{.item = 1, .playFrom = "a2", .current = true, .handler = "CutterHitFun"};
   ContentState a1 = entry(1, "a3", cut);
   ContentState a2 = gateClosedOnly();
   a2.setFlag = 1;

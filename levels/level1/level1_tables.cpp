@@ -53,9 +53,9 @@ LevelConfig level1Tables() {
   c.inWinRule = {WindowRule{{1}, {0}}, WindowRule{{0}, {21}}};
   c.windows = {
       // Window 1 (item 16): clicking its part sets flag 23.
-      {entry(23, "a2", Arm::click(23, "a2", false)), runs({"ObjectTakenOuterFun"})},
+      {entry(23, "a2", ClickArm{.flag = 23, .goTo = "a2"}), runs({"ObjectTakenOuterFun"})},
       // Window 2 (item 20): item 19 used inside, then item 21 offered.
-      {entry(26, "a3", Arm::target(19)), step(26),
+      {entry(26, "a3", TargetArm{.item = 19}), step(26),
        finalState({Pickup::single(21)}, {"ObjectTakenOuterFun"})},
   };
   c.sameObjHitVal = {8, 9};

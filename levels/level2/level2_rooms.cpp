@@ -41,13 +41,16 @@ ContentState removing(ContentState s, std::vector<int> items) {
 
 // Pattern A: "a1" target, "a2" step, "a3" rest with the pickup.
 ContentScript patternA(int item, int done, int flag2, int offers) {
-  return {entry(done, "a3", Arm::perTarget(item, done, "a2", flag2)), step(), rest(offer(offers))};
+  return {
+      entry(done, "a3", PerTargetArm{.item = item, .flag = done, .flag2 = flag2, .playFrom = "a2"}),
+      step(), rest(offer(offers))};
 }
 // Pattern B: as A, then "a3" plays the second animation "a4" (its flag) on every visit to "a5".
 ContentScript patternB(int item, int done, int second) {
   ContentState a3;
   a3.hooks = {"playOnFromA4"};
-  return {entry(done, "a3", Arm::perTarget(item, done, "a2")), step(), a3, step(second), rest()};
+  return {entry(done, "a3", PerTargetArm{.item = item, .flag = done, .playFrom = "a2"}), step(), a3,
+          step(second), rest()};
 }
 // Pattern C: "a1" sub-view opener, "a2" the puzzle (its setup operation), "a3" success step
 // (taking a used-up inspectable out of the panel), "a4" rest with the pickup.
@@ -56,7 +59,7 @@ ContentScript patternC(int done, std::string setup, bool tiles, int offers,
   ContentState a2 = entry(done, "a4");
   a2.gateOpen = tiles;
   a2.hooks = {std::move(setup)};
-  return {entry(done, "a4", Arm::subView()), a2, removing(step(done, true), std::move(a3Removes)),
+  return {entry(done, "a4", SubViewArm{}), a2, removing(step(done, true), std::move(a3Removes)),
           rest(offer(offers))};
 }
 // Pattern D: "a1" opener, "a2" target, "a3" step, "a4" tiles, "a5" success step, "a6" rest.
@@ -65,8 +68,8 @@ ContentScript patternD(int item, int useFlag, int done, std::string setup, int o
   ContentState a4 = entry(done, "a6");
   a4.gateOpen = true;
   a4.hooks = {std::move(setup)};
-  return {entry(useFlag, "a4", Arm::subView()),
-          entry(useFlag, "a4", Arm::perTarget(item, useFlag, "a3")),
+  return {entry(useFlag, "a4", SubViewArm{}),
+          entry(useFlag, "a4", PerTargetArm{.item = item, .flag = useFlag, .playFrom = "a3"}),
           a3,
           a4,
           step(done),
@@ -172,7 +175,7 @@ LevelContent level2Content() {
     a2.hooks = {sequenceSetup("Z11")};
     ContentState a4 = rest({}, false);
     a4.hooks = {"doorLockDone"};
-    s.content = {entry(16, "a4", Arm::subView()), a2, removing(step(16, true), {15}), a4};
+    s.content = {entry(16, "a4", SubViewArm{}), a2, removing(step(16, true), {15}), a4};
     add(s, 0);
   }
   // Room 2.
@@ -223,8 +226,10 @@ std::vector<Level2Unlock> level2Unlocks() {
     u.target.room = r.room;
     u.target.child = "m" + num(r.spot);
     u.target.onlyWithoutOpenSpot = false;
-    Arm arm = Arm::perTarget(r.item, r.flag, "a2");
-    arm.handler = fieldOf(r.room, r.spot) + "_HIT";
+    const PerTargetArm arm{.item = r.item,
+                           .flag = r.flag,
+                           .playFrom = "a2",
+                           .handler = fieldOf(r.room, r.spot) + "_HIT"};
     ContentState a3;
     a3.stop = false;
     a3.gateOpen = true;

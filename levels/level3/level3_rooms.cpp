@@ -71,8 +71,8 @@ LevelContent level3Content() {
     ContentState a5;
     a5.stop = false;
     a5.gateClose = true;
-    s.content = {entry(29, "a2", Arm::click(29, "a2", false)),
-                 entry(30, "a4", Arm::target(20)),
+    s.content = {entry(29, "a2", ClickArm{.flag = 29, .goTo = "a2"}),
+                 entry(30, "a4", TargetArm{.item = 20}),
                  step(30),
                  puzzleState(31, "a6", "Z_7_CLIP1_MoveFun1"),
                  a5,
@@ -105,8 +105,8 @@ LevelContent level3Content() {
     SpotScript s = spot(2, 10);
     s.looks = {{isSet(24), "a2"}, {isSet(25), "a3"}};
     s.pictureHides = {Pickup::single(18)};
-    s.content = {entry(23, "a2", Arm::click(23, "a2", false)),
-                 entry(24, "a4", Arm::target(17)),
+    s.content = {entry(23, "a2", ClickArm{.flag = 23, .goTo = "a2"}),
+                 entry(24, "a4", TargetArm{.item = 17}),
                  step(24),
                  puzzleState(25, "a6", "Z_10_CLIP2_MoveFun1"),
                  step(25),
@@ -120,7 +120,7 @@ LevelContent level3Content() {
     SpotScript s = spot(3, 2);
     s.looks = {{isSet(15), "a2"}};
     s.pictureHides = {Pickup::single(11)};
-    s.content = {entry(15, "a4", Arm::click(0, "a2", false)),
+    s.content = {entry(15, "a4", ClickArm{.goTo = "a2"}),
                  puzzleState(15, "a4", wheelsSetup("Z_2_CLIP3")), step(15),
                  finalState({Pickup::single(11)})};
     add(s);

@@ -32,10 +32,8 @@ LevelConfig level3Tables() {
   c.hitFlags = 37;
   c.inWin = {1, 10, 14};
   c.inWinRule = {WindowRule{{0}, {3}}, WindowRule{{1}, {0}}, WindowRule{{0}, {15}}};
-  Arm viewed = Arm::click(14, "a2", false);
-  viewed.handler = "Z_IN_WIN_CLIP_CLICK";
-  Arm played = Arm::click(0, "a2", true);
-  played.handler = "Z_IN_WIN_CLIP_CLICK3";
+  const ClickArm viewed{.flag = 14, .goTo = "a2", .handler = "Z_IN_WIN_CLIP_CLICK"};
+  const ClickArm played{.goTo = "a2", .play = true, .handler = "Z_IN_WIN_CLIP_CLICK3"};
   c.windows = {
       // Window 1 (item 1): item 2 used inside, then item 3 offered.
       targetThenPickup(2, 6, {Pickup::single(3)}),
