@@ -50,4 +50,13 @@ inline void roomsInARow(LevelConfig& c, std::vector<int> spots) {
   }
 }
 
+// The contents rule of an inspection window: its item leaves the panel once the window's pickup
+// of `item` is taken (kind 0), or never leaves by its contents (kind 1, with a placeholder value).
+inline WindowRule leavesWithPickup(int item) {
+  return {.kinds = {0}, .values = {item}};
+}
+inline WindowRule neverLeaves() {
+  return {.kinds = {1}, .values = {0}};
+}
+
 }  // namespace gv

@@ -50,7 +50,7 @@ LevelConfig level1Tables() {
   c.instances[4] = 2;  // item 5
   c.hitFlags = 33;
   c.inWin = {16, 20};
-  c.inWinRule = {WindowRule{{1}, {0}}, WindowRule{{0}, {21}}};
+  c.inWinRule = {neverLeaves(), leavesWithPickup(21)};
   c.windows = {
       // Window 1 (item 16): clicking its part sets flag 23.
       {entry(23, "a2", ClickArm{.flag = 23, .goTo = "a2"}), runs({"ObjectTakenOuterFun"})},

@@ -33,7 +33,7 @@ LevelConfig level2Tables() {
   c.instances.assign(25, 1);
   c.hitFlags = 50;
   c.inWin = {15, 11, 6, 25};
-  c.inWinRule.assign(4, WindowRule{{1}, {0}});
+  c.inWinRule.assign(4, neverLeaves());
   for (int viewed : {47, 48, 49, 50}) {
     ContentState a1;
     a1.setFlag = viewed;

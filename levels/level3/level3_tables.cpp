@@ -31,7 +31,7 @@ LevelConfig level3Tables() {
   c.instances.assign(23, 1);
   c.hitFlags = 37;
   c.inWin = {1, 10, 14};
-  c.inWinRule = {WindowRule{{0}, {3}}, WindowRule{{1}, {0}}, WindowRule{{0}, {15}}};
+  c.inWinRule = {leavesWithPickup(3), neverLeaves(), leavesWithPickup(15)};
   const ClickArm viewed{.flag = 14, .goTo = "a2", .handler = "Z_IN_WIN_CLIP_CLICK"};
   const ClickArm played{.goTo = "a2", .play = true, .handler = "Z_IN_WIN_CLIP_CLICK3"};
   c.windows = {
