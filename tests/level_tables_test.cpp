@@ -43,6 +43,7 @@ struct Harvest {
   std::set<int> flagsSet;
   std::set<int> removed;  // items that leave the panel other than by a use
   std::set<std::string> hooks;
+  int unflaggedUses = 0;  // per-target uses that set no flag at the click
 
   void pickups(const std::vector<Pickup>& ps) {
     for (const Pickup& p : ps) {
@@ -59,7 +60,10 @@ struct Harvest {
       if (isTarget(st.arm)) ++targets[targetItem(st.arm)];
       // A use on a Level 2 style target sets its flags at the click.
       if (const auto* t = std::get_if<PerTargetArm>(&st.arm)) {
-        if (t->flag) flagsSet.insert(t->flag);
+        if (t->flag)
+          flagsSet.insert(t->flag);
+        else
+          ++unflaggedUses;
         if (t->flag2) flagsSet.insert(t->flag2);
       }
       if (const auto* c = std::get_if<ClickArm>(&st.arm); c && c->flag) flagsSet.insert(c->flag);
@@ -137,6 +141,7 @@ struct LevelRow {
   std::set<int> removed;
   int hitFlags;
   std::set<int> spareFlags;              // flags nothing sets
+  int unflaggedUses;                     // per-target uses that set no flag at the click
   std::vector<std::size_t> roomScripts;  // names bound at each entry of room r at [r-1]
   std::size_t spots, inRoom;
   std::vector<Served> served;
@@ -175,6 +180,7 @@ const std::vector<LevelRow>& levelRows() {
        .removed = {16},  // the drawer's tile swap takes item 16
        .hitFlags = 33,
        .spareFlags = {7},
+       .unflaggedUses = 1,  // the cutter: its content's step sets flag 1
        .roomScripts = {10, 10, 9, 6},
        .spots = 26,
        .inRoom = 1,
@@ -195,6 +201,7 @@ const std::vector<LevelRow>& levelRows() {
        .removed = {6, 11, 15, 25},
        .hitFlags = 50,
        .spareFlags = {3, 7, 43},
+       .unflaggedUses = 0,
        .roomScripts = {11, 13, 11},
        .spots = 33,
        .inRoom = 2,
@@ -219,6 +226,7 @@ const std::vector<LevelRow>& levelRows() {
        .removed = {10},
        .hitFlags = 37,  // flag 36 is the door's close flag, 37 its opened flag
        .spareFlags = {34},
+       .unflaggedUses = 0,
        .roomScripts = {10, 10, 7},
        .spots = 27,
        .inRoom = 0,
@@ -294,6 +302,7 @@ TEST_P(LevelTables, EveryFlagButTheSparesHasASetter) {
   for (int f = 1; f <= cfg.hitFlags; ++f)
     EXPECT_EQ(h.flagsSet.count(f), row().spareFlags.count(f) ? 0u : 1u) << "flag " << f;
   EXPECT_EQ(h.flagsSet.count(0), 0u);
+  EXPECT_EQ(h.unflaggedUses, row().unflaggedUses);
   for (int f : h.flagsSet) EXPECT_LE(f, cfg.hitFlags) << "flag " << f << " out of range";
 }
 
