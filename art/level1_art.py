@@ -521,6 +521,8 @@ def dial_lock_content(symbols, name, dials, frames_open, door_fill, reward, rewa
     look.opener(symbols, name + "Opener", -w / 2, -110, w, 240)
     children = [lock_mark(symbols, pair, -w / 2 + 30, -84, frm=1, to=2)]
     children += [kid("c%d" % (i + 1), "L1_Dial", x, -10, frm=2, to=2) for i, x in enumerate(dials)]
+    # The reward shows behind the swinging door, so the safe never looks empty while it opens.
+    children += [icon(reward, 0, 10, 2.0, name="inside", frm=a3, to=a4 - 1)]
     children += [{"name": "door", "symbol": door_sym, "from": a3, "to": a4,
                   "keys": [key(a3, -w / 2, 0), key(a4, -w / 2, 0, sx=0.06, sy=1)]},
                  icon(reward, 0, 10, 2.0, inst=reward_inst, frm=a4, to=a4),
@@ -719,7 +721,7 @@ def room1(symbols):
                     box(-60, 96, 120, 52, fill="#1a1622", frm=2)],
             texts=[hint("A brass candelabrum with two candle cups.", frm=1, to=1),
                    hint("The flames leap up; something clicks in the base.", frm=2, to=USE_END - 1),
-                   hint("A drawer in the base, and a gear in it.", frm=USE_END, to=USE_END)],
+                   hint("A drawer has opened in the base.", frm=USE_END, to=USE_END)],
             children=[kid("hit8", "L1_CandleSlot", -110, -75),
                       kid("hit9", "L1_CandleSlot", 110, -75),
                       {"name": "drawer", "symbol": "L1_StoneDrawer", "from": 2, "to": USE_END, "keys": [
@@ -751,6 +753,8 @@ def room1(symbols):
             shapes=[box(-200, -170, 400, 340, fill=WOOD, stroke=WOOD_D, width=5, frm=1, to=USE_END - 1),
                     box(-170, -140, 340, 120, stroke=WOOD_D, width=3, frm=1, to=USE_END - 1),
                     box(-170, 10, 340, 130, stroke=WOOD_D, width=3, frm=1, to=USE_END - 1),
+                    # the carved star round the keyhole, as the room picture shows it
+                    poly(star_points(0, 0, 110, 44, 8), stroke=WOOD_D, width=4, frm=1, to=USE_END - 1),
                     box(-30, -40, 60, 80, fill=BRASS, stroke=BRASS_D, width=3, r=8, frm=1, to=USE_END - 1),
                     circle(0, -10, 10, fill=INK, frm=1, to=1), box(-4, -4, 8, 24, fill=INK, frm=1, to=1),
                     line([(0, -170), (0, 170)], "#ffe9a8", 3, frm=8, to=USE_END - 1),
@@ -787,12 +791,14 @@ def room1(symbols):
     shapes, texts = room_back("#3b2d52", "#2d2242", "#5a3a24", "#3d2616", "Entrance hall")
     shapes += [box(92, 232, 708, 104, fill=WOOD, stroke=WOOD_D, width=2)]
     shapes += [box(x, 240, 104, 86, stroke=WOOD_D, width=2) for x in range(98, 790, 118)]
-    shapes += [box(150, 80, 60, 80, fill="#261c38", stroke=BRASS_D, width=3),
-               circle(180, 110, 14, fill=PALE), circle(186, 106, 12, fill="#261c38"),
-               ellipse(560, 420, 180, 36, fill="#6e2a3a", stroke="#4a1a26", width=2),
-               box(500, 120, 8, 8, fill="#00000000")]
+    shapes += [box(500, 120, 8, 8, fill="#00000000")]
+    # The moon painting and the rug are their own Clips, so a tap on them gets its answer.
+    symbols["L1_HallPicture"] = sym(shapes=[box(150, 80, 60, 80, fill="#261c38", stroke=BRASS_D, width=3),
+                                            circle(180, 110, 14, fill=PALE), circle(186, 106, 12, fill="#261c38")])
+    symbols["L1_HallRug"] = sym(shapes=[ellipse(560, 420, 180, 36, fill="#6e2a3a", stroke="#4a1a26", width=2)])
     R.kids.append(kid("CutterMc", "L1_Cutter", 345, 46))
-    symbols["L1_Room1"] = sym(shapes=shapes, texts=texts, children=R.kids)
+    symbols["L1_Room1"] = sym(shapes=shapes, texts=texts,
+                              children=[kid("picture", "L1_HallPicture"), kid("rug", "L1_HallRug")] + R.kids)
 
 
 def star_poly(cx, cy, r, n, frm=None, to=None):
@@ -909,8 +915,8 @@ def room2(symbols):
                   label("STRONGBOX", 60, -168, 220, 18, size=14, color=INK, bold=True, frm=E, to=E),
                   label("9    9    10", 60, -130, 220, 34, size=28, color=INK, bold=True, frm=E, to=E)],
                  [{"name": "bulb", "symbol": icon_symbol(13), "from": 2, "to": E, "keys": [
-                      key(2, 180, -140, sx=1.4, rot=180), key(8, 0, 0, sx=1.4, rot=180),
-                      key(E, 0, 0, sx=1.4, rot=180)]},
+                      # screw end down in the socket, the glass up under the shade
+                      key(2, 180, -140, sx=1.4), key(8, 0, -11, sx=1.4), key(E, 0, -11, sx=1.4)]},
                   clue_mark(symbols, "strongbox", 84, -150, frm=E, to=E)],
                  (-40, -20, 80, 60)),
         215, 230)
@@ -1330,10 +1336,10 @@ def room4(symbols):
         children=[icon(23, -30, -12, 0.35, frm=2, to=2)]),
         drain_content(symbols), 628, 420)
     shapes, texts = room_back("#2a2a3c", "#20202e", "#3e342c", "#2c241e", "Attic")
-    shapes += [poly([(92, 46), (300, 46), (92, 160)], fill="#1a1a28"), poly([(800, 46), (600, 46), (800, 160)], fill="#1a1a28"),
-               box(660, 240, 80, 60, fill="#261c38", stroke=WOOD_D, width=3),
-               circle(700, 262, 10, fill=PALE)]
-    symbols["L1_Room4"] = sym(shapes=shapes, texts=texts, children=R.kids)
+    shapes += [poly([(92, 46), (300, 46), (92, 160)], fill="#1a1a28"), poly([(800, 46), (600, 46), (800, 160)], fill="#1a1a28")]
+    symbols["L1_AtticPicture"] = sym(shapes=[box(660, 240, 80, 60, fill="#261c38", stroke=WOOD_D, width=3),
+                                             circle(700, 262, 10, fill=PALE)])
+    symbols["L1_Room4"] = sym(shapes=shapes, texts=texts, children=[kid("picture", "L1_AtticPicture")] + R.kids)
 
 
 def clock_content(symbols):

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/level_engine.hpp"
 
@@ -42,6 +43,8 @@ void viewKey(const Clip& c, std::string& out) {
   out += c.playing() ? std::string("p") : std::to_string(c.currentFrame());
   out +=
       '@' + std::to_string(static_cast<int>(c.x())) + ',' + std::to_string(static_cast<int>(c.y()));
+  // A glow is a change the player sees (a picked tile, a pressed key).
+  out += std::string(c.filters().size(), '*');
   out += '[';
   for (const ClipPtr& k : c.children()) viewKey(*k, out);
   out += ']';
@@ -128,32 +131,97 @@ std::string LevelEngine::spotTitle(const Clip& spot) {
   return {};
 }
 
+std::optional<int> LevelEngine::shownSelection() const {
+  // A used-up item's parked cell keeps the frame it showed, so `selected()` can still name an
+  // item the player no longer has; the answer speaks only of a held cell that is drawn.
+  const std::optional<int> item = selected();
+  if (!item) return item;
+  ClipPtr c = cell(*item);
+  const bool held =
+      std::find(st_.GAME_Arr.begin(), st_.GAME_Arr.end(), *item) != st_.GAME_Arr.end();
+  if (!held || !c || !c->visible()) return std::nullopt;
+  return item;
+}
+
+const AnswerLine* LevelEngine::levelAnswer(int room, int spot, const Clip* content,
+                                           std::string_view part, std::optional<int> item) const {
+  const std::string label = content ? content->currentLabel() : std::string();
+  for (const AnswerLine& a : cfg_->answers) {
+    if (a.room != room || a.spot != spot || a.part != part) continue;
+    if (!a.label.empty() && a.label != label) continue;
+    const bool itemFits = a.item == AnswerLine::kAnyOrNone ||
+                          (a.item == AnswerLine::kNoItem && !item) ||
+                          (a.item == AnswerLine::kAnyItem && item) || (item && a.item == *item);
+    if (itemFits) return &a;
+  }
+  return nullptr;
+}
+
+std::string LevelEngine::voiced(const AnswerLine& a, std::optional<int> item) const {
+  std::string line = a.line;
+  if (auto at = line.find("{item}"); at != std::string::npos && item)
+    line.replace(at, 6, itemName(*item));
+  return line;
+}
+
 // What the tap met, from the Clip it landed on up to the level Clip.
 std::string LevelEngine::answerTo(const Clip& target) {
   const Clip* hitMc = nullptr;
   const Clip* spot = nullptr;
   const Clip* room = nullptr;
-  bool window = false;
-  for (const Clip* c = &target; c && c != GAME_LEVEL.get(); c = c->parent()) {
+  const Clip* content = nullptr;  // m<k>_1 of the open spot, or in_<w> of the window
+  const Clip* part = nullptr;     // the child of the content (or of the room) on the way up
+  int window = 0;
+  bool inWindow = false;
+  const Clip* below = nullptr;
+  for (const Clip* c = &target; c && c != GAME_LEVEL.get(); below = c, c = c->parent()) {
     const std::string& n = c->name();
+    const Clip* p = c->parent();
     if (n == "hitMc" && !hitMc) hitMc = c;
-    if (n == "InWind") window = true;
-    if (isRoom(n)) room = c;
-    if (!spot && c->parent() && isRoom(c->parent()->name()) && isSpot(n)) spot = c;
+    if (n == "InWind") inWindow = true;
+    if (!content && p && p->name() == "InWind" && n.starts_with("in_")) {
+      content = c;
+      part = below;
+      window = std::atoi(n.c_str() + 3);
+    }
+    if (!content && p && isSpot(p->name()) && n == p->name() + "_1") {
+      content = c;
+      part = below;
+    }
+    if (isRoom(n)) {
+      room = c;
+      if (!content) part = below;
+    }
+    if (!spot && p && isRoom(p->name()) && isSpot(n)) spot = c;
   }
-  if (!room && !window) return {};  // the HUD, the panel, the arrows: not moves on the level
-  const std::optional<int> item = selected();
+  if (!room && !inWindow) return {};  // the HUD, the panel, the arrows: not moves on the level
+  const std::optional<int> item = shownSelection();
   const bool closeUp = st_.GME_TOPCOUNT > 0;
+  const int roomNo = room ? std::atoi(room->name().c_str() + 4) : 0;
+  const int spotNo = spot ? std::atoi(spot->name().c_str() + 1) : 0;
   std::string where = spot ? spotTitle(*spot) : std::string();
-  if (window) where = "what the window shows";
+  if (inWindow) {
+    const auto w = static_cast<std::size_t>(window - 1);
+    where = window >= 1 && w < st_.GME_IN_WIN_ARR.size() ? "the " + itemName(st_.GME_IN_WIN_ARR[w])
+                                                         : std::string("what the window shows");
+  }
+  // The level's own line for what was tapped, where it has one.
+  const int lineRoom = inWindow ? 0 : roomNo;
+  const int lineSpot = inWindow ? window : spotNo;
+  std::string partName = hitMc ? std::string("hitMc") : part ? part->name() : std::string();
+  if (!hitMc && content && &target == content) partName = "drawing";
+  if (!partName.empty())
+    if (const AnswerLine* a = levelAnswer(lineRoom, lineSpot, content, partName, item))
+      return voiced(*a, item);
   if (hitMc) {
     if (item)
-      return "The " + itemName(*item) + " won't fit " + (where.empty() ? "here" : where) + ".";
+      return "Not the " + itemName(*item) + ": " + (where.empty() ? "this" : where) +
+             " needs something else.";
     return (where.empty() ? std::string("This") : "Here, " + where) +
            " needs something: choose an item first.";
   }
   if (item) {
-    if (!closeUp && !window) return "Look closer first.";
+    if (!closeUp && !inWindow) return "Look closer first.";
     return "No use for the " + itemName(*item) + " here.";
   }
   // A spot of the room view that has given all it has.
@@ -161,6 +229,19 @@ std::string LevelEngine::answerTo(const Clip& target) {
       complete(st_.CFRAME, spot->props.num).value_or(0) != 0)
     return "Nothing more to find" + (where.empty() ? std::string() : " at " + where) + ".";
   return {};
+}
+
+void LevelEngine::answerRefusal(std::string_view what, const Clip& content) {
+  const Clip* spot = content.parent();
+  const Clip* room = spot ? spot->parent() : nullptr;
+  const int roomNo = room && isRoom(room->name()) ? std::atoi(room->name().c_str() + 4) : 0;
+  const int spotNo = spot && isSpot(spot->name()) ? std::atoi(spot->name().c_str() + 1) : 0;
+  if (const AnswerLine* a = levelAnswer(roomNo, spotNo, &content, what, shownSelection())) {
+    showAnswer(voiced(*a, shownSelection()));
+    return;
+  }
+  if (what == "swap") showAnswer("Only neighbouring tiles swap.");
+  if (what == "slide") showAnswer("Only a piece beside the gap can slide into it.");
 }
 
 void LevelEngine::showAnswer(const std::string& line) {
@@ -200,6 +281,25 @@ std::string LevelEngine::answerShown() const {
   std::string line = t && t->text ? *t->text : std::string();
   std::replace(line.begin(), line.end(), '\n', ' ');
   return line;
+}
+
+void declareAnswerArt(ArtNeeds& needs, const LevelConfig& cfg, const std::string& levelPath,
+                      const std::string& by) {
+  // Each line names what it answers: the content's label and the tapped part must be drawn.
+  for (const AnswerLine& a : cfg.answers) {
+    const std::string r = std::to_string(a.room), k = std::to_string(a.spot);
+    std::string content;
+    if (a.room == 0)
+      content = levelPath + "/a1:InWind/a" + k + ":in_" + k;
+    else if (a.spot == 0)
+      content = levelPath + "/a" + r + ":Clip" + r;
+    else
+      content = levelPath + "/a" + r + ":Clip" + r + "/m" + k + "/a2:m" + k + "_1";
+    if (!a.label.empty()) needs.add({content, {a.label}, 0, by});
+    if (a.part == "drawing" || a.part == "swap" || a.part == "slide") continue;
+    needs.add(
+        {content + "/" + (a.label.empty() ? std::string() : a.label + ":") + a.part, {}, 0, by});
+  }
 }
 
 // --- the next step ----------------------------------------------------------------------------

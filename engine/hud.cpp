@@ -247,6 +247,7 @@ void declareEngineArt(ArtNeeds& needs, const LevelConfig& cfg, const std::string
     for (int s = 1; s <= cfg.spotsIn(r); ++s)
       on(f, "Clip" + std::to_string(r) + "/m" + std::to_string(s), {"a1", "a2"}, 2);
   }
+  declareAnswerArt(needs, cfg, levelPath, by);
 }
 
 }  // namespace gv

@@ -24,6 +24,7 @@ class Checker {
     windows();
     specials();
     scripts();
+    answers();
     return std::move(out_);
   }
 
@@ -203,6 +204,31 @@ class Checker {
     }
     for (const InRoomTarget& t : c_.inRoomTable)
       content(t.content, "inRoom", "room " + num(t.room) + " " + t.child);
+  }
+
+  void answers() {
+    for (std::size_t i = 0; i < c_.answers.size(); ++i) {
+      const AnswerLine& a = c_.answers[i];
+      const std::string entry = "line " + num(static_cast<long long>(i) + 1);
+      if (a.room == 0) {
+        if (a.spot < 1 || a.spot > static_cast<int>(c_.inWin.size()))
+          fault("answers", entry, "no window " + num(a.spot));
+      } else if (a.spot == 0) {
+        // A drawn part of the room view itself.
+        if (a.room < 1 || a.room > c_.rooms) fault("answers", entry, "no room " + num(a.room));
+        if (a.part == "hitMc" || a.part == "drawing")
+          fault("answers", entry, "a room's own part needs its name, not \"" + a.part + "\"");
+      } else if (a.spot < 1 || a.spot > c_.spotsIn(a.room)) {
+        fault("answers", entry, "no spot " + num(a.spot) + " in room " + num(a.room));
+      }
+      if (a.item > 0) item(a.item, "answers", entry);
+      if (a.part.empty()) fault("answers", entry, "no part named");
+      if (a.line.empty()) fault("answers", entry, "an empty line");
+      if (a.line.size() > kAnswerMaxChars)
+        fault("answers", entry,
+              num(static_cast<long long>(a.line.size())) + " characters, more than the band's " +
+                  num(static_cast<long long>(kAnswerMaxChars)));
+    }
   }
 
   void pickups(const std::vector<Pickup>& ps, const std::string& table, const std::string& entry) {

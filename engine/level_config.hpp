@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -173,6 +174,23 @@ struct WindowRule {
   bool operator==(const WindowRule&) const = default;
 };
 
+// A line of the level's own voice answering a move that changes nothing in a close-up or an
+// inspection window, chosen by where the tap landed and what was selected. The engine's plain
+// lines answer every move no entry matches.
+struct AnswerLine {
+  static constexpr int kAnyItem = 0, kNoItem = -1, kAnyOrNone = -2;
+  int room = 0, spot = 0;  // the close-up m<spot> of room; room 0: inspection window `spot`
+  std::string label;       // only while the content shows this label; empty: any
+  // What was tapped: "hitMc" (a target), a named part of the content (`hit8`), "drawing" (the
+  // content's own picture), or a puzzle's refusal ("swap": tiles that are not neighbours, "slide":
+  // a piece not beside the gap).
+  std::string part = "hitMc";
+  int item = kAnyItem;  // the selected item: kAnyItem any, kNoItem none, kAnyOrNone either
+  std::string line;
+};
+// The longest line that fits the answer band in one row.
+inline constexpr std::size_t kAnswerMaxChars = 62;
+
 // Where the three controllers differ.
 struct LevelSettings {
   bool clearTargetOnEntryAndDown = true;  // NAVIGATION_FUN and Down clear the current target
@@ -235,6 +253,7 @@ struct LevelConfig {
   std::vector<InRoomTarget> inRoomTable;
   std::map<std::string, ZoomScript, std::less<>> scripts;
   std::map<std::string, Hook, std::less<>> hooks;
+  std::vector<AnswerLine> answers;  // checked like the rest; the first that matches answers
 
   // Registration: a spot or in-room target filled into the template under its binding's name.
   void addSpot(const std::string& name, SpotScript s);

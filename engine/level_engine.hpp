@@ -208,6 +208,8 @@ class LevelEngine : public LevelController {
   void showAnswer(const std::string& line);
   void hideAnswer();
   std::string answerShown() const;  // the line on screen, or empty
+  // A puzzle turned a click down ("swap", "slide") in the content `m<k>_1` of an open spot.
+  void answerRefusal(std::string_view what, const Clip& content);
   void showNextStep();
   void hideNextStep();
   // Full path of the Clip the hint marks to tap first (then: where the item it marks goes), or
@@ -261,6 +263,11 @@ class LevelEngine : public LevelController {
   std::string moveKey();
   bool sameRecordAsAtPress();
   std::string answerTo(const Clip& target);
+  // The selected item as the player sees it: held and drawn in the panel.
+  std::optional<int> shownSelection() const;
+  const AnswerLine* levelAnswer(int room, int spot, const Clip* content, std::string_view part,
+                                std::optional<int> item) const;
+  std::string voiced(const AnswerLine& a, std::optional<int> item) const;
   std::string itemName(int item) const;
   std::string spotTitle(const Clip& spot);
   void markClip(const char* mark, const Clip* target);
@@ -304,6 +311,9 @@ class LevelEngine : public LevelController {
 
 // What the engine needs of a level Clip's art, for the level at path levelPath from the root.
 void declareEngineArt(ArtNeeds& needs, const LevelConfig& cfg, const std::string& levelPath,
+                      const std::string& neededBy);
+// ... and what its answer lines name (part of the above).
+void declareAnswerArt(ArtNeeds& needs, const LevelConfig& cfg, const std::string& levelPath,
                       const std::string& neededBy);
 
 }  // namespace gv

@@ -17,6 +17,9 @@ class LevelPuzzleHost : public puzzles::PuzzleHost {
   Log& log() override { return level_.platform().log; }
   Owner owner() const override { return Owner(level_.lifetime()); }
   void perform(const puzzles::PuzzleAction& action, Clip& content) override;
+  void refused(std::string_view what, Clip& content) override {
+    level_.answerRefusal(what, content);
+  }
 
  private:
   LevelEngine& level_;

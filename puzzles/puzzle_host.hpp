@@ -9,6 +9,8 @@
 //   log            the debug log ("win")
 //   owner          the level's Owner: once it is dead no puzzle callback runs
 //   perform        the level-side actions of an instance (PuzzleAction below), on its content
+//   refused        a click the mechanism turned down without a visible change ("swap": two
+//                  tiles that are not neighbours); the level may answer it, the logic is the same
 // A mechanism keeps its own Lifetime too, so nothing it registered outlives the mechanism object.
 #pragma once
 
@@ -73,6 +75,7 @@ class PuzzleHost {
   virtual Log& log() = 0;
   virtual Owner owner() const = 0;
   virtual void perform(const PuzzleAction& action, Clip& content) = 0;
+  virtual void refused(std::string_view /*what*/, Clip& /*content*/) {}
 };
 
 // Shared helpers of the mechanisms.

@@ -81,6 +81,9 @@ void TileSwap::click(const TileSwapInstance& inst, const ClipPtr& t) {
   s.clip = t;
   s.glowCount = 2;
   if (!inst.adjacent(s.temp->props.num, t->props.num)) {
+    // A tile tapped again is a change of mind; any other is a swap turned down.
+    if (t != s.temp)
+      if (ClipPtr c = s.content.lock()) host_.refused("swap", *c);
     failedPick(inst, s);
     return;
   }
@@ -112,6 +115,8 @@ void TileSwap::clickSliding(const TileSwapInstance& inst, State& s, const ClipPt
     startSwap(inst, s);
     return;
   }
+  if (t != s.temp)
+    if (ClipPtr c = s.content.lock()) host_.refused("slide", *c);
   detail::removeGlow(*s.temp, inst.glow);
   s.temp.reset();
   s.glowCount = 0;

@@ -17,6 +17,8 @@ InRoomTarget level1Cutter();
 
 // Registers the content and the operations it hooks into.
 void addLevel1Rooms(LevelConfig& c);
+// Its answers to moves that change nothing (level1_answers.cpp).
+void addLevel1Answers(LevelConfig& c);
 
 // Every Clip, child, label and frame Level 1's logic names, for the level Clip at levelPath.
 void declareLevel1Art(ArtNeeds& needs, const LevelConfig& cfg, const std::string& levelPath,

@@ -79,6 +79,7 @@ LevelConfig level1Tables() {
     if (e.levelClip()) objectTakenOuter(e, *e.levelClip());
   });
   addLevel1Rooms(c);
+  addLevel1Answers(c);
   return c;
 }
 

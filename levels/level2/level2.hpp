@@ -24,6 +24,8 @@ std::vector<Level2Unlock> level2Unlocks();
 
 // Registers the content and the operations it hooks into.
 void addLevel2Rooms(LevelConfig& c);
+// Its answers to moves that change nothing (level2_answers.cpp).
+void addLevel2Answers(LevelConfig& c);
 
 // Every Clip, child, label and frame Level 2's logic names, for the level Clip at levelPath.
 void declareLevel2Art(ArtNeeds& needs, const LevelConfig& cfg, const std::string& levelPath,

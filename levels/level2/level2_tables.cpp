@@ -58,6 +58,7 @@ LevelConfig level2Tables() {
                     .openedFlag = 18,
                     .logAdHere = false};
   addLevel2Rooms(c);
+  addLevel2Answers(c);
   return c;
 }
 

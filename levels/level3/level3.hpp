@@ -16,6 +16,8 @@ LevelContent level3Content();
 
 // Registers the content and the operations it hooks into.
 void addLevel3Rooms(LevelConfig& c);
+// Its answers to moves that change nothing (level3_answers.cpp).
+void addLevel3Answers(LevelConfig& c);
 
 // Every Clip, child, label and frame Level 3's logic names, for the level Clip at levelPath.
 void declareLevel3Art(ArtNeeds& needs, const LevelConfig& cfg, const std::string& levelPath,

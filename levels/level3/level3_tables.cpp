@@ -54,6 +54,7 @@ LevelConfig level3Tables() {
                     .openedFlag = 37,
                     .logAdHere = true};
   addLevel3Rooms(c);
+  addLevel3Answers(c);
   return c;
 }
 
