@@ -394,6 +394,21 @@ def scene_shapes(scene, x, y, W, H, frm=None, to=None):
         [box(x, y, W, H, stroke=GOLD, width=3, frm=frm, to=to)]
 
 
+def jumbled_shapes(scene, x, y, W, H, cols, rows, order):
+    """The picture cut in cols x rows cells, cell p showing the piece of cell order[p]: a picture
+    that is plainly the scene, and plainly jumbled."""
+    cw, ch = W / cols, H / rows
+    out = []
+    for p, q in enumerate(order):
+        pc, pr, qc, qr = p % cols, p // cols, q % cols, q // cols
+        for pts, col in scene(W, H):
+            cut = clip_poly(pts, qc * cw, qr * ch, (qc + 1) * cw, (qr + 1) * ch)
+            if len(cut) >= 3:
+                out.append(poly([(x + px + (pc - qc) * cw, y + py + (pr - qr) * ch) for px, py in cut], fill=col))
+        out.append(box(x + pc * cw, y + pr * ch, cw, ch, stroke="#00000099", width=2))
+    return out
+
+
 def picture_tile(symbols, name, scene, cols, rows, target, t):
     """Tile Clip of a picture puzzle: frame f is the cell of the picture that goal position p
     shows, where target[p] is f."""
@@ -1117,13 +1132,14 @@ def boat1(R):
         [circle(x, y, 7, fill=SILVER, stroke=IRON_D, width=2) for x in (-190, 190) for y in (-120, 110)]
     after = fr + [box(-180, -110, 360, 210, fill="#120c08")]
     tiles = picture_tile(sy, P + "Tile_Z1_CLIP2", scene_boat, 3, 2, Z1_CLIP2_FIN, t)
-    screws = fr + [box(-180, -110, 360, 210, fill="#2a2a32"), box(-180, -110, 360, 210, fill="#ffffff22")] + \
+    jumbled = jumbled_shapes(scene_boat, -180, -110, 360, 210, 3, 2, [4, 2, 5, 0, 3, 1])
+    screws = fr + jumbled + [box(-180, -110, 360, 210, fill="#ffffff22")] + \
         [circle(x, y, 14, fill=SILVER, stroke=IRON_D, width=3) for x in (-190, 190) for y in (-120, 110)] + \
         [line([(x - 9, y), (x + 9, y)], IRON_D, 3) for x in (-190, 190) for y in (-120, 110)]
     inner = fr + [box(-180, -110, 360, 210, fill="#2a2a32")]
     scramble = fr + [box(-180, -110, 360, 210, fill="#2a2a32")]
     # the room and "a1" show the picture scrambled as it hangs
-    b = look_symbol(sy, base + "_CBefore", fr + [box(-180, -110, 360, 210, fill="#2a2a32")])
+    b = look_symbol(sy, base + "_CBefore", fr + jumbled + [box(-180, -110, 360, 210, fill="#ffffff22")])
     kids = [kid("look", b, 0, 0, frm=a1, to=a1),
             kid("look", look_symbol(sy, base + "_CScrews", screws), 0, 0, frm=a2, to=a3 + 2),
             fly(8, (300, 140), (190, -120), a3, a3 + 4, rot=45),
@@ -1147,8 +1163,8 @@ def boat1(R):
         [a1, a1, a2, a2, a3, a4 - 1, a4, a4, a5, a6 - 1, a6, a6])
     content = sym(a6, labels={"a1": a1, "a2": a2, "a3": a3, "a4": a4, "a5": a5, "a6": a6},
                   shapes=shapes, texts=texts, children=kids)
-    room_before = fr + scene_shapes(lambda W, H: [(rectp(0, 0, W, H), "#2a2a32")], -180, -110, 360, 210)
-    R.spot(1, "Boat picture", room_before + [big("jumbled", -180, -20, 360, 40, 36, color=MIST)], after, content,
+    room_before = fr + jumbled
+    R.spot(1, "Boat picture", room_before, after, content,
            190, 120, 0.2, offers=9, reward_at=(0, 0))
     del scramble, before
 
@@ -1412,8 +1428,9 @@ def level_symbols(symbols):
     symbols[P + "TotalText"] = sym(texts=[label("0", 0, 0, 240, 50, size=44, color=GOLD, bold=True)])
     fin = 5
     page_texts = [
-        label("Level 2", 0, 30, 800, 56, size=48, color=GOLD, bold=True, frm=1, to=1),
-        label("The Lighthouse Keeper's Cottage", 0, 84, 800, 30, size=24, color=MIST, frm=1, to=1),
+        # The titles centre on the sky left of the lighthouse, clear of its lantern.
+        label("Level 2", 0, 30, 560, 56, size=48, color=GOLD, bold=True, frm=1, to=1),
+        label("The Lighthouse Keeper's Cottage", 0, 90, 560, 30, size=24, color=MIST, frm=1, to=1),
         label("A parlour, a workshop, a boathouse. A wall that hides the way out.", 0, 396, 800, 22, size=16,
               color=PALE, frm=1, to=1),
         label("You escaped the Keeper's Cottage!", 0, 60, 800, 44, size=34, color=GOLD, bold=True, frm=fin, to=fin),

@@ -70,7 +70,7 @@ def build():
         text("an escape through the dusk", 0, 150, 800, 30, size=22, color=MIST, frm=1, to=2),
         text("How to play", 0, 30, 800, 50, size=40, color=GOLD, bold=True, frm=3, to=3),
         text("Choose a level", 0, 40, 800, 50, size=40, color=GOLD, bold=True, frm=4, to=4),
-        text("Level 1 is open. Watch a short video to unlock levels 2 and 3.", 0, 300, 800, 24,
+        text("Level 1 is always open. A short video unlocks each locked level.", 0, 300, 800, 24,
              size=16, color=MIST, frm=4, to=4),
     ]
     for i, line in enumerate(instructions):
