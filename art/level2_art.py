@@ -1428,9 +1428,9 @@ def level_symbols(symbols):
     symbols[P + "TotalText"] = sym(texts=[label("0", 0, 0, 240, 50, size=44, color=GOLD, bold=True)])
     fin = 5
     page_texts = [
-        # The titles centre on the sky left of the lighthouse, clear of its lantern.
-        label("Level 2", 0, 30, 560, 56, size=48, color=GOLD, bold=True, frm=1, to=1),
-        label("The Lighthouse Keeper's Cottage", 0, 90, 560, 30, size=24, color=MIST, frm=1, to=1),
+        # The titles centre on the sky between the moon and the lighthouse, clear of both.
+        label("Level 2", 90, 30, 470, 56, size=48, color=GOLD, bold=True, frm=1, to=1),
+        label("The Lighthouse Keeper's Cottage", 90, 90, 470, 30, size=24, color=MIST, frm=1, to=1),
         label("A parlour, a workshop, a boathouse. A wall that hides the way out.", 0, 396, 800, 22, size=16,
               color=PALE, frm=1, to=1),
         label("You escaped the Keeper's Cottage!", 0, 60, 800, 44, size=34, color=GOLD, bold=True, frm=fin, to=fin),
