@@ -242,6 +242,8 @@ void LevelEngine::answerRefusal(std::string_view what, const Clip& content) {
   }
   if (what == "swap") showAnswer("Only neighbouring tiles swap.");
   if (what == "slide") showAnswer("Only a piece beside the gap can slide into it.");
+  if (what == "sequence") showAnswer("Nothing happens. Step back and try again.");
+  if (what == "clue") showAnswer("The lock won't give yet: its clue is still to be found.");
 }
 
 void LevelEngine::showAnswer(const std::string& line) {
@@ -296,7 +298,9 @@ void declareAnswerArt(ArtNeeds& needs, const LevelConfig& cfg, const std::string
     else
       content = levelPath + "/a" + r + ":Clip" + r + "/m" + k + "/a2:m" + k + "_1";
     if (!a.label.empty()) needs.add({content, {a.label}, 0, by});
-    if (a.part == "drawing" || a.part == "swap" || a.part == "slide") continue;
+    if (a.part == "drawing" || a.part == "swap" || a.part == "slide" || a.part == "sequence" ||
+        a.part == "clue")
+      continue;
     needs.add(
         {content + "/" + (a.label.empty() ? std::string() : a.label + ":") + a.part, {}, 0, by});
   }

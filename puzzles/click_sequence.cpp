@@ -54,7 +54,12 @@ void ClickSequence::click(const ClickSequenceInstance& inst, const ClipPtr& c) {
   const auto at = static_cast<std::size_t>(s.clickCount - 1);
   if (at < inst.order.size() && inst.order[at] == c->props.num && host_.hit(inst.precondition))
     ++s.orderCount;
-  if (s.orderCount != inst.length || s.clickCount != inst.length) return;
+  if (s.orderCount != inst.length || s.clickCount != inst.length) {
+    // A full sequence that did not solve: only a new start can (a wrong click is not undone).
+    if (s.clickCount == inst.length)
+      if (ClipPtr content = s.content.lock()) host_.refused("sequence", *content);
+    return;
+  }
   for (auto& w : s.clips) {
     if (ClipPtr clip = w.lock()) {
       detail::markClickable(*clip, false);

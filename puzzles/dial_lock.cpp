@@ -156,11 +156,19 @@ void DialLock::clickFixedWrap(const DialLockInstance& inst, Clip& dial) {
   dial.nextFrame();
   if (dial.currentFrame() == inst.wrap) dial.stopAt(1);
   const State& s = states_[&inst];
-  if (!preconditionsHold(inst)) return;
-  for (std::size_t i = 0; i < s.dials.size() && i < inst.target.size(); ++i) {
-    ClipPtr d = s.dials[i].lock();
-    if (!d || d->currentFrame() != inst.target[i]) return;
+  auto codeSet = [&] {
+    for (std::size_t i = 0; i < s.dials.size() && i < inst.target.size(); ++i) {
+      ClipPtr d = s.dials[i].lock();
+      if (!d || d->currentFrame() != inst.target[i]) return false;
+    }
+    return true;
+  };
+  if (!preconditionsHold(inst)) {
+    // The right code before its clue was seen: the lock stays shut, and says why.
+    if (ClipPtr c = s.content.lock(); c && codeSet()) host_.refused("clue", *c);
+    return;
   }
+  if (!codeSet()) return;
   const std::string handler = name(inst, "%_NUM_CHANGE_FUN_1");
   unbindDials(inst, handler);
   host_.setGate(false);
@@ -191,7 +199,10 @@ void DialLock::finalCheck(const DialLockInstance& inst) {
     if (!d || d->currentFrame() != inst.target[i]) return;
   }
   host_.log().line("win");
-  if (!preconditionsHold(inst)) return;
+  if (!preconditionsHold(inst)) {
+    if (ClipPtr c = s.content.lock()) host_.refused("clue", *c);
+    return;
+  }
   host_.setGate(false);
   openAfterDelay(inst, check);
 }

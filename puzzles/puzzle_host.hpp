@@ -9,8 +9,8 @@
 //   log            the debug log ("win")
 //   owner          the level's Owner: once it is dead no puzzle callback runs
 //   perform        the level-side actions of an instance (PuzzleAction below), on its content
-//   refused        a click the mechanism turned down without a visible change ("swap": two
-//                  tiles that are not neighbours); the level may answer it, the logic is the same
+//   refused        a click the mechanism turned down without a visible change ("swap", "slide",
+//                  "sequence", "clue"); the level may answer it, the logic is the same
 // A mechanism keeps its own Lifetime too, so nothing it registered outlives the mechanism object.
 #pragma once
 
