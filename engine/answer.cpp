@@ -164,6 +164,13 @@ std::string LevelEngine::voiced(const AnswerLine& a, std::optional<int> item) co
   return line;
 }
 
+bool LevelEngine::completionHolds(int roomNo, int spot) const {
+  const auto ri = static_cast<std::size_t>(roomNo - 1);
+  const auto si = static_cast<std::size_t>(spot - 1);
+  return roomNo >= 1 && spot >= 1 && ri < cfg_->completeWhen.size() &&
+         si < cfg_->completeWhen[ri].size() && holds(cfg_->completeWhen[ri][si]);
+}
+
 // What the tap met, from the Clip it landed on up to the level Clip.
 std::string LevelEngine::answerTo(const Clip& target) {
   const Clip* hitMc = nullptr;
@@ -224,9 +231,11 @@ std::string LevelEngine::answerTo(const Clip& target) {
     if (!closeUp && !inWindow) return "Look closer first.";
     return "No use for the " + itemName(*item) + " here.";
   }
-  // A spot of the room view that has given all it has.
+  // A spot of the room view that has given all it has. A locked spot is complete too until its
+  // lock opens, with all still to give: it says nothing.
   if (!closeUp && spot && spot->props.num > 0 &&
-      complete(st_.CFRAME, spot->props.num).value_or(0) != 0)
+      complete(st_.CFRAME, spot->props.num).value_or(0) != 0 &&
+      completionHolds(st_.CFRAME, spot->props.num))
     return "Nothing more to find" + (where.empty() ? std::string() : " at " + where) + ".";
   return {};
 }

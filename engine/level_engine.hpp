@@ -245,6 +245,8 @@ class LevelEngine : public LevelController {
   int takenFlag(int item, int instance = 1) const;
   void setTaken(int item, int instance);
   bool holds(const StateRef& r) const;
+  // The spot's completion condition holds (it has given all it has).
+  bool completionHolds(int roomNo, int spot) const;
   int& completeEntry(int room, int spot);  // a spare when out of range
 
   // --- fields not saved (names as the logic knows them) ---
