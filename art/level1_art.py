@@ -79,6 +79,19 @@ def moon(cx, cy, r, phase, frm=None, to=None, dark="#1c1a30", lit=PALE):
     return out
 
 
+def carved_crescents(r_ring, r, width, n=7, frm=None, to=None):
+    """A ring of n crescent moons carved in stone (outlines), the medallion's own sign."""
+    out = []
+    for i in range(n):
+        a = math.radians(-90 + i * 360 / n)
+        cx, cy = r_ring * math.cos(a), r_ring * math.sin(a)
+        ys = [-r + 2 * r * k / 12 for k in range(13)]
+        limb = [(cx + r * math.sqrt(max(0.0, 1 - (y / r) ** 2)), cy + y) for y in ys]
+        term = [(cx + r * 0.3 * math.sqrt(max(0.0, 1 - (y / r) ** 2)), cy + y) for y in reversed(ys)]
+        out.append(poly(limb + term, stroke=STONE_D, width=width, frm=frm, to=to))
+    return out
+
+
 # --- items ---------------------------------------------------------------------------------
 
 ITEM_NAMES = {
@@ -993,14 +1006,14 @@ def medallion_content(symbols):
     # shows it, until the moonstone turns it away onto the scrambled moons.
     symbols["L1_SocketSmall"] = sym(2, labels={"a1": 1, "a2": 2}, shapes=[
         circle(0, 0, 32, stroke=STONE_D, width=1.5, frm=1, to=1),
-        poly(star_points(0, 0, 30, 15, 7), stroke=STONE_D, width=1.5, frm=1, to=1)]
+        ] + carved_crescents(22, 6, 1.2, frm=1, to=1)
         + sum([moon(32 * math.cos(math.radians(-90 + i * 360 / 7)), 32 * math.sin(math.radians(-90 + i * 360 / 7)),
                     7, [7, 5, 6, 1, 4, 2, 3][i], frm=2, to=2) for i in range(7)], [])
         + [circle(0, 0, 12, fill="#1a1622", stroke=STONE_D, width=2)],
         children=[icon(18, 0, 0, 0.35, name="stone", frm=2, to=2)])
     symbols["L1_MedallionCover"] = sym(shapes=[circle(0, 0, 170, fill=STONE, stroke=STONE_D, width=5),
                                                circle(0, 0, 130, stroke=STONE_D, width=2),
-                                               poly(star_points(0, 0, 120, 60, 7), stroke=STONE_D, width=2)])
+                                               ] + carved_crescents(90, 24, 2.5))
     ring = []
     ring_t = []
     for i in range(7):
@@ -1394,9 +1407,9 @@ def drain_content(symbols):
              hint("Down goes the magnet... and up comes a ruby!", frm=a3, to=a4 - 1),
              hint("The ruby, back in the light.", frm=a4, to=a4)]
     children = [{"name": "magnet", "symbol": "L1_MagnetOnString", "from": a3, "to": a4 - 1, "keys": [
-                    key(a3, 10, -220), key(7, 10, 0, sx=0.4), key(a4 - 1, 10, -220)]},
+                    key(a3, 10, -170), key(7, 10, 0, sx=0.4), key(a4 - 1, 10, -170)]},
                 {"name": "gem", "symbol": icon_symbol(23), "from": 8, "to": a4 - 1, "keys": [
-                    key(8, 10, 20, sx=0.4), key(a4 - 1, 10, -190, sx=1.2)]},
+                    key(8, 10, 20, sx=0.4), key(a4 - 1, 10, -150, sx=1.2)]},
                 icon(23, 0, 0, 1.8, frm=a4, to=a4),
                 kid("clickmc", look.opener(symbols, "L1_HitGrate", -220, -80, 440, 160, round_=True), 0, 0, frm=1, to=1),
                 kid("hitMc", hitbox(symbols, "L1_HitShaft", -170, -170, 340, 340, round_=True), 0, 0, frm=2, to=2)]

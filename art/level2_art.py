@@ -350,7 +350,12 @@ def scene_lighthouse(W, H):
             ([(W * 0.427, H * 0.4), (W * 0.573, H * 0.4), (W * 0.578, H * 0.47), (W * 0.422, H * 0.47)], RED),
             (rectp(W * 0.43, H * 0.14, W * 0.14, H * 0.12), "#ffe066"),
             ([(W * 0.41, H * 0.14), (W * 0.5, H * 0.05), (W * 0.59, H * 0.14)], RED),
-            (rectp(W * 0.48, H * 0.6, W * 0.04, H * 0.1), WOOD_D)]
+            (rectp(W * 0.48, H * 0.6, W * 0.04, H * 0.1), WOOD_D)] + [
+            # something of its own in each cell of the sky, so that no two pieces look alike
+            (star_points(W * x, H * y, H * 0.035, H * 0.015), PALE) for x, y in ((0.1, 0.45), (0.24, 0.56), (0.9, 0.5))] + [
+            ([(W * 0.06, H * 0.14), (W * 0.1, H * 0.17), (W * 0.14, H * 0.14), (W * 0.1, H * 0.19)], PALE),
+            (ngon(W * 0.74, H * 0.42, W * 0.06, ry=H * 0.025), "#6a78a8"),
+            (ngon(W * 0.8, H * 0.44, W * 0.05, ry=H * 0.02), "#6a78a8")]
 
 
 def scene_boat(W, H):
@@ -409,15 +414,16 @@ def jumbled_shapes(scene, x, y, W, H, cols, rows, order):
     return out
 
 
-def picture_tile(symbols, name, scene, cols, rows, target, t):
-    """Tile Clip of a picture puzzle: frame f is the cell of the picture that goal position p
-    shows, where target[p] is f."""
+def picture_tile(symbols, name, scene, cols, rows, target, t, cells=None):
+    """Tile Clip of a picture puzzle: frame f is the cell of the picture that tile p + 1 covers,
+    where target[p] is f; tile p + 1 lies at cells[p] (column, row), row by row by default."""
     W, H = cols * t, rows * t
     parts = scene(W, H)
     shapes = [box(-t / 2, -t / 2, t, t, fill=HIT)]
+    cells = cells or [(p % cols, p // cols) for p in range(cols * rows)]
     for f in range(1, max(target) + 1):
-        p = target.index(f)
-        c0, r0 = (p % cols) * t, (p // cols) * t
+        c, r = cells[target.index(f)]
+        c0, r0 = c * t, r * t
         for pts, col in parts:
             cut = clip_poly(pts, c0, r0, c0 + t, r0 + t)
             if len(cut) >= 3:
@@ -492,6 +498,9 @@ def flag_tile():
 
 Z5_CLIP1_FIN = [9, 8, 2, 3, 1, 7, 4, 6, 5]
 Z1_CLIP2_FIN = [6, 3, 1, 4, 2, 5]
+# The boat picture's tiles (column, row of its two rows of three): each swaps with exactly the
+# tiles beside, above or below it (1: 4, 5; 2: 5, 6; 3: 4, 5, 6; 4: 1, 3; 5: 1, 2, 3; 6: 2, 3).
+Z1_CLIP2_CELLS = [(0, 1), (2, 1), (1, 0), (0, 0), (1, 1), (2, 0)]
 Z5_CLIP2_FIN = [1, 2, 3]
 Z8_CLIP3_FIN = [3, 1, 2, 5, 6, 4]
 Z10_CLIP2_FIN = [1, 7, 6, 8, 9, 3, 9, 1, 2, 4, 5]
@@ -499,6 +508,10 @@ Z5_CLIP3_FIN = [4, 4, 2, 2, 1, 4, 3, 2, 1, 1, 4, 3, 2, 1, 1]
 # The puzzle box's places (tile 1..11): a cross around the middle row 5, 6, 7.
 BOX_CELLS = {1: (0, -1), 2: (-1, -1), 3: (1, -1), 4: (-2, 0), 5: (-1, 0), 6: (0, 0), 7: (1, 0), 8: (2, 0),
              9: (-1, 1), 10: (1, 1), 11: (0, 1)}
+# Its links, drawn as grooves: the middle row, and each of 5, 6, 7 with the place above and below
+# (the top and bottom places are not linked sideways, so they are set apart with no groove).
+BOX_GROOVES = [(4, 5), (5, 6), (6, 7), (7, 8), (2, 5), (5, 9), (1, 6), (6, 11), (3, 7), (7, 10)]
+BOX_PITCH = 84
 
 
 # --- spots ---------------------------------------------------------------------------------
@@ -836,7 +849,7 @@ def chest5(R):
            circle(0, -42, 7, fill=INK), box(-3, -40, 6, 16, fill=INK)]
     before = chest + lid
     after = chest + [box(-196, -60, 392, 30, fill="#1a0f08"),
-                     poly([(-210, -40), (210, -40), (190, -200), (-190, -200)], fill=WOOD_L, stroke=WOOD_D, width=5)]
+                     poly([(-210, -40), (210, -40), (192, -178), (-192, -178)], fill=WOOD_L, stroke=WOOD_D, width=5)]
     t = 78
     tiles = picture_tile(sy, P + "Tile_Z5_CLIP1", scene_lighthouse, 3, 3, Z5_CLIP1_FIN, t)
     lock = [circle(0, 0, 110, fill=BRASS, stroke=BRASS_D, width=6), circle(0, -20, 22, fill=INK),
@@ -863,8 +876,11 @@ def chest5(R):
              kid("hitMc", hitbox(sy, base + "Hit", -60, -70, 120, 150), 0, 0, frm=a2, to=a2),
              icon(3, 0, -20, 2.0, frm=a6, to=a6)]
     sy[P + "GoalPic_Z5_CLIP1"] = sym(shapes=scene_shapes(scene_lighthouse, 0, 0, 240, 240))
-    shapes = scene_shapes(scene_lighthouse, 170, -110, 140, 140, frm=a4, to=a4)
-    texts = [dict(goal_label(170, -134, 140), **{"from": a4, "to": a4})] + caption(
+    # the goal beside the tiles, drawn over the lid's inside
+    sy[base + "_CGoal"] = sym(shapes=scene_shapes(scene_lighthouse, 0, 0, 140, 140), texts=[goal_label(0, -24, 140)])
+    kids.insert(kids.index(next(k for k in kids if k.get("symbol") == inn)) + 1, kid("goal", base + "_CGoal", 170, -110, frm=a4, to=a4))
+    shapes = []
+    texts = caption(
         ["An old sea chest, locked.", "A small iron keyhole.", "The key turns; the lid creaks up...",
          "A picture puzzle in the lid. Tap two pieces to swap them.", "Click! A secret tray opens.",
          "An oil can in the tray."],
@@ -904,7 +920,8 @@ def door_spot(R):
     for i in range(1, 7):
         sy[P + "Chime%d" % i] = chime_bar(i)
     wall = [box(-54, -210, 108, 212, fill=HIT), box(-50, -206, 100, 204, fill="#3a2a1e", stroke=WOOD_D, width=3, r=4)]
-    chimes_small = [box(-40 + 14 * i, -170, 8, 70 - 6 * i, fill="#d8c070") for i in range(6)]
+    # the cabinet shut, as its close-up first shows it
+    chimes_small = [box(-40, -180, 80, 100, fill=WOOD, stroke=WOOD_D, width=2, r=4), circle(30, -130, 3, fill=BRASS)]
     sy[base + "_Pic"] = sym(2, labels={"a1": 1, "a2": 2},
                             shapes=ranged(wall, 1, 2) + ranged(chimes_small, 1, 1),
                             texts=ranged([big("6 CHIMES", -50, -60, 100, 16, 12, color=PALE)], 1, 1),
@@ -934,9 +951,11 @@ def door_spot(R):
 # --- room 2: the lamp workshop -------------------------------------------------------------
 
 def tiles_box(R, k, title, tile_sym, cells, t, reward, texts_, goal=None, frame_w=560, frame_h=300, casing=WOOD,
-              px=0, py=0, s=0.2, tiles_at=(0, 0), reward_at=(0, 20), face=None, pair=None):
+              px=0, py=0, s=0.2, tiles_at=(0, 0), reward_at=(0, 20), face=None, pair=None, pitch=None,
+              grooves=()):
     """Pattern C with tiles: "a1" the covered puzzle (clickmc), "a2" the tiles m1..mN (and, where
-    the goal is not told elsewhere, a small goal picture), "a3".."a4" the panel swings open."""
+    the goal is not told elsewhere, a small goal picture), "a3".."a4" the panel swings open.
+    `grooves` (pairs of tile numbers) are drawn under the tiles: the places that swap."""
     sy = R.symbols
     w, h = frame_w, frame_h
     frame = box(-w / 2 - 16, -h / 2 - 16, w + 32, h + 32, fill=WOOD_D, stroke=INK, width=4, r=10)
@@ -945,8 +964,9 @@ def tiles_box(R, k, title, tile_sym, cells, t, reward, texts_, goal=None, frame_
     inside = [frame, box(-w / 2, -h / 2, w, h, fill="#120c08")]
     lid = lid_of([panel] + (face or []), w)
     tx, ty = tiles_at
-    kids = [kid("m%d" % (i + 1), tile_sym, tx + c * (t + 4), ty + r * (t + 4)) for i, (c, r) in enumerate(cells)]
-    items = [frame, panel]
+    pitch = pitch or t + 4
+    kids = [kid("m%d" % (i + 1), tile_sym, tx + c * pitch, ty + r * pitch) for i, (c, r) in enumerate(cells)]
+    items = [frame, panel] + groove_shapes(cells, grooves, pitch, t * 0.4, tx, ty)
     if goal:
         scene, gx, gy, gw, gh = goal
         items += scene_shapes(scene, gx, gy, gw, gh) + [goal_label(gx, gy - 22, gw)]
@@ -954,6 +974,18 @@ def tiles_box(R, k, title, tile_sym, cells, t, reward, texts_, goal=None, frame_
     content = puzzle_content(sy, R.name(k), shut, inside, lid, w, reward, texts_, kids, items,
                              opener=(-w / 2, -h / 2, w, h), reward_at=reward_at, marks=marks)
     R.spot(k, title, shut, inside, content, px, py, s, offers=reward, reward_at=reward_at)
+
+
+def groove_shapes(cells, pairs, pitch, width, ox=0, oy=0):
+    """A dark groove between the centres of each pair of places (tile numbers from 1)."""
+    out = []
+    for a, b in pairs:
+        (ca, ra), (cb, rb) = cells[a - 1], cells[b - 1]
+        x0, x1 = sorted((ox + ca * pitch, ox + cb * pitch))
+        y0, y1 = sorted((oy + ra * pitch, oy + rb * pitch))
+        out.append(box(x0 - width / 2, y0 - width / 2, x1 - x0 + width, y1 - y0 + width, fill="#1e0c16",
+                       stroke="#c89a6a", width=2, r=width / 2))
+    return out
 
 
 def room2(symbols):
@@ -966,7 +998,8 @@ def room2(symbols):
             box(-170, 120, 30, 40, fill=IRON_D), box(140, 120, 30, 40, fill=IRON_D),
             line([(120, -20), (120, -100), (40, -100), (40, -70)], IRON, 10),
             box(150, 40, 60, 30, fill="#8a5a3a", stroke=IRON_D, width=2)]
-    before = sink + [box(-180, -10, 360, 110, fill="#4a5a3a", r=8), big("rusty valve", 130, 74, 100, 14, 12, color=INK)]
+    before = sink + [box(-180, -10, 360, 110, fill="#4a5a3a", r=8), box(118, 74, 124, 22, fill=INK, stroke=PALE, width=1, r=5),
+                     big("rusty valve", 118, 77, 124, 18, 15, color=PALE)]
     after = sink + [box(-180, -10, 360, 110, fill="#c8d0d8", r=8), box(150, 30, 10, 50, fill=SILVER)]
     R.spot(2, "Sink", before, after,
            use_content(sy, R.name(2), before, after, 23, 10, (140, 30, 80, 50),
@@ -998,7 +1031,7 @@ def room2(symbols):
         x = -150 + 31 * i
         note += [circle(x + 14, -20, 14, fill=SEQ_COLOURS[int(d) - 1], stroke=INK, width=1),
                  big(d, x, -34, 28, 28, 20, color=WHITE)]
-    note += [big("1 1 2 3 3 4 5 6 6 6", -170, 20, 340, 40, 34, color=RED)]
+    note += [big("1 1 2 3 3 4 5 6 6 6", -150, 24, 300, 36, 26, color=RED)]  # clear of the card's edges
     after = [box(-190, -120, 380, 250, fill="#2a1a10", stroke=WOOD_D, width=5)] + note
     R.spot(4, "Crate", before, after,
            use_content(sy, R.name(4), before, after, 2, 0, (-180, -110, 360, 230),
@@ -1021,22 +1054,25 @@ def room2(symbols):
              poly([(-150, -40), (90, -80), (110, 0), (-130, 30)], fill="#3a7a5a", stroke="#1e3a2a", width=4),
              box(-60, 0, 60, 40, fill="#3a7a5a", stroke="#1e3a2a", width=3),
              box(-40, 20, 30, 8, fill=INK), big("COIN", -70, 46, 80, 14, 12, color=GOLD)]
-    view = [circle(120, -120, 110, fill="#5a86b8", stroke=BRASS, width=6),
-            box(30, -100, 180, 60, fill=SEA), poly([(50, -110), (190, -110), (170, -80), (70, -80)], fill="#8a4a22"),
-            box(118, -190, 4, 80, fill=WOOD_D), poly([(116, -186), (116, -116), (66, -116)], fill=WHITE),
-            big("2 7 6 5 4 8", 20, -142, 200, 32, 28, color=WHITE),
-            big("STRONGBOX", 20, -48, 200, 18, 14, color=GOLD)]
+    # The round view stays below the caption band; the code is painted on the hull, clear of
+    # the sails.
+    view = [circle(150, -70, 105, fill="#5a86b8", stroke=BRASS, width=6),
+            box(60, -45, 180, 60, fill=SEA), poly([(52, -80), (248, -80), (228, -34), (72, -34)], fill="#8a4a22"),
+            box(148, -160, 4, 82, fill=WOOD_D), poly([(146, -154), (146, -84), (100, -84)], fill=WHITE),
+            poly([(154, -148), (154, -84), (192, -84)], fill="#e8e0c8"),
+            big("2 7 6 5 4 8", 60, -76, 180, 38, 26, color=WHITE),
+            big("STRONGBOX", 60, -26, 180, 18, 14, color=GOLD)]
     before = scope + [circle(120, -120, 50, fill="#1a1a22", stroke=BRASS, width=4)]
     after = scope + view
     R.spot(7, "Telescope", before, after,
            use_content(sy, R.name(7), before, after, 22, 0, (-70, 10, 80, 40),
                        ["A coin telescope, pointed out to sea. Its shutter is closed.", "Clink... the shutter opens.",
-                        "A ship out at sea, numbers painted on her sail: 2 7 6 5 4 8."],
-                       marks=[mark(sy, "strongbox", "clue", 52, -40, s=1.2, frm=9, to=E)]),
+                        "A ship out at sea, numbers painted on her hull: 2 7 6 5 4 8."],
+                       marks=[mark(sy, "strongbox", "clue", 150, 8, s=1.0, frm=9, to=E)]),
            690, 330, 0.2)
     # Spot 8: the stove; matches light it and warm the stuck oven door open: a gear.
     stove = [box(-150, -120, 300, 260, fill="#2a2a32", stroke=IRON_D, width=5, r=10),
-             box(-20, -220, 40, 100, fill="#2a2a32", stroke=IRON_D, width=4),
+             box(-20, -180, 40, 60, fill="#2a2a32", stroke=IRON_D, width=4),
              box(-120, -100, 240, 80, fill="#14141a", stroke=IRON, width=3, r=6)]
     before = stove + [box(-110, 0, 220, 120, fill="#3a3a44", stroke=IRON, width=3, r=6), box(60, 50, 30, 10, fill=SILVER)]
     after = stove + [ellipse(-90, -80, 180, 60, fill="#e0602a"), ellipse(-60, -70, 120, 40, fill=FLAME),
@@ -1059,10 +1095,11 @@ def room2(symbols):
     # Spot 10: the puzzle box, eleven places and a blank (solved as the sketchbook shows).
     sy[P + "TokenTile"] = token_tile()
     tiles_box(R, 10, "Puzzle box", P + "TokenTile", [BOX_CELLS[i] for i in range(1, 12)], 64, 16,
-              ["A puzzle box with a sliding lid.", "Swap a token with a neighbouring place to set the box as solved.",
+              ["A puzzle box with a sliding lid.", "Tap a token, then a place joined to it by a groove: they swap.",
                "Click, click... the box opens.", "A bell clapper inside."],
-              frame_w=420, frame_h=260, casing="#5e2440", px=565, py=390, s=0.16,
-              face=[poly(star_points(0, 0, 50, 20), fill=GOLD)], pair="puzzle box")
+              frame_w=460, frame_h=270, casing="#5e2440", px=565, py=386, s=0.15,
+              face=[poly(star_points(0, 0, 50, 20), fill=GOLD)], pair="puzzle box", pitch=BOX_PITCH,
+              grooves=BOX_GROOVES)
     # Spot 11: the well pulley; the rope hauls the bucket up, a crank in it.
     well = [ellipse(-150, 80, 300, 60, fill=STONE_D, stroke=STONE, width=4), box(-150, 110, 300, 50, fill=STONE, stroke=STONE_D, width=4),
             box(-140, -160, 14, 260, fill=WOOD_D), box(126, -160, 14, 260, fill=WOOD_D), box(-150, -170, 300, 16, fill=WOOD),
@@ -1131,7 +1168,7 @@ def boat1(R):
     before = fr + scene_shapes(scene_boat, -180, -110, 360, 210) + [box(-180, -110, 360, 210, fill="#ffffff22")] + \
         [circle(x, y, 7, fill=SILVER, stroke=IRON_D, width=2) for x in (-190, 190) for y in (-120, 110)]
     after = fr + [box(-180, -110, 360, 210, fill="#120c08")]
-    tiles = picture_tile(sy, P + "Tile_Z1_CLIP2", scene_boat, 3, 2, Z1_CLIP2_FIN, t)
+    tiles = picture_tile(sy, P + "Tile_Z1_CLIP2", scene_boat, 3, 2, Z1_CLIP2_FIN, t, Z1_CLIP2_CELLS)
     jumbled = jumbled_shapes(scene_boat, -180, -110, 360, 210, 3, 2, [4, 2, 5, 0, 3, 1])
     screws = fr + jumbled + [box(-180, -110, 360, 210, fill="#ffffff22")] + \
         [circle(x, y, 14, fill=SILVER, stroke=IRON_D, width=3) for x in (-190, 190) for y in (-120, 110)] + \
@@ -1145,20 +1182,21 @@ def boat1(R):
             fly(8, (300, 140), (190, -120), a3, a3 + 4, rot=45),
             kid("look", look_symbol(sy, base + "_CInner", inner), 0, 0, frm=a3 + 3, to=a5 + 4),
             kid("look", look_symbol(sy, base + "_CAfter", after), 0, 0, frm=a5 + 5, to=a6)]
-    for i, (c, r) in enumerate(grid(3, 2)):
-        kids.append(kid("m%d" % (i + 1), tiles, c * (t + 2) - 40, r * (t + 2) + 5, frm=a4, to=a4))
+    for i, (c, r) in enumerate(Z1_CLIP2_CELLS):
+        kids.append(kid("m%d" % (i + 1), tiles, (c - 1) * (t + 2) - 40, (r - 0.5) * (t + 2) + 5, frm=a4, to=a4))
     kids += [{"name": "whole", "symbol": P + "GoalPic_Z1_CLIP2", "from": a5, "to": a5 + 4,
               "keys": [key(a5, -40 - 1.5 * t - 2, 5 - t - 1), key(a5 + 4, -40 - 1.5 * t - 2, 5 - t - 1)]},
              {"name": "flash", "symbol": P + "Sparkle", "from": a5, "to": a5 + 8,
               "keys": [key(a5, 0, 0, sx=0.3), key(a5 + 8, 0, 0, sx=4)]},
              kid("clickmc", look.opener(sy, base + "Opener", -200, -130, 400, 250), 0, 0, frm=a1, to=a1),
-             kid("hitMc", hitbox(sy, base + "Hit", 160, -150, 60, 60), 0, 0, frm=a2, to=a2),
+             # any of the four screws or the glass they hold takes the screwdriver
+             kid("hitMc", hitbox(sy, base + "Hit", -210, -140, 420, 270), 0, 0, frm=a2, to=a2),
              icon(9, 0, 0, 2.0, frm=a6, to=a6)]
     sy[P + "GoalPic_Z1_CLIP2"] = sym(shapes=scene_shapes(scene_boat, 0, 0, 3 * t + 4, 2 * t + 2))
     shapes = scene_shapes(scene_boat, 230, -100, 120, 80, frm=a4, to=a4)
     texts = [dict(goal_label(230, -124, 120), **{"from": a4, "to": a4})] + caption(
         ["A picture of a sailing boat, all jumbled.", "The glass is held by four screws.",
-         "The screws come out, the glass comes off...", "Swap two pieces at a time to mend the picture.",
+         "The screws come out, the glass comes off...", "Swap two neighbouring pieces to mend the picture.",
          "The picture swings aside on a hinge...", "A pair of pliers in the hollow behind it."],
         [a1, a1, a2, a2, a3, a4 - 1, a4, a4, a5, a6 - 1, a6, a6])
     content = sym(a6, labels={"a1": a1, "a2": a2, "a3": a3, "a4": a4, "a5": a5, "a6": a6},
@@ -1202,7 +1240,9 @@ def room3(symbols):
     fbox = [box(-150, -150, 300, 300, fill="#6a7078", stroke=IRON_D, width=5, r=8),
             big("FUSES", -150, -140, 300, 24, 20, color=PALE),
             box(-110, -100, 60, 120, fill="#1a1d24"), box(-20, -100, 60, 120, fill="#1a1d24"),
-            box(-100, -90, 40, 100, fill=GLASS, stroke=SILVER, width=2), box(70, -100, 50, 120, fill="#1a1d24"),
+            box(-100, -90, 40, 100, fill=GLASS, stroke=SILVER, width=2), box(70, -100, 60, 120, fill="#1a1d24"),
+            # the third fuse in place: only the middle holder is empty, as the caption says
+            box(80, -90, 40, 100, fill=GLASS, stroke=SILVER, width=2),
             box(-120, 50, 240, 80, fill="#4a515c", stroke=IRON_D, width=3)]
     before = fbox + [circle(95, -120, 8, fill="#3a2020")]
     after = fbox + [box(-10, -90, 40, 100, fill=GLASS, stroke=SILVER, width=2),
@@ -1238,7 +1278,7 @@ def room3(symbols):
     # Spot 4: the carved oar (clue): the safe's last digit.
     oar = [poly([(-300, -10), (120, -14), (160, -50), (300, -40), (300, 40), (160, 50), (120, 14), (-300, 10)],
                 fill=WOOD_L, stroke=WOOD_D, width=4),
-           big("SAFE 3rd: 4", 140, -20, 170, 40, 26, color=RED)]
+           big("SAFE 3rd: 4", 150, -20, 140, 40, 20, color=RED)]  # within the blade
     look = oar + [big("carved in the blade: the wall safe's third number", -300, 60, 600, 22, 18, color=PALE, bold=False)]
     ls, lt = split(look)
     sy[R.name(4) + "_CClue"] = sym(shapes=ls, texts=lt)
@@ -1310,7 +1350,7 @@ def room3(symbols):
                       line([(-160, -130), (-160, 140)], IRON, 10), line([(160, -130), (160, 140)], IRON, 10),
                       line([(-210, 60), (210, 60)], IRON, 10)]
     opened = chest + [box(-196, -60, 392, 30, fill="#1a0f08"),
-                      poly([(-210, -40), (210, -40), (190, -200), (-190, -200)], fill=WOOD_L, stroke=WOOD_D, width=5)]
+                      poly([(-210, -40), (210, -40), (192, -178), (-192, -178)], fill=WOOD_L, stroke=WOOD_D, width=5)]
     content = sym(1, labels={"a1": 1}, children=[kid("open", look_symbol(sy, R.name(10) + "_COpen", opened), 0, 0),
                                                  icon(25, 0, -60, 2.0)],
                   texts=[hint("The chest is free of its chain, its lid thrown back.")])
@@ -1333,8 +1373,8 @@ def window_symbols(symbols):
     order = [1, 1, 2, 3, 3, 4, 5, 5, 6]
     for i, n in enumerate(order):
         x = -180 + 44 * i
-        y = 30 - 18 * n
-        tune += [ellipse(x - 9, y - 7, 18, 14, fill=INK), line([(x + 8, y), (x + 8, y - 40)], INK, 2)]
+        y = 40 - 14 * n  # on the staff, the stems clear of the title
+        tune += [ellipse(x - 9, y - 7, 18, 14, fill=INK), line([(x + 8, y), (x + 8, y - 30)], INK, 2)]
     tune += [big("chimes: 1 1 2 3 3 4 5 5 6", -220, 56, 440, 34, 28, color=RED)]
     # Window 2: the logbook: the levers as the keeper left them.
     log = [box(-230, -120, 460, 250, fill=PAPER, stroke=PAPER_D, width=4, r=8),
@@ -1348,9 +1388,10 @@ def window_symbols(symbols):
     # Window 3: the sketchbook: the puzzle box, solved.
     sketch = [box(-230, -130, 460, 270, fill="#f2ecd8", stroke=PAPER_D, width=4, r=8),
               big("The puzzle box, solved", -230, -124, 460, 24, 20)]
+    sketch += groove_shapes([BOX_CELLS[i] for i in range(1, 12)], BOX_GROOVES, 76, 24, 0, 20)
     for i in range(1, 12):
         c, r = BOX_CELLS[i]
-        x, y = c * 66, r * 66 + 20
+        x, y = c * 76, r * 76 + 20
         sketch.append(box(x - 30, y - 30, 60, 60, fill="#0b0a12" if Z10_CLIP2_FIN[i - 1] == 9 else "#e9dcb8",
                           stroke="#5a4a3a", width=2, r=6))
         sketch += shift(token_shapes(Z10_CLIP2_FIN[i - 1], s=0.9), x, y)

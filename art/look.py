@@ -297,7 +297,7 @@ def finish(symbols, where):
         if texts:
             s["texts"] = texts
     check_texts(symbols, where)
-    check_covered(symbols, where, hints)
+    check_covered(symbols, where, hints + captions(symbols))
 
 
 def solid(colour):
@@ -330,10 +330,17 @@ def solid_boxes(symbols, name, x=0.0, y=0.0, sx=1.0, sy=1.0, depth=0):
     return out
 
 
+def captions(symbols):
+    """The close-ups' caption lines (hint() in the caption band): (symbol name, text)."""
+    band = hint("")
+    return [(name, t) for name, s in symbols.items() for t in s.get("texts", [])
+            if t["text"] and abs(t["x"] - band["x"]) < 1 and abs(t["y"] - band["y"]) < 1]
+
+
 def check_covered(symbols, where, hints):
-    """A symbol's texts are drawn before its children: no tap hint may lie under a child that
-    fills over it on the hint's first frame (a "tap ..." under a cover says nothing). Fails the
-    build with the symbol, the hint and the child."""
+    """A symbol's texts are drawn before its children: no tap hint or caption may lie under a
+    child that fills over it on its first frame (a "tap ..." under a cover says nothing, a caption
+    cut by a lid says half). Fails the build with the symbol, the text and the child."""
     bad = []
     for name, t in hints:
         s = symbols[name]
@@ -346,7 +353,7 @@ def check_covered(symbols, where, hints):
             cx, cy, csx, csy = placement_at(c, f)
             for b in solid_boxes(symbols, c["symbol"], cx, cy, csx, csy):
                 if b[0] < tx + tw and tx < b[2] and b[1] < t["y"] + t["h"] and t["y"] < b[3]:
-                    bad.append("%s: symbol %s: tap hint %r (frame %d) lies under child %s"
+                    bad.append("%s: symbol %s: text %r (frame %d) lies under child %s"
                                % (where, name, t["text"], f, c["name"]))
                     break
     if bad:
