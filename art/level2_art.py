@@ -1042,7 +1042,7 @@ def room2(symbols):
     # Spot 5: the fish mosaic: three tiles.
     tiles_box(R, 5, "Fish mosaic", picture_tile(sy, P + "Tile_Z5_CLIP2", scene_fish, 3, 1, Z5_CLIP2_FIN, 100),
               [(-1, 0), (0, 0), (1, 0)], 100, 12,
-              ["A stone plaque with a mosaic, under a cloth.", "Swap the tiles to make the fish whole.",
+              ["A stone plaque with a mosaic, under a cloth.", "Swap neighbouring tiles to make the fish whole.",
                "The plaque swings open...", "A bulb in the niche behind."],
               goal=(scene_fish, 40, -120, 180, 60), frame_w=440, frame_h=260, casing=STONE,
               px=545, py=110, s=0.18, tiles_at=(-60, 40),
@@ -1321,7 +1321,7 @@ def room3(symbols):
     tiles_box(R, 8, "Anchor mosaic", picture_tile(sy, P + "Tile_Z8_CLIP3", scene_anchor, 3, 2, Z8_CLIP3_FIN, 80),
               grid(3, 2), 80, 24,
               ["A tiled panel, its picture in a muddle. Tiles slide along their row.",
-               "Swap tiles in a row to mend the picture.", "The panel opens...", "An iron key inside."],
+               "Swap neighbouring tiles of a row to mend the picture.", "The panel opens...", "An iron key inside."],
               frame_w=320, frame_h=220, casing="#d8c9a0", px=195, py=265, s=0.18,
               face=[poly([(-40, -60), (40, -60), (0, 60)], fill=IRON_D), circle(0, -70, 20, stroke=IRON_D, width=6)],
               pair="anchor")
