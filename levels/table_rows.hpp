@@ -1,5 +1,6 @@
-// Builders of the table rows the three levels share: the save record's key list and the rooms of
-// a level laid out in a row. A level's tables say only what is their own.
+// Builders of the table rows the three levels share: the save record's key list, the rooms of a
+// level laid out in a row, the windows' contents rules and the answer lines. A level's tables say
+// only what is their own.
 #pragma once
 
 #include <string>
@@ -57,6 +58,20 @@ inline WindowRule leavesWithPickup(int item) {
 }
 inline WindowRule neverLeaves() {
   return {.kinds = {1}, .values = {0}};
+}
+
+// An answer line for a refused item on the target of room r spot k (while the content shows
+// `label`, if given); with AnswerLine::kNoItem, for the target tapped with no item.
+inline AnswerLine refused(int r, int k, std::string line, int item = AnswerLine::kAnyItem,
+                          std::string label = {}) {
+  return {r, k, std::move(label), "hitMc", item, std::move(line)};
+}
+
+// An answer line for a tap on a named part of a close-up's content ("drawing": its own picture),
+// or of a room (spot 0).
+inline AnswerLine part(int r, int k, std::string name, std::string line, std::string label = {},
+                       int item = AnswerLine::kNoItem) {
+  return {r, k, std::move(label), std::move(name), item, std::move(line)};
 }
 
 }  // namespace gv

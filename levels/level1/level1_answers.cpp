@@ -1,28 +1,14 @@
 // Level 1's answers in its own voice: what a refused item or a tap on a drawn part says, by spot
 // and item, where a player would expect the move to work. Every other move gets the engine's
 // plain line.
-#include <string>
-#include <utility>
-
 #include "levels/level1/level1.hpp"
+#include "levels/table_rows.hpp"
 
 namespace gv {
 
 namespace {
 
 constexpr int kAny = AnswerLine::kAnyItem, kNone = AnswerLine::kNoItem;
-
-// A refused item on the target of room r spot k (while the content shows `label`, if given);
-// with kNone, the target tapped with no item.
-AnswerLine refused(int r, int k, std::string line, int item = kAny, std::string label = {}) {
-  return {r, k, std::move(label), "hitMc", item, std::move(line)};
-}
-
-// A tap on a drawn part of a close-up ("drawing": its own picture), or of a room (spot 0).
-AnswerLine part(int r, int k, std::string name, std::string line, std::string label = {},
-                int item = kNone) {
-  return {r, k, std::move(label), std::move(name), item, std::move(line)};
-}
 
 }  // namespace
 

@@ -1,21 +1,9 @@
 // Level 3's answers in its own voice: what a refused item says, by spot, where a player would
 // expect the move to work. Every other move gets the engine's plain line.
-#include <string>
-#include <utility>
-
 #include "levels/level3/level3.hpp"
+#include "levels/table_rows.hpp"
 
 namespace gv {
-
-namespace {
-
-// A refused item on the target of room r spot k (while the content shows `label`, if given).
-AnswerLine refused(int r, int k, std::string line, int item = AnswerLine::kAnyItem,
-                   std::string label = {}) {
-  return {r, k, std::move(label), "hitMc", item, std::move(line)};
-}
-
-}  // namespace
 
 void addLevel3Answers(LevelConfig& c) {
   c.answers = {
