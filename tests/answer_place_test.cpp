@@ -19,18 +19,10 @@
 #include "apps/headless/shell_app.hpp"
 #include "engine/level_engine.hpp"
 #include "platform/art_load.hpp"
+#include "tests/game_art.hpp"
 
 namespace gv {
 namespace {
-
-const Library& gameArt() {
-  static const Library lib = [] {
-    auto r = loadLibrary(GV_SOURCE_DIR "/art/library");
-    if (!r) ADD_FAILURE() << r.error();
-    return r ? r.value() : Library{};
-  }();
-  return lib;
-}
 
 bool overlaps(const Rect& a, const Rect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;

@@ -16,18 +16,10 @@
 #include "engine/level_engine.hpp"
 #include "platform/art_load.hpp"
 #include "solver/search.hpp"
+#include "tests/game_art.hpp"
 
 namespace gv {
 namespace {
-
-const Library& gameArt() {
-  static const Library lib = [] {
-    auto r = loadLibrary(GV_SOURCE_DIR "/art/library");
-    if (!r) ADD_FAILURE() << r.error();
-    return r ? r.value() : Library{};
-  }();
-  return lib;
-}
 
 // From the loader to the level's first room, as the shipped walkthroughs go (levels 2 and 3
 // open through the video offer).

@@ -17,20 +17,12 @@
 #include "engine/level_config.hpp"
 #include "levels/level_tables.hpp"
 #include "platform/art_load.hpp"
+#include "tests/game_art.hpp"
 
 namespace gv {
 namespace {
 
 namespace fs = std::filesystem;
-
-const Library& gameArt() {
-  static const Library lib = [] {
-    auto r = loadLibrary(std::string(GV_SOURCE_DIR) + "/art/library");
-    EXPECT_TRUE(r.ok()) << r.error();
-    return r.ok() ? r.value() : Library{};
-  }();
-  return lib;
-}
 
 std::string readFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);

@@ -18,6 +18,7 @@
 #include "solver/sandbox.hpp"
 #include "solver/search.hpp"
 #include "solver/use_table.hpp"
+#include "tests/game_art.hpp"
 
 namespace gv {
 namespace {
@@ -96,15 +97,6 @@ TEST(WheelSolver, TurnsEachWheelToItsAngleInSteps) {
   const std::vector<int> taps = solver::solveWheels(inst, {0, 0});
   EXPECT_EQ(std::count(taps.begin(), taps.end(), 1), 9);  // 0 -> 270 = -90
   EXPECT_EQ(std::count(taps.begin(), taps.end(), 2), 6);  // 0 -> 180
-}
-
-const Library& gameArt() {
-  static const Library lib = [] {
-    auto r = loadLibrary(GV_SOURCE_DIR "/art/library");
-    if (!r) ADD_FAILURE() << r.error();
-    return r ? r.value() : Library{};
-  }();
-  return lib;
 }
 
 // A scenario line of a hint played on the live game.

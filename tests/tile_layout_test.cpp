@@ -20,20 +20,12 @@
 #include "apps/headless/shell_app.hpp"
 #include "levels/puzzle_tables.hpp"
 #include "platform/art_load.hpp"
+#include "tests/game_art.hpp"
 
 namespace gv {
 namespace {
 
 namespace fs = std::filesystem;
-
-const Library& gameArt() {
-  static const Library lib = [] {
-    auto r = loadLibrary(std::string(GV_SOURCE_DIR) + "/art/library");
-    EXPECT_TRUE(r.ok()) << r.error();
-    return r.ok() ? r.value() : Library{};
-  }();
-  return lib;
-}
 
 // What the picture promises about which tiles swap.
 enum class Links {
