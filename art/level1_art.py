@@ -54,13 +54,7 @@ def gear_points(cx, cy, r_out, r_in, teeth):
     return pts
 
 
-def star_points(cx, cy, r_out, r_in, n=5, rot=-90):
-    pts = []
-    for i in range(n * 2):
-        a = math.radians(rot + 180 * i / n)
-        r = r_out if i % 2 == 0 else r_in
-        pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
-    return pts
+star_points = look.star_points
 
 
 def moon(cx, cy, r, phase, frm=None, to=None, dark="#1c1a30", lit=PALE):
