@@ -10,7 +10,8 @@
 //   owner          the level's Owner: once it is dead no puzzle callback runs
 //   perform        the level-side actions of an instance (PuzzleAction below), on its content
 //   refused        a click the mechanism turned down without a visible change ("swap", "slide",
-//                  "sequence", "clue"); the level may answer it, the logic is the same
+//                  "sequence"; "clue": solved before its clue was seen); the level may answer it,
+//                  the logic is the same
 // A mechanism keeps its own Lifetime too, so nothing it registered outlives the mechanism object.
 #pragma once
 

@@ -217,12 +217,20 @@ void TileSwap::checkFun(const TileSwapInstance& inst) {
   ClipPtr content = s.content.lock();
   if (!content || !s.bound) return;
   detail::traceCall(*content, inst.checkName);
-  if (inst.precondition != 0 && !host_.hit(inst.precondition)) return;
-  for (int i = 1; i <= inst.tiles(); ++i) {
-    ClipPtr t = tile(s, i);
-    const auto at = static_cast<std::size_t>(i - 1);
-    if (!t || at >= inst.target.size() || t->currentFrame() != inst.target[at]) return;
+  auto made = [&] {
+    for (int i = 1; i <= inst.tiles(); ++i) {
+      ClipPtr t = tile(s, i);
+      const auto at = static_cast<std::size_t>(i - 1);
+      if (!t || at >= inst.target.size() || t->currentFrame() != inst.target[at]) return false;
+    }
+    return true;
+  };
+  if (inst.precondition != 0 && !host_.hit(inst.precondition)) {
+    // The picture made before its clue was seen: nothing opens, and the level may say why.
+    if (made()) host_.refused("clue", *content);
+    return;
   }
+  if (!made()) return;
   host_.setGate(false);
   if (inst.successFlag != 0) host_.setHit(inst.successFlag);
   forEachTile(s, [&](Clip& c) {
