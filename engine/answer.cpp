@@ -171,6 +171,19 @@ bool LevelEngine::completionHolds(int roomNo, int spot) const {
          si < cfg_->completeWhen[ri].size() && holds(cfg_->completeWhen[ri][si]);
 }
 
+bool LevelEngine::contentWants(int room, int spot, const Clip& content, int item) const {
+  const std::string label = content.currentLabel();
+  if (!label.starts_with('a')) return false;
+  const int state = std::atoi(label.c_str() + 1);
+  for (const SpotScript& s : cfg_->spotTable) {
+    if (s.room != room || s.spot != spot) continue;
+    if (state < 1 || state > static_cast<int>(s.content.size())) return false;
+    const Arm& arm = s.content[static_cast<std::size_t>(state - 1)].arm;
+    return isTarget(arm) && targetItem(arm) == item;
+  }
+  return false;
+}
+
 // What the tap met, from the Clip it landed on up to the level Clip.
 std::string LevelEngine::answerTo(const Clip& target) {
   const Clip* hitMc = nullptr;
@@ -229,6 +242,10 @@ std::string LevelEngine::answerTo(const Clip& target) {
   }
   if (item) {
     if (!closeUp && !inWindow) return "Look closer first.";
+    // A near miss: the item is the one this close-up waits for, on its target.
+    ClipPtr open = !inWindow && spot ? spot->child(spot->name() + "_1") : nullptr;
+    if (open && open->visible() && contentWants(roomNo, spotNo, *open, *item))
+      return "Not there, but the " + itemName(*item) + " is wanted somewhere here.";
     return "No use for the " + itemName(*item) + " here.";
   }
   // A spot of the room view that has given all it has. A locked spot is complete too until its

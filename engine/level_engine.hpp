@@ -270,6 +270,9 @@ class LevelEngine : public LevelController {
   const AnswerLine* levelAnswer(int room, int spot, const Clip* content, std::string_view part,
                                 std::optional<int> item) const;
   std::string voiced(const AnswerLine& a, std::optional<int> item) const;
+  // The close-up content of room `room` spot `spot`, at its current state, arms a target for
+  // `item`.
+  bool contentWants(int room, int spot, const Clip& content, int item) const;
   std::string itemName(int item) const;
   std::string spotTitle(const Clip& spot);
   void markClip(const char* mark, const Clip* target);
