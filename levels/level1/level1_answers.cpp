@@ -44,7 +44,7 @@ void addLevel1Answers(LevelConfig& c) {
       refused(3, 5, "The {item} won't free the key from the ice."),
       refused(3, 7, "The {item} won't break the piggy bank."),
       // Room 4.
-      refused(4, 2, "The crank does not fit the clock's keyhole.", 7, "a1"),
+      refused(4, 2, "The crank does not fit the clock's winding hole.", 7, "a1"),
       refused(4, 2, "The {item} won't fit the clock's winding hole.", kAny, "a1"),
       refused(4, 2, "The {item} won't hang on the pendulum hook.", kAny, "a4"),
       refused(4, 4, "The {item} won't reach that far down."),
