@@ -3,10 +3,12 @@
 // whole-library checks (root, references, cycles). Never throws: bad art is an error text.
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -708,67 +710,107 @@ struct Origins {
   }
 };
 
-// Walks children depth first; a symbol met again while still open is inside itself. Keyed by
-// the symbols' addresses: the page runs this once its art is whole, and name keys made it slow.
-class CycleFinder {
+// What only the whole library can show: every child's symbol exists (unless the library is a
+// first part, which may leave child symbols to the part that completes it), and no symbol holds
+// itself. In steps of a bounded number of child entries, so that a page can draw between two;
+// the errors are the same, in the same order, however it is stepped.
+class WholeCheck {
  public:
-  CycleFinder(const Library& lib, const Origins& origin, Errors& errs)
-      : lib_(lib), origin_(origin), errs_(errs) {}
+  WholeCheck(const Library& lib, bool partial)
+      : lib_(lib),
+        known_(partial ? lib.symbols.end() : lib.symbols.begin()),
+        root_(lib.symbols.begin()) {}
 
-  void run() {
-    for (const auto& [name, sym] : lib_.symbols) visit(sym);
+  // False once the whole library is checked.
+  bool step(const Origins& origin, std::size_t budget, Errors& errs) {
+    while (budget > 0) {
+      if (known_ != lib_.symbols.end()) {
+        checkKnown(origin, errs);
+      } else if (!open_.empty()) {
+        walk(origin, errs);
+      } else if (root_ != lib_.symbols.end()) {
+        const Symbol& sym = (root_++)->second;
+        if (state_[&sym] == 0) enter(sym);
+        continue;
+      } else {
+        return false;
+      }
+      --budget;
+    }
+    return known_ != lib_.symbols.end() || !open_.empty() || root_ != lib_.symbols.end();
   }
 
  private:
-  void visit(const Symbol& sym) {
-    if (state_[&sym] != 0) return;
-    state_[&sym] = 1;
-    stack_.push_back(&sym);
+  using Symbols = std::map<std::string, Symbol, std::less<>>;
+  struct Open {
+    const Symbol* sym;
+    std::size_t next = 0;
     std::vector<const Symbol*> seen;
-    for (const ChildSpan& c : sym.children) {
-      const Symbol* child = lib_.find(c.symbol);
-      if (child == nullptr) continue;  // reported as an unknown symbol
-      if (std::find(seen.begin(), seen.end(), child) != seen.end()) continue;
-      seen.push_back(child);
-      const int st = state_[child];
-      if (st == 1) {
-        auto start = std::find(stack_.begin(), stack_.end(), child);
-        std::string chain;
-        for (auto it = start; it != stack_.end(); ++it) chain += (*it)->name + " -> ";
-        chain += child->name;
-        const std::string file = origin_.of(child->name);
-        errs_.add((file.empty() ? std::string() : file + ": ") + "symbol " + inQuotes(child->name) +
-                  " contains itself: " + chain);
-      } else if (st == 0) {
-        visit(*child);
+  };
+
+  // One child entry of the symbol known_ is at.
+  void checkKnown(const Origins& origin, Errors& errs) {
+    const auto& [name, sym] = *known_;
+    if (knownChild_ < sym.children.size()) {
+      const ChildSpan& c = sym.children[knownChild_];
+      if (!c.symbol.empty() && lib_.find(c.symbol) == nullptr) {
+        errs.add(origin.of(name) + ": symbol " + inQuotes(name) + ": children[" +
+                 std::to_string(knownChild_) + "] " + inQuotes(c.name) + ": unknown symbol " +
+                 inQuotes(c.symbol));
       }
+      ++knownChild_;
+      return;
     }
-    stack_.pop_back();
-    state_[&sym] = 2;
+    ++known_;
+    knownChild_ = 0;
+  }
+
+  // Depth first; a symbol met again while still open is inside itself. Keyed by the symbols'
+  // addresses: name keys made it slow. One child entry of the innermost open symbol a call.
+  void walk(const Origins& origin, Errors& errs) {
+    Open& top = open_.back();
+    if (top.next == top.sym->children.size()) {
+      state_[top.sym] = 2;
+      open_.pop_back();
+      return;
+    }
+    const ChildSpan& c = top.sym->children[top.next++];
+    const Symbol* child = lib_.find(c.symbol);
+    if (child == nullptr) return;  // reported as an unknown symbol
+    if (std::find(top.seen.begin(), top.seen.end(), child) != top.seen.end()) return;
+    top.seen.push_back(child);
+    const int st = state_[child];
+    if (st == 1) {
+      auto start =
+          std::find_if(open_.begin(), open_.end(), [&](const Open& o) { return o.sym == child; });
+      std::string chain;
+      for (auto it = start; it != open_.end(); ++it) chain += it->sym->name + " -> ";
+      chain += child->name;
+      const std::string file = origin.of(child->name);
+      errs.add((file.empty() ? std::string() : file + ": ") + "symbol " + inQuotes(child->name) +
+               " contains itself: " + chain);
+    } else if (st == 0) {
+      enter(*child);
+    }
+  }
+
+  void enter(const Symbol& sym) {
+    state_[&sym] = 1;
+    open_.push_back({&sym, 0, {}});
   }
 
   const Library& lib_;
-  const Origins& origin_;
-  Errors& errs_;
-  std::map<const Symbol*, int> state_;  // 0 unseen, 1 open, 2 done
-  std::vector<const Symbol*> stack_;
+  Symbols::const_iterator known_;
+  std::size_t knownChild_ = 0;
+  Symbols::const_iterator root_;
+  std::unordered_map<const Symbol*, int> state_;  // 0 unseen, 1 open, 2 done
+  std::vector<Open> open_;
 };
 
-// Checks what only the whole library can show: every child's symbol exists, no symbol holds
-// itself. A first part may leave child symbols to the part that completes it.
 void checkWhole(const Library& lib, const Origins& origin, bool partial, Errors& errs) {
-  if (!partial)
-    for (const auto& [name, sym] : lib.symbols) {
-      for (std::size_t i = 0; i < sym.children.size(); ++i) {
-        const ChildSpan& c = sym.children[i];
-        if (!c.symbol.empty() && lib.find(c.symbol) == nullptr) {
-          errs.add(origin.of(name) + ": symbol " + inQuotes(name) + ": children[" +
-                   std::to_string(i) + "] " + inQuotes(c.name) + ": unknown symbol " +
-                   inQuotes(c.symbol));
-        }
-      }
-    }
-  CycleFinder(lib, origin, errs).run();
+  WholeCheck check(lib, partial);
+  while (check.step(origin, SIZE_MAX, errs)) {
+  }
 }
 
 Result<Library> assemble(std::vector<Fragment> frags, const std::string& where, Errors& errs,
@@ -917,12 +959,34 @@ std::optional<std::string> completeLibrary(Library& lib, std::string_view json,
   return std::nullopt;
 }
 
-std::optional<std::string> checkLibrary(const Library& lib, std::string_view where) {
-  Errors errs;
+struct LibraryCheck::State {
+  State(const Library& lib, std::string_view where)
+      : origin{none, std::string(where)}, check(lib, false) {}
   const std::map<std::string, std::string> none;
-  checkWhole(lib, Origins{none, std::string(where)}, false, errs);
-  if (!errs.empty()) return errs.text();
+  Origins origin;
+  WholeCheck check;
+  Errors errs;
+};
+
+LibraryCheck::LibraryCheck(const Library& lib, std::string_view where)
+    : state_(std::make_unique<State>(lib, where)) {}
+
+LibraryCheck::~LibraryCheck() = default;
+
+bool LibraryCheck::step(std::size_t budget) {
+  return state_->check.step(state_->origin, std::max<std::size_t>(budget, 1), state_->errs);
+}
+
+std::optional<std::string> LibraryCheck::result() const {
+  if (!state_->errs.empty()) return state_->errs.text();
   return std::nullopt;
+}
+
+std::optional<std::string> checkLibrary(const Library& lib, std::string_view where) {
+  LibraryCheck check(lib, where);
+  while (check.step(SIZE_MAX)) {
+  }
+  return check.result();
 }
 
 Result<Library> loadLibrary(const std::string& pathOrDir) {

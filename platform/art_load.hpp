@@ -2,6 +2,8 @@
 // accepts is consistent: frame ranges inside timelines, known symbols, no symbol inside itself.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,5 +33,23 @@ std::optional<std::string> completeLibrary(Library& lib, std::string_view json,
 std::optional<std::string> addLibraryPart(Library& lib, std::string_view json,
                                           std::string_view fileName);
 std::optional<std::string> checkLibrary(const Library& lib, std::string_view where);
+
+// checkLibrary in steps, so that a page can draw between two: each step reads at most budget
+// child entries of the library's symbols; the errors are the same, in the same order. The
+// library must not change while it is checked.
+class LibraryCheck {
+ public:
+  LibraryCheck(const Library& lib, std::string_view where);
+  ~LibraryCheck();
+  LibraryCheck(const LibraryCheck&) = delete;
+  LibraryCheck& operator=(const LibraryCheck&) = delete;
+  // False once the whole is checked; result() then holds what checkLibrary returns.
+  bool step(std::size_t budget);
+  std::optional<std::string> result() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 }  // namespace gv

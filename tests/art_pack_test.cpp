@@ -173,6 +173,36 @@ TEST(ArtPack, ReadingChecksWhatTheRuntimeReliesOn) {
   }
 }
 
+// The page checks the whole library in steps between frames: however small the steps, the same
+// errors in the same order as the check in one go, and a clean library passes.
+TEST(ArtPack, TheWholeCheckInStepsSaysWhatItSaysInOne) {
+  auto lib = loadLibrary(std::string(GV_SOURCE_DIR) + "/tests/fixtures/art");
+  ASSERT_TRUE(lib.ok()) << lib.error();
+  Library spoilt = lib.value();
+  spoilt.symbols.at("Panel").children[0].symbol = "Panel";
+  for (const auto& [name, symbol] : {std::pair{"lost", "Nowhere"}, {"back", lib->root.c_str()}}) {
+    ChildSpan c;
+    c.name = name;
+    c.symbol = symbol;
+    c.keys = {Key{}};
+    spoilt.symbols.at("Box").children.push_back(c);
+  }
+  const auto whole = checkLibrary(spoilt, "art.gva");
+  ASSERT_TRUE(whole.has_value());
+  for (const char* say : {"unknown symbol \"Nowhere\"", "Panel -> Panel", "contains itself: "})
+    EXPECT_NE(whole->find(say), std::string::npos) << *whole;
+  for (const Library* l : {&spoilt, &lib.value()})
+    for (std::size_t budget : {1, 2, 7}) {
+      SCOPED_TRACE(budget);
+      LibraryCheck check(*l, "art.gva");
+      int steps = 1;
+      while (check.step(budget)) ++steps;
+      EXPECT_GT(steps, 1);
+      EXPECT_EQ(check.result(), checkLibrary(*l, "art.gva"));
+    }
+  EXPECT_EQ(checkLibrary(lib.value(), "art.gva"), std::nullopt);
+}
+
 TEST(ArtPack, SectionsMayNotRedefineOrDisagree) {
   auto lib = loadLibrary(std::string(GV_SOURCE_DIR) + "/tests/fixtures/art");
   ASSERT_TRUE(lib.ok()) << lib.error();

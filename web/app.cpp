@@ -26,6 +26,8 @@ namespace {
 // does not fire a minute of ticks at once.
 constexpr double kMaxFrameMs = 250;
 constexpr std::string_view kRestFile = "art-rest.gva";
+// Child entries of the library a step of its check reads: about a millisecond on a phone.
+constexpr std::size_t kCheckStep = 1500;
 
 std::string jsonText(std::string_view s) {
   return Json(std::string(s)).dump();
@@ -67,7 +69,10 @@ App::ArtRead App::readArt(std::string& error) {
   }
   if (artFault_.empty() && makeTables()) return ArtRead::More;
   if (artFault_.empty()) {
-    if (auto err = checkLibrary(lib_, kRestFile)) artFault_ = *err;
+    if (!check_) check_ = std::make_unique<LibraryCheck>(lib_, kRestFile);
+    if (check_->step(kCheckStep)) return ArtRead::More;
+    if (auto err = check_->result()) artFault_ = *err;
+    check_.reset();
   }
   if (!artFault_.empty()) {
     error = artFault_;

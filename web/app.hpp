@@ -18,6 +18,7 @@
 
 namespace gv {
 class LevelTables;
+class LibraryCheck;
 class MainClass;
 }  // namespace gv
 
@@ -102,6 +103,7 @@ class App {
   std::string restArt_;
   std::vector<std::string_view> artSections_;
   std::size_t artRead_ = 0;
+  std::unique_ptr<LibraryCheck> check_;  // the whole library's, a step a call once all is read
   std::string artFault_;
   bool artWhole_ = false;
   std::vector<Press> queue_;

@@ -314,7 +314,7 @@
 
   function stopMusic() {
     if (music) {
-      try { music.source.stop(); } catch (e) { /* already stopped */ }
+      try { music.source?.stop(); } catch (e) { /* already stopped */ }
       music = null;
     }
   }
@@ -438,7 +438,11 @@
       }
       if (loop) {
         stopMusic();
-        music = { name, source: startSound(name, tones, note, true) };
+        const m = (music = { name, source: null });
+        if (buffers.has(name)) m.source = startSound(name, tones, note, true);
+        // A loop's samples are made the first time it plays, tens of milliseconds on a slow
+        // phone: in a task of their own, so that the frame that asked for it is not held up.
+        else setTimeout(() => { if (music === m && !stopped) m.source = startSound(name, tones, note, true); });
         return;
       }
       const src = startSound(name, tones, note, false);
@@ -792,7 +796,9 @@
         settings), art);
       startup.bootMs = performance.now() - t0;
       if (!handle) return;
-      frame();
+      // The first frame in the browser's next frame, a task of its own rather than the tail of
+      // the start's, so that no one task holds the page for both.
+      requestAnimationFrame(frame);
     } catch (e) {
       gvPage.fatal(String(e && e.stack || e));
     }
