@@ -14,7 +14,7 @@
   // Seconds a rewarded demo video runs before it pays out; a number in the address may shorten it.
   const rewardSeconds = Math.max(0, Number(params.get('adseconds') ?? 5) || 0);
   const startup = {}; // page-clock milestones of the start, for the figures
-  const fetchBytes = (name) => fetch(name).then((r) => {
+  const fetchBytes = (name, priority) => fetch(name, { priority }).then((r) => {
     if (!r.ok) throw new Error(name + ': HTTP ' + r.status);
     return r.arrayBuffer();
   });
@@ -24,7 +24,8 @@
     startup.artMs = performance.now();
     return b;
   });
-  const artRest = fetchBytes('art-rest.gva');
+  // The rest is read only after the first frame: it does not take the line from the program.
+  const artRest = fetchBytes('art-rest.gva', 'low');
 
   const canvas = document.getElementById('stage');
   const screenCtx = canvas.getContext('2d', { alpha: false });
