@@ -1,6 +1,10 @@
 // Reading a stored record's text: bounded in size and depth, linear in its length. The depth is
 // checked while parsing, so a record nested a hundred thousand deep is refused at its 17th
 // bracket instead of overflowing the stack later (copying, writing and freeing JSON recurse).
+// Every other JSON text is read by the same builder without those bounds (parseJsonText), so that
+// the web build holds one JSON parser.
+#include <algorithm>
+#include <climits>
 #include <unordered_set>
 #include <vector>
 
@@ -12,7 +16,8 @@ namespace {
 
 // Builds the value as nlohmann's own DOM parser does, with two differences: a depth bound, and
 // keys appended in order with a hash set for duplicates (an ordered object looks keys up one by
-// one, which makes ten thousand keys cost a hundred million compares).
+// one, which makes ten thousand keys cost a hundred million compares). A key met again is
+// refused, or, as the DOM parser does, its value replaced where it stands.
 class BoundedBuilder {
  public:
   using number_integer_t = Json::number_integer_t;
@@ -21,7 +26,9 @@ class BoundedBuilder {
   using string_t = Json::string_t;
   using binary_t = Json::binary_t;
 
-  BoundedBuilder(Json& root, int maxDepth) : root_(root), maxDepth_(maxDepth) {}
+  enum class Twice { Refused, LastWins };
+  BoundedBuilder(Json& root, int maxDepth, Twice twice)
+      : root_(root), maxDepth_(maxDepth), twice_(twice) {}
 
   bool null() { return put(nullptr); }
   bool boolean(bool v) { return put(v); }
@@ -34,8 +41,14 @@ class BoundedBuilder {
   bool start_object(std::size_t) { return open(Json::object()); }
   bool key(string_t& k) {
     Frame& f = stack_.back();
-    if (!f.keys.insert(k).second) return fail("key \"" + k.substr(0, 64) + "\" appears twice");
     auto& members = f.node->get_ref<Json::object_t&>();
+    if (!f.keys.insert(k).second) {
+      if (twice_ == Twice::Refused) return fail("key \"" + k.substr(0, 64) + "\" appears twice");
+      f.pending = &std::find_if(members.begin(), members.end(), [&](const auto& m) {
+                     return m.first == k;
+                   })->second;
+      return true;
+    }
     members.emplace_back(std::move(k), nullptr);  // appended: the set above saw it is new
     f.pending = &members.back().second;
     return true;
@@ -95,6 +108,7 @@ class BoundedBuilder {
 
   Json& root_;
   int maxDepth_;
+  Twice twice_;
   std::vector<Frame> stack_;
   std::string error_;
 };
@@ -106,7 +120,7 @@ Result<Json> parseRecordText(std::string_view text) {
     return Result<Json>::fail("larger than " + std::to_string(kMaxRecordBytes) + " bytes (" +
                               std::to_string(text.size()) + ")");
   Json root;
-  BoundedBuilder builder(root, kMaxRecordDepth);
+  BoundedBuilder builder(root, kMaxRecordDepth, BoundedBuilder::Twice::Refused);
   const bool ok = Json::sax_parse(text.begin(), text.end(), &builder,
                                   nlohmann::detail::input_format_t::json, true);
   if (!ok) {
@@ -115,6 +129,15 @@ Result<Json> parseRecordText(std::string_view text) {
     return Result<Json>::fail(std::move(why));
   }
   if (!root.is_object()) return Result<Json>::fail("not a set of keys");
+  return root;
+}
+
+Json parseJsonText(std::string_view text) {
+  Json root;
+  BoundedBuilder builder(root, INT_MAX, BoundedBuilder::Twice::LastWins);
+  if (!Json::sax_parse(text.begin(), text.end(), &builder, nlohmann::detail::input_format_t::json,
+                       true))
+    return Json(Json::value_t::discarded);
   return root;
 }
 

@@ -42,6 +42,10 @@ inline constexpr int kMaxRecordDepth = 16;
 // Reads a stored record's text: a JSON object within the bounds above, parsed in time linear
 // in its length; otherwise the error says what is wrong.
 Result<Json> parseRecordText(std::string_view text);
+// Any other JSON text, read as Json::parse(text, nullptr, false) reads it (a value that
+// is_discarded() when the text is not JSON; a key met again keeps its place and takes the later
+// value), by the same parser as records.
+Json parseJsonText(std::string_view text);
 
 // Where LocalStore records live. A record that cannot be read loads as empty; the backend keeps
 // the unreadable original aside and says so in the log.

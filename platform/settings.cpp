@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "platform/services.hpp"
 
 namespace gv {
 
@@ -122,9 +122,9 @@ std::optional<std::string> Settings::set(std::string_view key, std::string_view 
 std::optional<std::string> Settings::loadJson(std::string_view text, Settings& out) {
   // The JSON type the rest of the program uses (one parser in the web build); the keys are taken
   // in their sorted order, so the first fault named is the same whatever the file's order.
-  const auto j = nlohmann::ordered_json::parse(text, nullptr, false);
+  const Json j = parseJsonText(text);
   if (j.is_discarded() || !j.is_object()) return std::string("settings: not a JSON object");
-  std::vector<std::pair<const std::string*, const nlohmann::ordered_json*>> entries;
+  std::vector<std::pair<const std::string*, const Json*>> entries;
   for (auto it = j.begin(); it != j.end(); ++it) entries.emplace_back(&it.key(), &it.value());
   std::sort(entries.begin(), entries.end(),
             [](const auto& a, const auto& b) { return *a.first < *b.first; });

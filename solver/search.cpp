@@ -659,7 +659,7 @@ class Explorer {
     const Hub& h = (*hubs_)[static_cast<std::size_t>(id)];
     auto known = anchors_.find(id);
     if (known != anchors_.end() && !known->second) return false;
-    const Json rec = id == 0 ? Json() : Json::parse(h.record);
+    const Json rec = id == 0 ? Json() : parseJsonText(h.record);
     const Json* from = id == 0 ? (startRecord_ ? &*startRecord_ : nullptr) : &rec;
     current_ = -1;
     std::vector<Move> back;
@@ -716,7 +716,7 @@ class Explorer {
 std::string describe(const Hub& h) {
   if (!h.stuck.empty()) return "stuck in room " + std::to_string(h.room) + ": " + h.stuck;
   std::string items = "none";
-  const Json rec = Json::parse(h.record, nullptr, false);
+  const Json rec = parseJsonText(h.record);
   if (rec.is_object() && rec.contains("GAME_Arr") && rec["GAME_Arr"].size() > 1) {
     items.clear();
     for (std::size_t i = 1; i < rec["GAME_Arr"].size(); ++i)

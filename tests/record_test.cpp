@@ -17,6 +17,7 @@
 #include "engine/level_config.hpp"
 #include "levels/level_tables.hpp"
 #include "platform/art_load.hpp"
+#include "platform/services.hpp"
 #include "tests/game_art.hpp"
 
 namespace gv {
@@ -237,6 +238,42 @@ TEST(HostileRecord, ExtraKeysNeverReachTheNextSave) {
   const auto r = play(store, toStartPage(1) + "tap @level/loadbtn\nbackground\n");
   EXPECT_TRUE(r.ok) << r.report;
   EXPECT_EQ(readFile(store.record(1)), fixtureText(1));
+}
+
+// Every JSON text other than a record is read by the record's builder without its bounds, so that
+// the web build holds one parser: it must read each as the library's own parser does, duplicate
+// keys and nesting past the record's bound included.
+TEST(JsonText, ReadsAsTheLibrarysOwnParser) {
+  std::string deep;
+  for (int i = 0; i < 40; ++i) deep += "{\"k\":[";
+  deep += "1";
+  for (int i = 0; i < 40; ++i) deep += "]}";
+  const std::string texts[] = {
+      R"({"a": 1, "b": [true, null, "x"], "c": {"d": -2.5e3, "e": 18446744073709551615}})",
+      R"({"a": 1, "b": 2, "a": 3})",
+      R"({"a": {"x": 1}, "b": 2, "a": [4, 5]})",
+      R"({"o": {"k": 1, "k": {"z": 2}, "m": 0}})",
+      R"([1, "\u00e9\n\"", {"": ""}, []])",
+      R"("text")",
+      "  17  ",
+      deep,
+      "",
+      "{",
+      R"({"a": 1,})",
+      R"({"a": 1} x)",
+      R"({'a': 1})",
+      "[1, 2",
+      "nul",
+  };
+  for (const std::string& t : texts) {
+    SCOPED_TRACE(t);
+    const Json want = Json::parse(t, nullptr, false);
+    const Json got = parseJsonText(t);
+    ASSERT_EQ(got.is_discarded(), want.is_discarded());
+    if (!want.is_discarded()) {
+      EXPECT_EQ(got.dump(), want.dump());
+    }
+  }
 }
 
 }  // namespace

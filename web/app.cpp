@@ -106,7 +106,7 @@ void App::recordSetup() {
 #ifdef GV_WEB_SHELL
   Settings taken;
   if (!settingsText_.empty() && !Settings::loadJson(settingsText_, taken)) {
-    const Json j = Json::parse(settingsText_, nullptr, false);
+    const Json j = parseJsonText(settingsText_);
     for (const auto& [key, value] : j.items())
       recorder_.setting(key, value.is_boolean() ? (value.get<bool>() ? "true" : "false")
                                                 : value.get<std::string>());
