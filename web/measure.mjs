@@ -12,6 +12,11 @@
 //   node web/measure.mjs             (after web/build.sh)
 //   GV_PEER=DIR node web/measure.mjs then runs the peer's measure.mjs in DIR (a copy of
 //                                    shared/peer) with PEER_RENDERERS=canvas, and gives the ratios
+//   GV_TRACE=FILE node web/measure.mjs  adds a walk to level 1's first room at 4x under a Chrome
+//                                    trace (written to FILE; open it in DevTools): the WebAssembly
+//                                    compiled on the main thread at first call, and the tasks over
+//                                    25 ms with what took their time. Tracing slows the page: these
+//                                    figures find causes, the ones above are the measures.
 import { spawnSync } from 'node:child_process';
 import { readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
@@ -228,6 +233,54 @@ async function transferByFile(urls) {
   return rows.sort((a, b) => b.gz - a.gz);
 }
 
+// Trace event names summed for each long task: what the page's own code ran in (timers, frame
+// callbacks, input, promise callbacks), the lazy compile inside it, and the canvas's raster.
+const TASK_PARTS = { TimerFire: 'timer', FireAnimationFrame: 'frame callbacks', EventDispatch: 'input',
+  RunMicrotasks: 'promise callbacks', EvaluateScript: 'script evaluation', 'wasm.CompileLazy': 'of it compiling wasm',
+  Commit: 'raster and commit' };
+// A task: one of these on the main thread that no other one holds.
+const TASKS = new Set(['ThreadControllerImpl::RunTask', 'BlinkScheduler_PerformMicrotaskCheckpoint']);
+
+async function traced(browser, url, file) {
+  const { ctx, page } = await newPage(browser, 4);
+  await browser.startTracing(page, { path: file, categories: ['devtools.timeline', 'v8', 'v8.wasm',
+    'disabled-by-default-v8.compile', 'disabled-by-default-devtools.timeline', 'toplevel', 'cc', 'blink', 'v8.execute'] });
+  await page.goto(url + '?adseconds=0');
+  await page.waitForFunction(() => !!window.__gvProbe && window.__gvProbe.shownAt !== null, null, { timeout: 60000, polling: 50 });
+  await chooseLevel(page, 1, await page.evaluate(() => window.__gvProbe.shownAt));
+  const events = JSON.parse((await browser.stopTracing()).toString()).traceEvents;
+  await ctx.close();
+  // The page's main thread: the renderer main thread with the most work.
+  const work = new Map();
+  for (const e of events) {
+    if (e.ph === 'X' && e.name === 'ThreadControllerImpl::RunTask') work.set(`${e.pid}:${e.tid}`, (work.get(`${e.pid}:${e.tid}`) ?? 0) + e.dur);
+  }
+  const mains = new Set(events.filter((e) => e.ph === 'M' && e.name === 'thread_name' && e.args.name === 'CrRendererMain')
+    .map((e) => `${e.pid}:${e.tid}`));
+  const main = [...mains].sort((a, b) => (work.get(b) ?? 0) - (work.get(a) ?? 0))[0];
+  const on = events.filter((e) => e.ph === 'X' && `${e.pid}:${e.tid}` === main).sort((a, b) => a.ts - b.ts);
+  const t0 = on[0].ts;
+  const compiles = on.filter((e) => e.name === 'wasm.CompileLazy');
+  console.log(`trace at 4x to level 1's first room (${file}): wasm compiled at first call ${compiles.length} times, ` +
+    `${(compiles.reduce((a, e) => a + e.dur, 0) / 1000).toFixed(1)} ms on the main thread; tasks over 25 ms:`);
+  const tasks = [];
+  let taskEnd = -Infinity;
+  for (const e of on) {
+    if (!TASKS.has(e.name) || e.ts < taskEnd) continue;
+    taskEnd = e.ts + e.dur;
+    if (e.dur > 25000) tasks.push(e);
+  }
+  for (const t of tasks) {
+    const parts = {};
+    for (const e of on) {
+      if (e.ts < t.ts || e.ts + e.dur > t.ts + t.dur || !(e.name in TASK_PARTS)) continue;
+      parts[TASK_PARTS[e.name]] = (parts[TASK_PARTS[e.name]] ?? 0) + e.dur / 1000;
+    }
+    const said = Object.entries(parts).map(([k, v]) => `${v.toFixed(1)} ms ${k}`).join(', ');
+    console.log(`  at ${((t.ts - t0) / 1000).toFixed(0).padStart(6)} ms: ${(t.dur / 1000).toFixed(1)} ms (${said || 'the browser\'s own work'})`);
+  }
+}
+
 function peer(dir) {
   console.log(`\npeer: node measure.mjs in ${dir} (PEER_RENDERERS=canvas)`);
   const r = spawnSync('node', ['measure.mjs'], { cwd: dir, encoding: 'utf8', env: { ...process.env, PEER_RENDERERS: 'canvas' } });
@@ -297,6 +350,8 @@ async function main() {
       }
       await ctx.close();
     }
+
+    if (process.env.GV_TRACE && hasLevels()) await traced(browser, url, process.env.GV_TRACE);
 
     console.log('transfer by file (what a cold load asked for; KB = 1024 bytes):');
     const files = await transferByFile(out.urls);
