@@ -280,6 +280,10 @@ class StripWalker {
         static const std::regex kSpot(R"(m\d+)");
         if (std::regex_match(parent, kRoom) && std::regex_match(seg.name, kSpot))
           roomPicture(*child, cm, seg.name, here);
+        // A close-up's texts are its clues and codes: none may be read only past the banner.
+        static const std::regex kContent(R"(m\d+_1)");
+        if (std::regex_match(parent, kSpot) && std::regex_match(seg.name, kContent))
+          contentTexts(*child, cm, here);
         if (!last) walk(*child, cm, i + 1, here);
       }
     }
@@ -297,15 +301,39 @@ class StripWalker {
     }
   }
 
+  void contentTexts(const Symbol& sym, const Matrix& m, const std::string& here, int depth = 0) {
+    if (depth > 32) return;
+    for (const TextField& t : sym.texts) {
+      Box b;
+      b.grow(m, t.x, t.y, t.w, t.h);
+      if (t.text.empty() || !inStrip(b)) continue;
+      // Said once for every need that passes through the content.
+      out_.push_back("in the banner strip: text " + inQuotes(t.text) + " of " + sym.name +
+                     " spans " + span(b) + " (path " + here + ")");
+    }
+    for (const ChildSpan& c : sym.children)
+      if (const Symbol* child = lib_.find(c.symbol))
+        for (const Transform& t : placements(c, 0))
+          contentTexts(*child, m * placement(t), here + "/" + c.name, depth + 1);
+  }
+
+  static bool inStrip(const Box& b) {
+    const Rect& s = kBannerStrip;
+    return b.any && b.x1 > s.x && b.x0 < s.x + s.w && b.y1 > s.y && b.y0 < s.y + s.h;
+  }
+
+  static std::string span(const Box& b) {
+    auto n = [](double v) { return std::to_string(static_cast<long>(std::lround(v))); };
+    const Rect& s = kBannerStrip;
+    return n(b.x0) + "," + n(b.y0) + " to " + n(b.x1) + "," + n(b.y1) + ", the strip is " + n(s.x) +
+           "," + n(s.y) + " to " + n(s.x + s.w) + "," + n(s.y + s.h);
+  }
+
   void check(const Symbol& sym, const Matrix& m, const std::string& here) {
     Box b;
     drawnArea(lib_, sym, m, b);
-    const Rect& s = kBannerStrip;
-    if (!b.any || b.x1 <= s.x || b.x0 >= s.x + s.w || b.y1 <= s.y || b.y0 >= s.y + s.h) return;
-    auto n = [](double v) { return std::to_string(static_cast<long>(std::lround(v))); };
-    std::string line = "in the banner strip: " + sym.name + " spans " + n(b.x0) + "," + n(b.y0) +
-                       " to " + n(b.x1) + "," + n(b.y1) + ", the strip is " + n(s.x) + "," +
-                       n(s.y) + " to " + n(s.x + s.w) + "," + n(s.y + s.h) + " (path " + here;
+    if (!inStrip(b)) return;
+    std::string line = "in the banner strip: " + sym.name + " spans " + span(b) + " (path " + here;
     if (!need_.neededBy.empty()) line += ", needed by " + need_.neededBy;
     out_.push_back(line + ")");
   }

@@ -545,7 +545,8 @@ TEST(Checker, ChecksEverySpanOfAnUnrestrictedName) {
 
 // The banner strip: a piece the player taps may not reach into it, wherever its placement along
 // the path (a parent's offset and scale, a key on the labelled frame, a room spot's picture)
-// puts it; a page's button too; decoration and pieces placed clear of it pass.
+// puts it; a page's button too, and a close-up's texts (its clues and codes); decoration and
+// pieces placed clear of it pass.
 TEST(Checker, PlayablePiecesClearOfTheBannerStrip) {
   Result<Library> lib = parseLibrary(R"({"root": "R", "symbols": {
       "R": {"frames": 2, "labels": {"a1": 1, "a2": 2}, "children": [
@@ -558,12 +559,15 @@ TEST(Checker, PlayablePiecesClearOfTheBannerStrip) {
       "Spot": {"frames": 2, "labels": {"a1": 1, "a2": 2}, "children": [
         {"name": "m1_2", "symbol": "Big", "to": 1, "y": 130},
         {"name": "m1_1", "symbol": "Content", "from": 2, "sx": 2, "sy": 2}]},
-      "Content": {"frames": 3, "labels": {"a1": 1, "a2": 2, "a3": 3}, "children": [
+      "Content": {"frames": 3, "labels": {"a1": 1, "a2": 2, "a3": 3},
+        "texts": [{"text": "GOAL", "x": -10, "y": -40, "w": 20, "h": 10}], "children": [
+        {"name": "goal", "symbol": "Code", "from": 3, "to": 3, "y": 60},
         {"name": "obj5_0", "symbol": "Small", "from": 3, "to": 3, "y": 60},
         {"name": "hitMc", "symbol": "Small", "from": 1, "to": 2,
          "keys": [{"frame": 1, "x": 0, "y": -100}, {"frame": 2, "x": 0, "y": 60}]}]},
       "Big": {"shapes": [{"type": "rect", "x": -20, "y": -10, "w": 40, "h": 20, "fill": "#00000000"}]},
-      "Small": {"shapes": [{"type": "ellipse", "x": -5, "y": 0, "w": 10, "h": 10, "fill": "#ffffff"}]}}})",
+      "Small": {"shapes": [{"type": "ellipse", "x": -5, "y": 0, "w": 10, "h": 10, "fill": "#ffffff"}]},
+      "Code": {"texts": [{"text": "4 1", "x": -5, "y": 0, "w": 10, "h": 5}, {"text": "", "x": -5, "y": 0, "w": 10, "h": 5}]}}})",
                                      "strip.json");
   ASSERT_TRUE(lib.ok()) << lib.error();
   ArtNeeds needs;
@@ -579,6 +583,8 @@ TEST(Checker, PlayablePiecesClearOfTheBannerStrip) {
             (std::vector<std::string>{
                 "in the banner strip: Big spans 380,420 to 420,440" + strip +
                     " (path a1:Clip1/m1/a1:m1_2, needed by Level 9)",
+                "in the banner strip: text \"4 1\" of Code spans 390,420 to 410,430" + strip +
+                    " (path a1:Clip1/m1/a2:m1_1/goal)",
                 "in the banner strip: Small spans 390,420 to 410,440" + strip +
                     " (path a1:Clip1/m1/a2:m1_1/a3:obj5_0, needed by Level 9)",
                 "in the banner strip: Small spans 390,420 to 410,440" + strip +
@@ -587,7 +593,9 @@ TEST(Checker, PlayablePiecesClearOfTheBannerStrip) {
                     " (path a1:Clip1/rateBtn, needed by Level 9)",
             }))
       << "room 2, 80 higher, is clear; so are the target on a1 and the rug, which takes no taps; "
-         "a page button half in the strip is caught";
+         "a page button half in the strip is caught; a close-up's code in the strip is caught "
+         "once, "
+         "its caption above is clear";
 }
 
 TEST(Checker, RunPrintsProblemsAndClosingLine) {
