@@ -23,17 +23,28 @@ inline HintFinder hintFinder(const Library& lib, std::size_t maxStates = kHintSt
   // The search's step is the whole way to the next progress (out of a close-up, the arrows, the
   // spot, the item and where it goes, a puzzle's pieces): one mark a press, the way kept between
   // presses. Until the marked Clip is pressed the same mark shows again; once the way is taken,
-  // or no longer fits what is on screen, the search runs again.
+  // or no longer fits what is on screen, the search runs again. A way is also searched again when
+  // the level came to hold something else while its mark was not taken (the player went on by
+  // other steps): what it marks may be done by then, a spot emptied or an item used up.
   struct Way {
     std::vector<std::string> lines;
-    std::size_t next = 0;   // the line after the last mark
-    std::size_t shown = 0;  // where the last mark started
+    std::vector<int> rooms;  // the room of each line
+    std::size_t next = 0;    // the line after the last mark
+    std::size_t shown = 0;   // where the last mark started
+    std::string held;        // what the level held when the last mark was shown
   };
   auto way = std::make_shared<Way>();
   return [&lib, maxStates, way](PuzzleLevel& live) -> std::optional<LevelEngine::HintStep> {
     const Stage* stage = live.levelClip() ? live.levelClip()->stage() : nullptr;
     if (!stage) return std::nullopt;
     const std::string level = live.levelClip()->path();
+    // The record without what moves by itself or with the player's place.
+    auto heldNow = [&] {
+      nlohmann::ordered_json rec = live.recordJson();
+      for (const char* k : {"Score", "TIMECNT", "CFRAME", "GME_TOPCOUNT", "GME_ID"}) rec.erase(k);
+      return rec.dump();
+    };
+    const std::string holds = heldNow();
     // Lines from `from`: `select N` maybe, then `tap PATH` in the short form (@level, @room,
     // @panel, for the live level's Clips); the mark, and the line after it. A `select` with no
     // tap after it (an item pressed to open its window, or pressed again to let it go) is a
@@ -58,7 +69,8 @@ inline HintFinder hintFinder(const Library& lib, std::size_t maxStates = kHintSt
           if (path.rfind(head, 0) == 0 && (path.size() == head.size() || path[head.size()] == '/'))
             path = full + path.substr(head.size());
         };
-        expand("@room", level + "/Clip" + std::to_string(live.state().CFRAME));
+        const int room = i < way->rooms.size() ? way->rooms[i] : live.state().CFRAME;
+        expand("@room", level + "/Clip" + std::to_string(room));
         expand("@panel", level + "/PAN_MC/CONT_MC");
         expand("@level", level);
         // A way that no longer fits the screen (its Clip gone or hidden) is searched again.
@@ -72,18 +84,20 @@ inline HintFinder hintFinder(const Library& lib, std::size_t maxStates = kHintSt
     };
     std::size_t from = live.hintTaken() ? way->next : way->shown;
     std::optional<std::pair<LevelEngine::HintStep, std::size_t>> mark;
-    if (!way->lines.empty()) mark = markAt(from);
+    if (!way->lines.empty() && (live.hintTaken() || way->held == holds)) mark = markAt(from);
     if (!mark) {
       *way = Way{};
       from = 0;
       if (const std::optional<Hint> h = nextStep(lib, live, maxStates)) {
         way->lines = h->move.lines;
+        way->rooms = h->rooms;
         mark = markAt(0);
       }
     }
     if (mark) {
       way->shown = from;
       way->next = mark->second;
+      way->held = holds;
       return mark->first;
     }
     *way = Way{};

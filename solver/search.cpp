@@ -903,8 +903,13 @@ std::optional<Hint> nextStep(const Library& lib, const LevelEngine& live, std::s
   Hint hint;
   auto take = [&](int to, const Macro& m) {
     hint.move.lines = out;
-    const auto more = ex.linesOf(ex.hubs()[0].room, m);
+    const int from = ex.hubs()[0].room;
+    const auto more = ex.linesOf(from, m);
     hint.move.lines.insert(hint.move.lines.end(), more.begin(), more.end());
+    // The way out of what is open is in the player's room; the macro's own moves in its room,
+    // after the arrows there (which name no room).
+    hint.rooms.assign(out.size(), live.state().CFRAME);
+    hint.rooms.resize(hint.move.lines.size(), m.room > 0 ? m.room : from);
     hint.towardsFinal = ex.hubs()[static_cast<std::size_t>(to)].goal;
     hint.states = ex.hubs().size();
     return hint;

@@ -98,6 +98,9 @@ Report solve(const Library& lib, int level, const Json* record, const Options& o
 // budget, or the level stands on its start or final page.
 struct Hint {
   Move move;
+  // The room each line of move.lines is played in, the one its `@room` names: a way kept between
+  // presses is read in its own rooms, not in whichever room the player stands in by then.
+  std::vector<int> rooms;
   bool towardsFinal = false;  // the step is on a path to the final page, not just to progress
   std::size_t states = 0;
 };
