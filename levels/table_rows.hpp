@@ -3,6 +3,7 @@
 // only what is their own.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -66,6 +67,17 @@ inline AnswerLine refused(int r, int k, std::string line, int item = AnswerLine:
                           std::string label = {}) {
   return {r, k, std::move(label), "hitMc", item, std::move(line)};
 }
+
+// The same answer line for each of several refused items on the target of room r spot k; put
+// before the spot's line for any item, since the first line that matches answers.
+inline void refusedEach(std::vector<AnswerLine>& out, int r, int k,
+                        std::initializer_list<int> items, const std::string& line,
+                        const std::string& label = {}) {
+  for (int item : items) out.push_back(refused(r, k, line, item, label));
+}
+
+// What a key says in a lock it does not open: each key carries the mark of its own lock.
+inline constexpr const char* kWrongKeyLine = "Wrong key: the {item} carries another lock's mark.";
 
 // An answer line for a tap on a named part of a close-up's content ("drawing": its own picture),
 // or of a room (spot 0).
