@@ -1258,9 +1258,9 @@ def fuse_box_content(symbols):
               circle(-120, 100, 26, fill="#4f9a5a55", frm=a5 + 3)]
     for f in (3, 5, 7):
         shapes.append(poly(star_points(0, -50, 50, 16, 8), fill="#fff08a", frm=f, to=f))
-    texts = [label("MAINS ON: switch off the attic lever first!", -170, -140, 340, 20, size=14,
+    texts = [label("MAINS ON: switch off the attic lever first!", -170, -140, 340, 20, size=13,
                    color="#ffe070", bold=True, frm=1, to=a3),
-             label("MAINS OFF: safe to fit a fuse", -170, -140, 340, 20, size=14, color=PALE, bold=True,
+             label("MAINS OFF: safe to fit a fuse", -170, -140, 340, 20, size=13, color=PALE, bold=True,
                    frm=a4),
              label("SPARES", 60, 44, 100, 14, size=11, color=PALE, bold=True),
              label("fuse", -150, 120, 60, 14, size=11, color=PALE),
@@ -1331,7 +1331,7 @@ def room4(symbols):
                    look.tap_label("tap the lever", -60, 150, 120, 16, size=12, color=MIST, frm=1, to=1),
                    hint("Clack. The house's power is OFF.", frm=2, to=2)],
             children=[lock_mark(symbols, "mains", -88, -128, frm=1, to=2),
-                      kid("clickmc", look.opener(symbols, "L1_HitLever", -50, -150, 100, 300), 0, 0, frm=1, to=1)]),
+                      kid("clickmc", look.opener(symbols, "L1_HitLever", -50, -140, 100, 290), 0, 0, frm=1, to=1)]),
         590, 176)
     # Spot 4: a floor drain; the magnet fishes the ruby out of its shaft.
     R.spot(4, "Floor drain", pic(
@@ -1370,7 +1370,8 @@ def clock_content(symbols):
              hint("Tock! Tock! A drawer opens in the base.", frm=a5, to=a6 - 1),
              hint("The drawer in the base stands open.", frm=a6, to=a6)]
     for f in range(a5 + 2, a6, 4):
-        texts.append(label("DONG", 60, -190 + (f - a5) * 2, 80, 20, size=16, color=GOLD, bold=True, frm=f,
+        # beside the case, not over its edge
+        texts.append(label("DONG", 116, -190 + (f - a5) * 2, 80, 20, size=16, color=GOLD, bold=True, frm=f,
                            to=min(f + 1, a6 - 1)))
     children = [lock_mark(symbols, "clock", -80, -150, frm=a1, to=a1),
                 {"name": "key", "symbol": icon_symbol(3), "from": a2, "to": 8, "keys": [

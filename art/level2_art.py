@@ -681,12 +681,14 @@ def lock_content(R, k, title, name_txt, code, piece, spacing, casing, reward, hi
     name_plate = [box(-90, -104, 180, 30, fill=BRASS, stroke=BRASS_D, width=2, r=6),
                   big(name_txt, -90, -100, 180, 24, 18)]
     marks = shut_marks or [circle(x, 0, ring_r * piece_scale, fill="#22303a", stroke=BRASS, width=4) for x in xs]
-    marks_t = [big("?", x - 30, -20, 60, 40, 30, color=MIST) for x in xs]
+    # the unknown values on the dials, or under the pieces that draw their own slots (levers)
+    ty, th, ts = (48, 30, 22) if shut_marks else (-20, 40, 30)
+    marks_t = [big("?", x - 30, ty, 60, th, ts, color=MIST) for x in xs]
     shut = [frame, plate] + name_plate + marks + marks_t
     inside = [frame, box(-w / 2 - 4, -114, w + 8, 248, fill="#141820"),
               box(-w / 2 + 20, 60, w - 40, 10, fill="#2a2f3a")]
     door = lid_of([plate] + name_plate + marks
-                  + [big(str(c), x - 30, -20, 60, 40, 28, color=PALE) for c, x in zip(code, xs)], w)
+                  + [big(str(c), x - 30, ty, 60, th, min(ts, 28), color=PALE) for c, x in zip(code, xs)], w)
     content = puzzle_content(
         sy, base, shut, inside, door, w, reward,
         [hint_a1, texts_a2, "Clunk! The lock gives.", "Open."],
@@ -1053,14 +1055,18 @@ def room2(symbols):
     scope = [box(-20, 40, 40, 120, fill=IRON_D), box(-80, 150, 160, 16, fill=IRON_D),
              poly([(-150, -40), (90, -80), (110, 0), (-130, 30)], fill="#3a7a5a", stroke="#1e3a2a", width=4),
              box(-60, 0, 60, 40, fill="#3a7a5a", stroke="#1e3a2a", width=3),
-             box(-40, 20, 30, 8, fill=INK), big("COIN", -70, 46, 80, 14, 12, color=GOLD)]
-    # The round view stays below the caption band; the code is painted on the hull, clear of
-    # the sails.
+             box(-40, 20, 30, 8, fill=INK), big("COIN", -70, 52, 80, 14, 12, color=GOLD)]
+    # The round view stays below the caption band, and all it shows inside its rim: the sea is
+    # the lens's lower part, the hull wide enough for the code painted on it, clear of the sails.
+    rim = 102  # the rim's inner edge
+    drop = math.asin(25 / rim)
+    sea = [(150 + rim * math.cos(a), -70 + rim * math.sin(a))
+           for a in (drop + (math.pi - 2 * drop) * i / 24 for i in range(25))]
     view = [circle(150, -70, 105, fill="#5a86b8", stroke=BRASS, width=6),
-            box(60, -45, 180, 60, fill=SEA), poly([(52, -80), (248, -80), (228, -34), (72, -34)], fill="#8a4a22"),
-            box(148, -160, 4, 82, fill=WOOD_D), poly([(146, -154), (146, -84), (100, -84)], fill=WHITE),
-            poly([(154, -148), (154, -84), (192, -84)], fill="#e8e0c8"),
-            big("2 7 6 5 4 8", 60, -76, 180, 38, 26, color=WHITE),
+            poly(sea, fill=SEA), poly([(50, -84), (250, -84), (226, -30), (74, -30)], fill="#8a4a22"),
+            box(148, -164, 4, 80, fill=WOOD_D), poly([(146, -158), (146, -88), (100, -88)], fill=WHITE),
+            poly([(154, -152), (154, -88), (192, -88)], fill="#e8e0c8"),
+            big("2 7 6 5 4 8", 60, -76, 180, 38, 24, color=WHITE),
             big("STRONGBOX", 60, -26, 180, 18, 14, color=GOLD)]
     before = scope + [circle(120, -120, 50, fill="#1a1a22", stroke=BRASS, width=4)]
     after = scope + view
@@ -1278,7 +1284,7 @@ def room3(symbols):
     # Spot 4: the carved oar (clue): the safe's last digit.
     oar = [poly([(-300, -10), (120, -14), (160, -50), (300, -40), (300, 40), (160, 50), (120, 14), (-300, 10)],
                 fill=WOOD_L, stroke=WOOD_D, width=4),
-           big("SAFE 3rd: 4", 150, -20, 140, 40, 20, color=RED)]  # within the blade
+           big("SAFE 3rd: 4", 150, -20, 140, 40, 18, color=RED)]  # within the blade
     look = oar + [big("carved in the blade: the wall safe's third number", -300, 60, 600, 22, 18, color=PALE, bold=False)]
     ls, lt = split(look)
     sy[R.name(4) + "_CClue"] = sym(shapes=ls, texts=lt)
@@ -1335,7 +1341,7 @@ def room3(symbols):
                          [poly([(-160, -10), (140, -120), (220, -120), (220, 100), (140, 100), (-160, 10)], fill="#fff3a833"),
                           box(100, -110, 130, 200, fill="#fff6d0", stroke="#fff3a8", width=3),
                           big("KEYPAD", 100, -104, 130, 20, 16, color=INK)]
-                         + [big(d, 100, -80 + 36 * i, 130, 34, 30, color=RED) for i, d in enumerate(["2", "12", "3", "4", "9"])])
+                         + [big(d, 100, -80 + 34 * i, 130, 34, 30, color=RED) for i, d in enumerate(["2", "12", "3", "4", "9"])])
     sy[shown]["children"] = [mark(sy, "keypad", "clue", 82, -92, s=1.2)]
     R.spot(9, "Signal lamp", before, after,
            use_then_show(sy, R.name(9), before, after, 7, (30, -60, 100, 100), shown,

@@ -198,7 +198,9 @@ def panel_symbols(symbols):
             shapes=[box(-42, -40, 84, 80, fill="#22304a", stroke="#5a7aa6", width=2, r=10, frm=1, to=1),
                     box(-42, -40, 84, 80, fill="#7a5a2a", stroke=GOLD, width=4, r=10, frm=2, to=2),
                     box(-38, -36, 76, 72, stroke="#ffe9a8", width=1, r=8, frm=2, to=2)],
-            texts=[label(ITEM_NAMES[n], -42, 22, 84, 16, size=11, color=PALE, bold=True)],
+            # a long name one size smaller, to fit its cell
+            texts=[label(ITEM_NAMES[n], -42, 22, 84, 16, size=11 if len(ITEM_NAMES[n]) < 11 else 10, color=PALE,
+                         bold=True)],
             children=[kid("icon", icon_symbol(n), 0, -8, sx=0.8),
                       kid("stxt", P + "CountBadge", 28, -28, visible=False)])
     top, bottom = l1.PANEL_TOP, l1.PANEL_BOTTOM
@@ -1093,17 +1095,18 @@ def common_symbols(symbols):
 
 
 def tower_backdrop(frm, to):
+    ox = 230  # the tower stands right of the titles and the buttons
     out = [box(0, 0, 800, 480, fill=NIGHT, frm=frm, to=to),
            ellipse(-100, 280, 1000, 140, fill="#3a5d8c40", frm=frm, to=to),
            circle(150, 90, 40, fill=PALE, frm=frm, to=to), circle(136, 82, 36, fill=NIGHT, frm=frm, to=to),
-           poly([(350, 390), (362, 150), (438, 150), (450, 390)], fill=INK, frm=frm, to=to),
-           ellipse(340, 100, 120, 90, fill=INK, frm=frm, to=to),
-           box(330, 140, 140, 16, fill=INK, frm=frm, to=to),
-           box(388, 210, 24, 30, fill=GOLD + "aa", frm=frm, to=to),
-           box(388, 290, 24, 30, fill=GOLD + "88", frm=frm, to=to),
+           poly([(350 + ox, 390), (362 + ox, 150), (438 + ox, 150), (450 + ox, 390)], fill=INK, frm=frm, to=to),
+           ellipse(340 + ox, 100, 120, 90, fill=INK, frm=frm, to=to),
+           box(330 + ox, 140, 140, 16, fill=INK, frm=frm, to=to),
+           box(388 + ox, 210, 24, 30, fill=GOLD + "aa", frm=frm, to=to),
+           box(388 + ox, 290, 24, 30, fill=GOLD + "88", frm=frm, to=to),
            box(0, 380, 800, 100, fill=INK + "dd", frm=frm, to=to)]
     out += [poly(star_points(x, y, 5, 2), fill="#ffffffcc", frm=frm, to=to)
-            for x, y in ((60, 200), (260, 60), (520, 40), (600, 130), (700, 70), (740, 220), (230, 230))]
+            for x, y in ((60, 200), (260, 60), (520, 40), (500, 150), (740, 70), (740, 220), (230, 230))]
     return out
 
 

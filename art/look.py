@@ -5,6 +5,7 @@ the HUD). A rule of the look is written here once; the shell and the three level
 import it. Not a generator itself.
 """
 import math
+import re
 
 INK = "#120d22"
 DUSK = "#1f1838"
@@ -271,11 +272,27 @@ def tap_label(t, x, y, w, h=16, size=12, color=None, frm=None, to=None, bold=Fal
     return out
 
 
+# The widths of the printable ASCII characters (from the space), in hundredths of an em, of the
+# page's sans-serif face as the test browser draws it (DejaVu Sans; regular, then bold): among the
+# widest faces a phone shows, so a text that fits by them fits there.
+GLYPH_W = ([
+    32, 40, 46, 84, 64, 95, 78, 27, 39, 39, 50, 84, 32, 36, 32, 34, 64, 64, 64, 64, 64, 64, 64, 64,
+    64, 64, 34, 34, 84, 84, 84, 53, 100, 68, 69, 70, 77, 63, 58, 77, 75, 29, 29, 66, 56, 86, 75, 79,
+    60, 79, 69, 63, 61, 73, 68, 99, 69, 61, 69, 39, 34, 39, 84, 50, 50, 61, 63, 55, 63, 62, 35, 63,
+    63, 28, 28, 58, 28, 97, 63, 61, 63, 63, 41, 52, 39, 63, 59, 82, 59, 59, 52, 64, 34, 64, 84,
+], [
+    35, 46, 52, 84, 70, 100, 87, 31, 46, 46, 52, 84, 38, 42, 38, 37, 70, 70, 70, 70, 70, 70, 70, 70,
+    70, 70, 40, 40, 84, 84, 84, 58, 100, 77, 76, 73, 83, 68, 68, 82, 84, 37, 37, 77, 64, 100, 84, 85,
+    73, 85, 77, 72, 68, 81, 77, 110, 77, 72, 73, 46, 37, 46, 84, 50, 50, 67, 72, 59, 72, 68, 44, 72,
+    71, 34, 34, 67, 34, 104, 71, 69, 72, 72, 49, 60, 48, 71, 65, 92, 65, 65, 58, 71, 37, 71, 84,
+])
+
+
 def text_width(t, size, bold=False):
-    """A generous estimate of a line's width in the page's sans-serif face."""
-    narrow = sum(1 for c in t if c in "il.,:;'!|() ")
-    wide = sum(1 for c in t if c in "MWmw@")
-    return size * ((0.62 if bold else 0.56) * (len(t) - narrow - wide) + 0.3 * narrow + 0.9 * wide)
+    """A line's width in the page's sans-serif face (GLYPH_W; a character outside it as wide as
+    an em)."""
+    widths = GLYPH_W[1 if bold else 0]
+    return size * sum(widths[ord(c) - 32] if 32 <= ord(c) < 127 else 100 for c in t) / 100
 
 
 def finish(symbols, where):
@@ -298,6 +315,8 @@ def finish(symbols, where):
             s["texts"] = texts
     check_texts(symbols, where)
     check_covered(symbols, where, hints + captions(symbols))
+    check_overlaps(symbols, where, {id(t) for _, t in hints})
+    check_backings(symbols, where)
 
 
 def solid(colour):
@@ -355,6 +374,193 @@ def check_covered(symbols, where, hints):
                 if b[0] < tx + tw and tx < b[2] and b[1] < t["y"] + t["h"] and t["y"] < b[3]:
                     bad.append("%s: symbol %s: text %r (frame %d) lies under child %s"
                                % (where, name, t["text"], f, c["name"]))
+                    break
+    if bad:
+        raise SystemExit("\n".join(bad))
+
+
+# The children a tap lands on: targets, openers, pickups, puzzle pieces, spots, buttons.
+TAP_PART = re.compile(r"^(hitMc|clickmc|obj\d+_\d+|c\d+|m\d+|r\d+|md\d+|hit\d+|.*Btn|.*_btn|loadbtn|L\d+)$")
+
+
+def ink_box(t):
+    """Where a text's letters are drawn (a generous box): centred on its box's middle line, as
+    wide as its longest line (never wider than its box), aligned as it is."""
+    size = t.get("size", 16)
+    lines = t["text"].split("\n")
+    w = min(t["w"], max(text_width(line, size, t.get("bold", False)) for line in lines))
+    align = t.get("align", "center")
+    x = t["x"] + ((t["w"] - w) / 2 if align == "center" else t["w"] - w if align == "right" else 0)
+    h = size * (0.8 + 1.2 * (len(lines) - 1))
+    y = t["y"] + t["h"] / 2 - h / 2
+    return x, y, x + w, y + h
+
+
+def placed(b, x, y, sx, sy):
+    xs, ys = sorted((x + b[0] * sx, x + b[2] * sx)), sorted((y + b[1] * sy, y + b[3] * sy))
+    return xs[0], ys[0], xs[1], ys[1]
+
+
+def drawn_box(symbols, name, depth=0):
+    """The box round what a symbol draws on its first frame, its children's too."""
+    s = symbols.get(name)
+    if s is None or depth > 16:
+        return None
+    boxes = [extent([sh]) for sh in on_frame(s.get("shapes", []), 1)]
+    boxes += [ink_box(t) for t in on_frame(s.get("texts", []), 1) if t["text"]]
+    for c in on_frame(s.get("children", []), 1):
+        if c.get("visible", True):
+            b = drawn_box(symbols, c["symbol"], depth + 1)
+            if b:
+                boxes.append(placed(b, *placement_at(c, 1)))
+    if not boxes:
+        return None
+    return (min(b[0] for b in boxes), min(b[1] for b in boxes), max(b[2] for b in boxes),
+            max(b[3] for b in boxes))
+
+
+def shown_parts(symbols, name, skip, f=1, depth=0):
+    """The texts and the parts a tap lands on that a symbol shows on frame f, its children on
+    their first frame, in its units: ([(box, text)], [(box, part name)])."""
+    s = symbols.get(name)
+    if s is None or depth > 16:
+        return [], []
+    texts = [(ink_box(t), t["text"]) for t in on_frame(s.get("texts", []), f)
+             if t["text"] and id(t) not in skip]
+    parts = []
+    for c in on_frame(s.get("children", []), f):
+        if not c.get("visible", True):
+            continue
+        at = placement_at(c, f)
+        if TAP_PART.match(c["name"]):
+            b = drawn_box(symbols, c["symbol"])
+            if b:
+                parts.append((placed(b, *at), c["name"]))
+            continue
+        ts, ps = shown_parts(symbols, c["symbol"], skip, 1, depth + 1)
+        texts += [(placed(b, *at), t) for b, t in ts]
+        parts += [(placed(b, *at), n) for b, n in ps]
+    return texts, parts
+
+
+def check_overlaps(symbols, where, skip):
+    """No text may overlap another text or a part that takes taps: not a caption over a
+    picture's target, not a title over a piece, not two labels over each other. Each frame of
+    each symbol is checked with its children on any of their frames (theirs as they first
+    show); what one child holds inside its own symbol is checked there. Left out: a tap hint (it says "tap" on its part), a text
+    wholly inside a part (the part's own label), and what a later child covers with a solid
+    fill of its own (a window or a dialog over the room). Fails the build with the symbol, the
+    frame and both."""
+    bad = []
+
+    def meets(a, b):
+        return a[0] < b[2] - 0.5 and b[0] < a[2] - 0.5 and a[1] < b[3] - 0.5 and b[1] < a[3] - 0.5
+
+    def inside(a, b):
+        return b[0] <= a[0] and b[1] <= a[1] and a[2] <= b[2] and a[3] <= b[3]
+
+    for name, s in symbols.items():
+        for f in range(1, s.get("frames", 1) + 1):
+            # In drawing order: the symbol's own texts, then each child (texts, tap parts and
+            # the solid fills that cover what lies under it).
+            groups = [([(ink_box(t), t["text"]) for t in on_frame(s.get("texts", []), f)
+                        if t["text"] and id(t) not in skip], [], [])]
+            for c in on_frame(s.get("children", []), f):
+                if not c.get("visible", True):
+                    continue
+                at = placement_at(c, f)
+                cover = solid_boxes(symbols, c["symbol"], *at)
+                if TAP_PART.match(c["name"]):
+                    b = drawn_box(symbols, c["symbol"])
+                    groups.append(([], [(placed(b, *at), c["name"])] if b else [], cover))
+                else:
+                    # The child on any of its own frames: its frame and the parent's are apart.
+                    ts, ps = [], []
+                    for fc in range(1, symbols.get(c["symbol"], {}).get("frames", 1) + 1):
+                        more = shown_parts(symbols, c["symbol"], skip, fc)
+                        ts += more[0]
+                        ps += more[1]
+                    groups.append(([(placed(b, *at), t) for b, t in ts],
+                                   [(placed(b, *at), n) for b, n in ps], cover))
+            own = groups[0][0]
+            for j, (b, t) in enumerate(own):
+                for b2, t2 in own[j + 1:]:
+                    if meets(b, b2):
+                        bad.append("%s: symbol %s frame %d: text %r overlaps text %r" % (where, name, f, t, t2))
+            for gi, (ts, ps, _) in enumerate(groups):
+                for ts2, ps2, cover in groups[gi + 1:]:
+                    def shows(a, b):  # a (under) and b (over) meet where b's child does not cover a
+                        if not meets(a, b):
+                            return False
+                        both = (max(a[0], b[0]), max(a[1], b[1]), min(a[2], b[2]), min(a[3], b[3]))
+                        return not any(inside(both, c) for c in cover)
+                    for b, t in ts:
+                        bad += ["%s: symbol %s frame %d: text %r overlaps text %r" % (where, name, f, t, t2)
+                                for b2, t2 in ts2 if shows(b, b2)]
+                        bad += ["%s: symbol %s frame %d: text %r overlaps tap part %s" % (where, name, f, t, n2)
+                                for b2, n2 in ps2 if shows(b, b2) and not inside(b, b2)]
+                    for b, n in ps:
+                        bad += ["%s: symbol %s frame %d: text %r overlaps tap part %s" % (where, name, f, t2, n)
+                                for b2, t2 in ts2 if shows(b, b2) and not inside(b2, b)]
+    if bad:
+        raise SystemExit("\n".join(sorted(set(bad))))
+
+
+def span_at(shape, y):
+    """Where a filled shape lies along the row y: (x0, x1), or None off it."""
+    kind = shape.get("type")
+    if kind in ("rect", "roundrect"):
+        if not shape["y"] <= y <= shape["y"] + shape["h"]:
+            return None
+        return shape["x"], shape["x"] + shape["w"]
+    if kind == "ellipse":
+        rx, ry = shape["w"] / 2, shape["h"] / 2
+        cx, cy = shape["x"] + rx, shape["y"] + ry
+        if ry <= 0 or abs(y - cy) > ry:
+            return None
+        half = rx * math.sqrt(max(0.0, 1 - ((y - cy) / ry) ** 2))
+        return cx - half, cx + half
+    if kind == "polygon":
+        pts = shape["points"]
+        xs = []
+        for (x0, y0), (x1, y1) in zip(pts, pts[1:] + pts[:1]):
+            if (y0 <= y <= y1 or y1 <= y <= y0) and y0 != y1:
+                xs.append(x0 + (y - y0) * (x1 - x0) / (y1 - y0))
+        return (min(xs), max(xs)) if len(xs) >= 2 else None
+    return None
+
+
+def check_backings(symbols, where):
+    """A text painted on a filled shape of its own symbol (the last one drawn under its middle
+    on its frame: a plate, a hull, a sign) must fit that shape as it fits its box, with room to
+    spare at each end of its top and bottom rows: a code on a hull, a label on a plate, not
+    letters hanging over their edges. Fails the build with the symbol and the text."""
+    bad = []
+    for name, s in symbols.items():
+        for t in s.get("texts", []):
+            if not t["text"]:
+                continue
+            f = t.get("from", 1)
+            x0, y0, x1, y1 = ink_box(t)
+            cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
+            under = None
+            for sh in on_frame(s.get("shapes", []), f):
+                if solid(sh.get("fill")) and sh.get("type") != "line":
+                    sp = span_at(sh, cy)
+                    if sp and sp[0] <= cx <= sp[1]:
+                        under = sh
+            if under is None:
+                continue
+            size = t.get("size", 16)
+            spare = min(size, t["w"] / 10) / 2 if t.get("align", "center") == "center" else 0
+            # The top and bottom rows of its letters; on a round plate the rows a quarter in
+            # (letters' corners are mostly empty, and a round plate curves away there).
+            inset = (y1 - y0) / 4 if under.get("type") == "ellipse" else 0
+            for y in (y0 + inset, y1 - inset):
+                sp = span_at(under, y)
+                if sp is None or x0 - spare < sp[0] - 1 or x1 + spare > sp[1] + 1:
+                    bad.append("%s: symbol %s: text %r (frame %d) runs over the edge of the %s it is painted on"
+                               % (where, name, t["text"], f, under.get("type")))
                     break
     if bad:
         raise SystemExit("\n".join(bad))
@@ -538,7 +744,8 @@ def hud_children(frm, to, p="L1_"):
         kid("called", p + "Called", 1000, 800, frm=frm, to=to),
         kid("InWind", p + "Window", 0, 0, frm=frm, to=to),
         kid("CloseBtn", p + "CloseX", 600, 84, frm=frm, to=to),
-        kid("watch_vid", p + "HintPanel", 560, 52, frm=frm, to=to),
+        # Under the hint button, clear of the window's close button.
+        kid("watch_vid", p + "HintPanel", 560, 124, frm=frm, to=to),
         kid("MuteMc", p + "MutePanel", 0, 0, frm=frm, to=to),
         kid("HomeMc", p + "HomePanel", 0, 0, frm=frm, to=to),
         kid("answer", p + "Answer", ANSWER_X, ANSWER_Y, frm=frm, to=to, visible=False),

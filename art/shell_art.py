@@ -206,7 +206,7 @@ def build():
             rect(0, 0, 800, 480, fill="#000000b0"),
             rect(200, 140, 400, 200, fill=PLUM, stroke=GOLD, width=3, r=18),
         ],
-        "texts": [text("Do you want to exit the game?", 200, 172, 400, 30, size=22,
+        "texts": [text("Do you want to exit the game?", 200, 172, 400, 30, size=20,
                        color="#ffffff", bold=True)],
         "children": [
             child("exYes", "Shell_YesButton", 260, 250),
