@@ -28,10 +28,11 @@ inline HintFinder hintFinder(const Library& lib, std::size_t maxStates = kHintSt
   // other steps): what it marks may be done by then, a spot emptied or an item used up.
   struct Way {
     std::vector<std::string> lines;
-    std::vector<int> rooms;  // the room of each line
-    std::size_t next = 0;    // the line after the last mark
-    std::size_t shown = 0;   // where the last mark started
-    std::string held;        // what the level held when the last mark was shown
+    std::vector<int> rooms;   // the room of each line
+    std::size_t reached = 0;  // the lines up to the progress; after them the search's way back
+    std::size_t next = 0;     // the line after the last mark
+    std::size_t shown = 0;    // where the last mark started
+    std::string held;         // what the level held when the last mark was shown
   };
   auto way = std::make_shared<Way>();
   return [&lib, maxStates, way](PuzzleLevel& live) -> std::optional<LevelEngine::HintStep> {
@@ -52,7 +53,9 @@ inline HintFinder hintFinder(const Library& lib, std::size_t maxStates = kHintSt
     auto markAt =
         [&](std::size_t from) -> std::optional<std::pair<LevelEngine::HintStep, std::size_t>> {
       LevelEngine::HintStep step;
-      for (std::size_t i = from; i < way->lines.size(); ++i) {
+      // Past the progress the way only goes back to the room view, where the search plans from;
+      // the next step is searched from what the player sees instead.
+      for (std::size_t i = from; i < std::min(way->lines.size(), way->reached); ++i) {
         const std::string& line = way->lines[i];
         if (line.rfind("select ", 0) == 0) {
           step.item = std::stoi(line.substr(7));
@@ -79,7 +82,7 @@ inline HintFinder hintFinder(const Library& lib, std::size_t maxStates = kHintSt
         step.path = path;
         return std::make_pair(step, i + 1);
       }
-      if (step.item) return std::make_pair(step, way->lines.size());
+      if (step.item) return std::make_pair(step, std::min(way->lines.size(), way->reached));
       return std::nullopt;
     };
     std::size_t from = live.hintTaken() ? way->next : way->shown;
@@ -91,6 +94,7 @@ inline HintFinder hintFinder(const Library& lib, std::size_t maxStates = kHintSt
       if (const std::optional<Hint> h = nextStep(lib, live, maxStates)) {
         way->lines = h->move.lines;
         way->rooms = h->rooms;
+        way->reached = h->reached;
         mark = markAt(0);
       }
     }

@@ -900,16 +900,56 @@ std::optional<Hint> nextStep(const Library& lib, const LevelEngine& live, std::s
     if (live.DOWN_CLIP) out.insert(out.end(), {"tap @level/DownBtn", "settle"});
     if (live.state().GME_TOPCOUNT != 0) out.insert(out.end(), {"tap @level/DownBtn", "settle"});
   }
+  // A tap of a scenario line that the live view shows and a tap at its centre reaches.
+  auto shownLive = [&](const std::string& line) {
+    if (line.rfind("tap @room/", 0) != 0) return false;
+    const Stage* stage = live.levelClip()->stage();
+    const std::string path =
+        live.levelClip()->path() + "/Clip" + std::to_string(live.state().CFRAME) + line.substr(9);
+    const ClipPtr c = stage ? stage->resolve(path) : nullptr;
+    const Rect area = c ? visibleArea(*c) : Rect{};
+    if (area.empty()) return false;
+    const Clip* hit = stage->hitTest(area.centre());
+    return hit && within(hit, *c);
+  };
   Hint hint;
-  auto take = [&](int to, const Macro& m) {
-    hint.move.lines = out;
+  auto take = [&](int to, const Macro& found) {
+    Macro m = found;
+    std::vector<std::string> lead = out;
+    // Out of the close-up and straight back into it is no step: when the way opens again the
+    // close-up the player has open, in this room, and what it taps next shows there already, the
+    // way starts at that tap.
+    const int here = live.state().CFRAME;
+    if (lead.size() == 2 && live.state().GME_TOPCOUNT != 0 && !live.DOWN_CLIP &&
+        (m.room == 0 || m.room == here) && m.moves.size() >= 2 && m.moves[0].item == 0 &&
+        !m.moves[0].lines.empty() &&
+        m.moves[0].lines[0] == "tap @room/m" + std::to_string(live.state().GME_TOPCOUNT)) {
+      const Move& next = m.moves[1];
+      const auto tap = std::find_if(next.lines.begin(), next.lines.end(),
+                                    [](const std::string& l) { return l.rfind("tap ", 0) == 0; });
+      if (tap != next.lines.end() && shownLive(*tap)) {
+        lead.clear();
+        m.moves.erase(m.moves.begin());
+      }
+    }
+    hint.move.lines = lead;
     const int from = ex.hubs()[0].room;
     const auto more = ex.linesOf(from, m);
     hint.move.lines.insert(hint.move.lines.end(), more.begin(), more.end());
     // The way out of what is open is in the player's room; the macro's own moves in its room,
     // after the arrows there (which name no room).
-    hint.rooms.assign(out.size(), live.state().CFRAME);
+    hint.rooms.assign(lead.size(), here);
     hint.rooms.resize(hint.move.lines.size(), m.room > 0 ? m.room : from);
+    // The way back to the room view after the progress is the search's, not a step of the
+    // player's.
+    hint.reached = hint.move.lines.size();
+    for (auto it = m.moves.rbegin(); it != m.moves.rend(); ++it) {
+      const bool back =
+          it->item == 0 && it->lines.size() == 2 && it->lines[1] == "settle" &&
+          (it->lines[0] == "tap @level/DownBtn" || it->lines[0] == "tap @level/CloseBtn");
+      if (!back || hint.reached < 2) break;
+      hint.reached -= 2;
+    }
     hint.towardsFinal = ex.hubs()[static_cast<std::size_t>(to)].goal;
     hint.states = ex.hubs().size();
     return hint;

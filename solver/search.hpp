@@ -28,12 +28,13 @@
 // (a flag set, an item taken, a spot done) or the final page. The step is the way there from
 // what the player sees: out of the window or close-up first, then the arrows, the spot, the item
 // to select and the Clip to tap (its first line is what the hint points at; taking all of it
-// reaches that state). Measured in the default build on one desktop core: the hints that take a
-// new game of each level to its final page add up to 2 to 3 s, tens of milliseconds a hint on
-// average (tests/solver_test.cpp); a phone is slower, so callers pass a small budget. Since `solve
-// --all` is meant to show that no state reachable from a new game is a dead end, a step to more
-// progress keeps the final page in reach, and progress only grows, so taking the step again and
-// again ends on the final page.
+// reaches that state); a way that would leave the open close-up only to open it again starts
+// at what it taps there instead. Measured in the default build on one desktop core: the hints that
+// take a new game of each level to its final page add up to 2 to 3 s, tens of milliseconds a hint
+// on average (tests/solver_test.cpp); a phone is slower, so callers pass a small budget. Since
+// `solve --all` is meant to show that no state reachable from a new game is a dead end, a step to
+// more progress keeps the final page in reach, and progress only grows, so taking the step again
+// and again ends on the final page.
 #pragma once
 
 #include <chrono>
@@ -101,6 +102,8 @@ struct Hint {
   // The room each line of move.lines is played in, the one its `@room` names: a way kept between
   // presses is read in its own rooms, not in whichever room the player stands in by then.
   std::vector<int> rooms;
+  // The lines up to the progress; those after it only go back to the room view.
+  std::size_t reached = 0;
   bool towardsFinal = false;  // the step is on a path to the final page, not just to progress
   std::size_t states = 0;
 };
