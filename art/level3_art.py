@@ -629,18 +629,18 @@ def sliding_box(R):
     tray = [box(-255, -140, 510, 220, fill="#2a1a10", stroke=WOOD_D, width=4, r=10)]
     for t, (x, y) in pos.items():
         tray.append(box(x - 32, y - 32, 64, 64, fill="#3a2a1a", r=6))
-    # The goal sits close under the tray, small enough to stay above the banner's strip.
-    goal_s, goal_t = [box(-230, 88, 460, 80, fill="#00000055", r=8)], [
-        label("GOAL", -226, 94, 60, 16, size=13, color=GOLD, bold=True, align="left")]
+    # The goal sits close under the tray, inside the box's body and above the banner's strip.
+    goal_s, goal_t = [box(-230, 88, 460, 60, fill="#00000055", r=8)], [
+        label("GOAL", -226, 91, 60, 16, size=13, color=GOLD, bold=True, align="left")]
     goal = {3: 4, 7: 1, 11: 2, 15: 3}
     for t, (x, y) in pos.items():
-        gx, gy = x * 0.32 + 60, 128 + (y + 30) * 0.32
-        goal_s.append(box(gx - 10, gy - 10, 20, 20, fill="#3a2a1a", stroke="#5a4a3a", width=1, r=3))
+        gx, gy = x * 0.26 + 60, 118 + (y + 30) * 0.26
+        goal_s.append(box(gx - 8, gy - 8, 16, 16, fill="#3a2a1a", stroke="#5a4a3a", width=1, r=3))
         if t in goal:
-            goal_s.append(circle(gx, gy, 8, fill=PIECE_COLOURS[goal[t] - 1]))
-            goal_t.append(label(str(goal[t]), gx - 8, gy - 7, 16, 14, size=10, color=INK, bold=True))
-    goal_t.append(label("each piece to the", -226, 122, 150, 16, size=12, color=PALE, align="left"))
-    goal_t.append(label("nook its colour marks", -226, 140, 150, 16, size=12, color=PALE, align="left"))
+            goal_s.append(circle(gx, gy, 7, fill=PIECE_COLOURS[goal[t] - 1]))
+            goal_t.append(label(str(goal[t]), gx - 7, gy - 6, 14, 12, size=9, color=INK, bold=True))
+    goal_t.append(label("each piece to the", -226, 109, 150, 15, size=11, color=PALE, align="left"))
+    goal_t.append(label("nook its colour marks", -226, 125, 150, 15, size=11, color=PALE, align="left"))
     drawer = [box(-120, 90, 240, 60, fill="#140c08", stroke=WOOD_D, width=3)]
     shapes = ranged(body, 1, a6) + ranged(cloth, a1, a1) + ranged(lid, a2, a3 + 4) + ranged(tray, a4, a6) \
         + ranged(goal_s, a4, a4) + ranged(drawer, a5 + 4, a6)
