@@ -591,11 +591,12 @@ def room1(symbols):
         [box(-6, -40, 12, 90, fill=WOOD_D), box(-30, 44, 60, 8, fill=WOOD_D),
          ellipse(-44, -52, 88, 22, fill=WOOD_L, stroke=WOOD_D, width=2)],
         children=[icon(20, 0, -62, 0.5, name="box", frm=1, to=1)]),
-        sym(shapes=[ellipse(-260, -90, 520, 230, fill=WOOD_L, stroke=WOOD_D, width=4),
-                    ellipse(-150, -50, 300, 140, fill="#efe6d8", stroke="#cbbfa8", width=2)],
+        sym(shapes=[ellipse(-260, -90, 520, 230, fill=WOOD_L, stroke=WOOD_D, width=4)],
             texts=[hint("A little table by the wall, with a lace doily.")],
-            children=[icon(20, 0, 10, 2.6)]),
+            children=[kid("doily", "L1_Doily"), icon(20, 0, 10, 2.6)]),
         155, 320)
+    # The doily is its own Clip, so a tap on it gets its answer.
+    symbols["L1_Doily"] = sym(shapes=[ellipse(-150, -50, 300, 140, fill="#efe6d8", stroke="#cbbfa8", width=2)])
     # Spot 3: a murky fish tank; the net fishes out the moonstone.
     R.spot(3, "Fish tank", pic(
         {"a1": 1, "a2": 2},
@@ -651,21 +652,23 @@ def room1(symbols):
                + [dict(s, **{"from": 3, "to": 13}) for s in big]
                + [circle(18, -116, 9, fill="#d0304a", frm=5), circle(-18, -116, 9, fill="#d0304a", frm=5),
                   circle(-18, -116, 16, fill="#ff506a44", frm=6, to=12),
-                  circle(18, -116, 16, fill="#ff506a44", frm=6, to=12),
-                  circle(96, 10, 22, fill=STONE, stroke=STONE_D, width=3, frm=1, to=1),
-                  circle(96, 10, 22, fill=STONE, stroke=STONE_D, width=3, frm=3, to=8),
-                  ellipse(70, 0, 80, 30, fill=STONE, stroke=STONE_D, width=3, frm=9)],
+                  circle(18, -116, 16, fill="#ff506a44", frm=6, to=12)],
                texts=[hint("A stone lady. One of her eyes is missing.", frm=1, to=1),
                       look.tap_label("tap her face", 60, -130, 120, 16, size=14, color=MIST, frm=1, to=1),
                       hint("Her empty eye socket.", frm=2, to=2),
                       hint("Her eyes glow... her hand opens.", frm=3, to=12),
                       hint("Her stone hand has opened.", frm=13, to=13)],
-               children=[{"name": "gem", "symbol": icon_symbol(23), "from": 3, "to": 4, "keys": [
+               # Her hand is its own Clip, shut and then open, so a tap on it gets its answer.
+               children=[kid("hand", "L1_HandShut", frm=1, to=1), kid("hand", "L1_HandShut", frm=3, to=8),
+                         kid("hand", "L1_HandOpen", frm=9, to=13),
+                         {"name": "gem", "symbol": icon_symbol(23), "from": 3, "to": 4, "keys": [
                              key(3, 120, 60, sx=1.2), key(4, 18, -116, sx=0.5)]},
                          icon(24, 110, 0, 1.4, frm=13, to=13),
                          kid("clickmc", look.opener(symbols, "L1_HitFace", -60, -170, 120, 120), 0, 0, frm=1, to=1),
                          kid("hitMc", hitbox(symbols, "L1_HitEye", 20, -70, 70, 60), 0, 0, frm=2, to=2)]),
            258, 318)
+    symbols["L1_HandShut"] = sym(shapes=[circle(96, 10, 22, fill=STONE, stroke=STONE_D, width=3)])
+    symbols["L1_HandOpen"] = sym(shapes=[ellipse(70, 0, 80, 30, fill=STONE, stroke=STONE_D, width=3)])
     # Spot 5: a writing desk; its drawer lock takes the desk key, a screwdriver lies inside.
     desk = [box(-70, -40, 140, 14, fill=WOOD_L, stroke=WOOD_D, width=2),
             box(-64, -26, 20, 66, fill=WOOD), box(44, -26, 20, 66, fill=WOOD),
@@ -1097,11 +1100,12 @@ def room3(symbols):
     tb = [box(-46, -16, 92, 34, fill=RED, stroke="#5a1a16", width=2, r=3), box(-14, -26, 28, 10, stroke=IRON_D, width=3)]
     R.spot(1, "Toolbox", pic({"a1": 1, "a2": 2}, tb, children=[icon(7, 20, -24, 0.4, name="crank", frm=1, to=1)]),
            sym(shapes=[box(-220, -40, 440, 160, fill=RED, stroke="#5a1a16", width=5, r=8),
-                       box(-200, -30, 400, 60, fill="#3a1010"),
-                       box(-160, -70, 40, 60, fill=IRON), box(120, -80, 24, 70, fill=WOOD_L)],
+                       box(-200, -30, 400, 60, fill="#3a1010")],
                texts=[hint("A toolbox. Most of it is rusted junk, but not the crank.")],
-               children=[icon(7, 0, -30, 2.0)]),
+               children=[kid("junk", "L1_Junk"), icon(7, 0, -30, 2.0)]),
            220, 306)
+    # The rusted junk in the toolbox is its own Clip, so a tap on it gets its answer.
+    symbols["L1_Junk"] = sym(shapes=[box(-160, -70, 40, 60, fill=IRON), box(120, -80, 24, 70, fill=WOOD_L)])
     # Spot 2: an air vent screwed shut; the screwdriver opens it on a light bulb.
     R.spot(2, "Air vent", pic(
         {"a1": 1, "a2": 2},
@@ -1236,10 +1240,11 @@ def room3(symbols):
                                     circle(60, -30, 6, fill=INK), box(-20, -70, 40, 8, fill=INK)])
     symbols["L1_Shard"] = sym(shapes=[poly([(-16, -10), (18, -14), (6, 16)], fill="#e89aa8", stroke="#a85a68", width=2)])
     shapes, texts = room_back("#3a3a30", "#2c2c24", "#4a4036", "#332c24", "Workshop")
-    shapes += [box(150, 330, 150, 10, fill=WOOD_D), box(150, 340, 150, 60, fill=WOOD),
-               box(156, 340, 10, 100, fill=WOOD_D), box(284, 340, 10, 100, fill=WOOD_D),
-               box(440, 224, 120, 10, fill=WOOD_D)]
-    symbols["L1_Room3"] = sym(shapes=shapes, texts=texts, children=R.kids)
+    shapes += [box(440, 224, 120, 10, fill=WOOD_D)]
+    # The workbench is its own Clip, so a tap on it gets its answer.
+    symbols["L1_Bench"] = sym(shapes=[box(150, 330, 150, 10, fill=WOOD_D), box(150, 340, 150, 60, fill=WOOD),
+                                      box(156, 340, 10, 100, fill=WOOD_D), box(284, 340, 10, 100, fill=WOOD_D)])
+    symbols["L1_Room3"] = sym(shapes=shapes, texts=texts, children=[kid("bench", "L1_Bench")] + R.kids)
 
 
 def fuse_box_content(symbols):

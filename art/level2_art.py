@@ -834,9 +834,13 @@ def room1(symbols):
     # Spot 11: the wall of chimes, the exit door's lock.
     door_spot(R)
     shapes, texts = l1.room_back("#2c4a5a", "#1e3644", "#5a3a24", "#3d2616", "Keeper's parlour")
-    shapes += [box(730, 70, 50, 60, fill="#16222c", stroke=WOOD_D, width=3), circle(755, 92, 10, fill=PALE),
-               ellipse(300, 424, 300, 40, fill="#3a5a6a", stroke="#22343e", width=2)]
-    symbols[P + "Room1"] = sym(shapes=shapes, texts=texts, children=R.kids)
+    shapes += [ellipse(300, 424, 300, 40, fill="#3a5a6a", stroke="#22343e", width=2)]
+    # The painting is its own Clip, so a tap on it gets its answer: the full moon over a night sea.
+    symbols[P + "ParlourPicture"] = sym(shapes=[box(730, 70, 50, 60, fill="#16222c", stroke=WOOD_D, width=3),
+                                                circle(755, 92, 10, fill=PALE),
+                                                box(733, 110, 44, 17, fill=SEA_D),
+                                                line([(748, 116), (762, 116)], PALE, 2)])
+    symbols[P + "Room1"] = sym(shapes=shapes, texts=texts, children=[kid("picture", P + "ParlourPicture")] + R.kids)
 
 
 def chest5(R):

@@ -233,6 +233,14 @@ std::string LevelEngine::answerTo(const Clip& target) {
   if (!partName.empty())
     if (const AnswerLine* a = levelAnswer(lineRoom, lineSpot, content, partName, item))
       return voiced(*a, item);
+  // A spot of the room view that is locked: complete until its lock opens, with all it holds
+  // still to give. The level's line for the lock, if it has one, with an item or without.
+  const bool spotComplete = !closeUp && !inWindow && spot && spot->props.num > 0 &&
+                            complete(st_.CFRAME, spot->props.num).value_or(0) != 0;
+  const bool spotGaveAll = spotComplete && completionHolds(st_.CFRAME, spot->props.num);
+  if (spotComplete && !spotGaveAll)
+    if (const AnswerLine* a = levelAnswer(roomNo, spotNo, nullptr, "locked", item))
+      return voiced(*a, item);
   if (hitMc) {
     if (item)
       return "Not the " + itemName(*item) + ": " + (where.empty() ? "this" : where) +
@@ -248,11 +256,9 @@ std::string LevelEngine::answerTo(const Clip& target) {
       return "Not there, but the " + itemName(*item) + " is wanted somewhere here.";
     return "No use for the " + itemName(*item) + " here.";
   }
-  // A spot of the room view that has given all it has. A locked spot is complete too until its
-  // lock opens, with all still to give: it says nothing.
-  if (!closeUp && spot && spot->props.num > 0 &&
-      complete(st_.CFRAME, spot->props.num).value_or(0) != 0 &&
-      completionHolds(st_.CFRAME, spot->props.num))
+  // A spot of the room view that has given all it has (a locked one without its line says
+  // nothing: it has all still to give).
+  if (spotGaveAll)
     return "Nothing more to find" + (where.empty() ? std::string() : " at " + where) + ".";
   return {};
 }
@@ -324,6 +330,10 @@ void declareAnswerArt(ArtNeeds& needs, const LevelConfig& cfg, const std::string
     else
       content = levelPath + "/a" + r + ":Clip" + r + "/m" + k + "/a2:m" + k + "_1";
     if (!a.label.empty()) needs.add({content, {a.label}, 0, by});
+    if (a.part == "locked") {
+      needs.add({levelPath + "/a" + r + ":Clip" + r + "/m" + k, {}, 0, by});
+      continue;
+    }
     if (a.part == "drawing" || a.part == "swap" || a.part == "slide" || a.part == "sequence" ||
         a.part == "clue")
       continue;

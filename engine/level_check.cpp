@@ -37,6 +37,13 @@ class Checker {
                    (entry.empty() ? "" : ", " + entry) + ": " + what);
   }
 
+  // A spot that starts complete: it is locked until its lock opens.
+  [[nodiscard]] bool startsLocked(int roomNo, int spot) const {
+    const auto r = static_cast<std::size_t>(roomNo - 1), k = static_cast<std::size_t>(spot - 1);
+    return r < c_.completeStart.size() && k < c_.completeStart[r].size() &&
+           c_.completeStart[r][k] != 0;
+  }
+
   // A hit flag (1..hitFlags) named by a table entry; 0 stands for none where allowed.
   void flag(int f, const std::string& table, const std::string& entry, bool zeroOk = true) {
     if (f == 0 && zeroOk) return;
@@ -220,7 +227,12 @@ class Checker {
           fault("answers", entry, "a room's own part needs its name, not \"" + a.part + "\"");
       } else if (a.spot < 1 || a.spot > c_.spotsIn(a.room)) {
         fault("answers", entry, "no spot " + num(a.spot) + " in room " + num(a.room));
+      } else if (a.part == "locked" && !startsLocked(a.room, a.spot)) {
+        fault("answers", entry,
+              "spot " + num(a.spot) + " of room " + num(a.room) + " never starts locked");
       }
+      if (a.part == "locked" && (a.room == 0 || a.spot == 0))
+        fault("answers", entry, "a locked line needs a spot of a room");
       if (a.item > 0) item(a.item, "answers", entry);
       if (a.part.empty()) fault("answers", entry, "no part named");
       if (a.line.empty()) fault("answers", entry, "an empty line");

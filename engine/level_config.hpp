@@ -182,8 +182,8 @@ struct AnswerLine {
   int room = 0, spot = 0;  // the close-up m<spot> of room; room 0: inspection window `spot`
   std::string label;       // only while the content shows this label; empty: any
   // What was tapped: "hitMc" (a target), a named part of the content (`hit8`), "drawing" (the
-  // content's own picture), or a puzzle's refusal ("swap": tiles that are not neighbours, "slide":
-  // a piece not beside the gap).
+  // content's own picture), "locked" (the spot in the room view while it is locked), or a
+  // puzzle's refusal ("swap": tiles that are not neighbours, "slide": a piece not beside the gap).
   std::string part = "hitMc";
   int item = kAnyItem;  // the selected item: kAnyItem any, kNoItem none, kAnyOrNone either
   std::string line;

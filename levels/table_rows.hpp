@@ -86,4 +86,10 @@ inline AnswerLine part(int r, int k, std::string name, std::string line, std::st
   return {r, k, std::move(label), std::move(name), item, std::move(line)};
 }
 
+// An answer line for a tap on spot k of room r in the room view while the spot is locked (it
+// starts complete, with all it holds still to give, until its lock opens), with an item or none.
+inline AnswerLine locked(int r, int k, std::string line) {
+  return {r, k, {}, "locked", AnswerLine::kAnyOrNone, std::move(line)};
+}
+
 }  // namespace gv

@@ -11,6 +11,7 @@
 #include "engine/level_config.hpp"
 #include "levels/level_tables.hpp"
 #include "levels/levels.hpp"
+#include "levels/table_rows.hpp"
 #include "platform/art_check.hpp"
 
 namespace gv {
@@ -79,6 +80,12 @@ INSTANTIATE_TEST_SUITE_P(
                "level 3 table completeStart, room 3: 6 entries for 7 spots"},
         Broken{"UnknownRecordKey", 2, [](LevelConfig& c) { c.saveKeys.push_back("COMPLETE_ARR4"); },
                "level 2 table saveKeys, COMPLETE_ARR4: no key of the save record"},
+        Broken{"LockedLineOnASpotThatStartsOpen", 2,
+               [](LevelConfig& c) { c.answers[0] = locked(1, 2, "Locked."); },
+               "level 2 table answers, line 1: spot 2 of room 1 never starts locked"},
+        Broken{"LockedLineOnAWindow", 2,
+               [](LevelConfig& c) { c.answers[0] = locked(0, 1, "Locked."); },
+               "level 2 table answers, line 1: a locked line needs a spot of a room"},
         Broken{"NoSuchLevel", 4, [](LevelConfig&) {}, "level 4 table number: no level 4"}),
     [](const ::testing::TestParamInfo<Broken>& i) { return std::string(i.param.name); });
 

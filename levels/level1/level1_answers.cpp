@@ -24,10 +24,13 @@ void addLevel1Answers(LevelConfig& c) {
   a.push_back(refused(1, 1, "Scissors won't draw nails: the board needs prising up.", 1));
   a.push_back(refused(1, 1, "Nails, not screws: the screwdriver can't shift them.", 12));
   a.push_back(refused(1, 1, "The {item} won't lift a nailed board."));
+  a.push_back(part(1, 2, "doily", "A lace doily. Nothing is hidden under it."));
   a.push_back(refused(1, 3, "What glints down there is no iron: the magnet ignores it.", 22));
   a.push_back(refused(1, 3, "The {item} won't reach the bottom of the tank."));
   a.push_back(refused(1, 4, "The moonstone is far too big for her eye socket.", 18));
   a.push_back(refused(1, 4, "The {item} won't sit in her eye socket."));
+  a.push_back(part(1, 4, "hand", "Her stone fist is clenched tight. It won't budge.", "a1"));
+  a.push_back(part(1, 4, "hand", "Her stone hand lies open now.", "a4"));
   refusedEach(a, 1, 5, {kClockKey, kSilverKey, kDoorKey}, kWrongKeyLine);
   a.push_back(refused(1, 5, "Forcing the desk would only splinter it.", 2));
   a.push_back(refused(1, 5, "The {item} won't turn the drawer's brass lock."));
@@ -58,6 +61,7 @@ void addLevel1Answers(LevelConfig& c) {
       refused(2, 8, "The clock key is for a clock: the music box wants a crank.", kClockKey, "a3"));
   a.push_back(refused(2, 8, "The {item} won't wind the music box.", kAny, "a3"));
   // Room 3.
+  a.push_back(part(3, 1, "junk", "Rusted junk: nothing in it worth taking."));
   a.push_back(refused(3, 2, "The scissor points slip in the screws' slots.", 1));
   a.push_back(refused(3, 2, "The coin's edge is too thick for the screws' slots.", 15));
   a.push_back(refused(3, 2, "The {item} won't turn the vent's screws."));
@@ -72,6 +76,7 @@ void addLevel1Answers(LevelConfig& c) {
   a.push_back(refused(3, 7, "The slot only lets coins in: the piggy bank needs breaking.", 15));
   a.push_back(refused(3, 7, "The crowbar just rolls the piggy bank about.", 2));
   a.push_back(refused(3, 7, "The {item} won't break the piggy bank."));
+  a.push_back(part(3, 0, "bench", "A sturdy old workbench, scarred by years of use."));
   // Room 4.
   a.push_back(refused(4, 2, "The crank does not fit the clock's winding hole.", 7, "a1"));
   refusedEach(a, 4, 2, {kDeskKey, kSilverKey, kDoorKey}, kWrongKeyLine, "a1");

@@ -1,7 +1,7 @@
-// Level 2's answers in its own voice: what a refused item says, by spot, where a player would
-// expect the move to work. An item a player would naturally try there (another key, another
-// light, another tool) hears why it is not that; every other item the spot's line, every other
-// move the engine's plain line.
+// Level 2's answers in its own voice: what a refused item, a tap on a drawn part or on a locked
+// spot says, by spot, where a player would expect the move to work. An item a player would
+// naturally try there (another key, another light, another tool) hears why it is not that; every
+// other item the spot's line, every other move the engine's plain line.
 #include "levels/level2/level2.hpp"
 #include "levels/table_rows.hpp"
 
@@ -38,6 +38,7 @@ void addLevel2Answers(LevelConfig& c) {
   refusedEach(a, 1, 10, {kPadlockKey, kCabinetKey, kChestKey, kIronKey},
               "The music box has no keyhole: it winds by a crank.");
   a.push_back(refused(1, 10, "The {item} won't wind the music box."));
+  a.push_back(part(1, 0, "picture", "A painting of the full moon over a night sea."));
   // Room 2.
   a.push_back(refused(2, 1, "The coin's edge is too thick for the screws' slots.", 22));
   refusedEach(a, 2, 1, {9, 23}, "The screw heads sit flush: nothing there to grip.");
@@ -56,6 +57,7 @@ void addLevel2Answers(LevelConfig& c) {
   a.push_back(refused(2, 8, "The {item} won't light the stove."));
   a.push_back(refused(2, 11, "The hook won't reach the bucket: the pulley wants a rope.", 21));
   a.push_back(refused(2, 11, "The {item} won't run over the pulley."));
+  a.push_back(locked(2, 12, "The chart cabinet is padlocked shut."));
   // Room 3.
   a.push_back(refused(3, 1, "The fuse box takes a fuse, not a bulb.", 12));
   a.push_back(refused(3, 1, "The {item} won't go in the fuse holder."));
