@@ -952,9 +952,10 @@ def room3(symbols):
     for i, (x, y) in enumerate(((-150, -40), (-110, -80), (-60, -30), (20, -90), (80, -40), (150, -70))):
         consts.append(poly(star_points(x, y, 9, 3.5), fill="#ffffff"))
     consts.append(line([(-150, -40), (-110, -80), (-60, -30), (20, -90), (80, -40), (150, -70)], "#ffffff66", 2))
-    clue_spot(R, 7, "Star map", 232, 122, 0.22,
-              (chart + consts, [big("DESK", -220, 0, 440, 30, 26, color=GOLD),
-                                big("2  5  3", -220, 40, 440, 70, 60, color="#ffffff")]),
+    # The lock's name and its code drawn large, so that the room view shows them legibly too.
+    clue_spot(R, 7, "Star map", 232, 122, 0.24,
+              (chart + consts, [big("DESK", -220, -14, 440, 54, 48, color=GOLD),
+                                big("2  5  3", -220, 40, 440, 84, 76, color="#ffffff")]),
               "Numbers among the stars: 'DESK 2 5 3'.",
               marks=[mark(symbols, "desk", "clue", -198, -118)])
     shapes, texts = room_back("#1a2040", "#141a34", "#3a3040", "#2a2230", "Observatory")
