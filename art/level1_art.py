@@ -356,6 +356,20 @@ def door_symbol():
     return leaf, door
 
 
+def open_door_shapes(x, y, frm, to):
+    """The exit door as its rest frame "a4" draws it, open on the moonlit way out, with the foot
+    of its frame at (x, y): shapes and texts, for a page that shows it without its Clip."""
+    def on(item):
+        return dict(item, **{"from": frm, "to": to})
+    shapes = [box(x - 54, y - 210, 108, 212, fill="#0b0818", stroke=STONE, width=4, r=6),
+              box(x - 48, y - 204, 96, 200, fill="#dfe8ff"),
+              ellipse(x - 40, y - 190, 80, 60, fill="#ffffff"),
+              poly([(x - 48, y - 4), (x + 48, y - 4), (x + 80, y + 30), (x - 80, y + 30)], fill="#dfe8ff66"),
+              # the leaf swung in on its hinge, seen edge on
+              box(x - 48, y - 204, 12, 200, fill=WOOD, stroke=WOOD_D, width=2)]
+    texts = [label("Way out", x - 48, y - 120, 96, 24, size=18, color=INK, bold=True)]
+    return [on(i) for i in shapes], [on(t) for t in texts]
+
 
 def window_symbols(symbols):
     # Window 1: the locket. "a1" shut, its clasp the part to click; "a2" open on the goal
@@ -1456,6 +1470,10 @@ def level_symbols(symbols):
                     ellipse(60, -40, 680, 420, fill="#dfe8ff0c", frm=6, to=6),
                     ellipse(180, 20, 440, 300, fill="#dfe8ff0c", frm=6, to=6),
                     box(270, 146, 260, 120, fill=PLUM, stroke=GOLD, width=3, r=16, frm=6, to=6)]
+    # The hidden door the panelling gave up, as the hall last showed it: open on the way out.
+    door_shapes, door_texts = open_door_shapes(100, 360, 6, 6)
+    final_shapes += door_shapes
+    page_texts += door_texts
     final_shapes += [poly(star_points(x, y, r, r * 0.45), fill=GOLD, frm=6, to=6)
                      for x, y, r in ((220, 200, 22), (580, 200, 22), (160, 120, 12), (640, 120, 12))]
     rooms = [kid("Clip%d" % r, "L1_Room%d" % r, 0, 0, frm=r + 1, to=r + 1) for r in range(1, 5)]

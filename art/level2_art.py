@@ -1489,12 +1489,9 @@ def level_symbols(symbols):
     final_shapes = coast_backdrop(fin, fin)[:2] + [
         box(270, 146, 260, 120, fill=PLUM, stroke=GOLD, width=3, r=16, frm=fin, to=fin)]
     # The door the chimes opened, as the parlour last showed it: open on the moonlit way out.
-    final_shapes += [box(46, 150, 108, 212, fill="#0b0818", stroke=STONE, width=4, r=6, frm=fin, to=fin),
-                     box(52, 156, 96, 200, fill="#dfe8ff", frm=fin, to=fin),
-                     ellipse(60, 170, 80, 60, fill="#ffffff", frm=fin, to=fin),
-                     poly([(52, 356), (148, 356), (180, 390), (20, 390)], fill="#dfe8ff66", frm=fin, to=fin),
-                     box(52, 156, 12, 200, fill=WOOD, stroke=WOOD_D, width=2, frm=fin, to=fin)]
-    page_texts.append(label("Way out", 52, 240, 96, 24, size=18, color=INK, bold=True, frm=fin, to=fin))
+    door_shapes, door_texts = l1.open_door_shapes(100, 360, fin, fin)
+    final_shapes += door_shapes
+    page_texts += door_texts
     final_shapes += [poly(star_points(x, y, r, r * 0.45), fill=GOLD, frm=fin, to=fin)
                      for x, y, r in ((220, 200, 22), (580, 200, 22), (160, 120, 12), (640, 120, 12))]
     rooms = [kid("Clip%d" % r, P + "Room%d" % r, 0, 0, frm=r + 1, to=r + 1) for r in range(1, 4)]

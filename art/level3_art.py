@@ -1132,9 +1132,13 @@ def level_symbols(symbols):
         label("Your score", 280, 160, 240, 24, size=18, color=MIST, frm=fin, to=fin)]
     final_shapes = [box(0, 0, 800, 480, fill=NIGHT, frm=fin, to=fin),
                     box(270, 146, 260, 120, fill=PLUM, stroke=GOLD, width=3, r=16, frm=fin, to=fin)]
+    # The iron door the tower key freed, as the study last showed it: open on the way out.
+    door_shapes, door_texts = l1.open_door_shapes(100, 360, fin, fin)
+    final_shapes += door_shapes
+    page_texts += door_texts
     final_shapes += [poly(star_points(x, y, r, r * 0.45), fill=GOLD, frm=fin, to=fin)
                      for x, y, r in ((220, 200, 22), (580, 200, 22), (160, 120, 12), (640, 120, 12),
-                                     (100, 300, 8), (700, 320, 8))]
+                                     (100, 110, 8), (700, 320, 8))]
     rooms = [kid("Clip%d" % r, P + "Room%d" % r, 0, 0, frm=r + 1, to=r + 1) for r in range(1, 4)]
     hud = look.hud_children(2, 4, P)
     symbols["Level3Clip"] = sym(
