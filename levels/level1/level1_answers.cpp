@@ -30,7 +30,6 @@ void addLevel1Answers(LevelConfig& c) {
   a.push_back(refused(1, 4, "The moonstone is far too big for her eye socket.", 18));
   a.push_back(refused(1, 4, "The {item} won't sit in her eye socket."));
   a.push_back(part(1, 4, "hand", "Her stone fist is clenched tight. It won't budge.", "a1"));
-  a.push_back(part(1, 4, "hand", "Her stone hand lies open now.", "a4"));
   refusedEach(a, 1, 5, {kClockKey, kSilverKey, kDoorKey}, kWrongKeyLine);
   a.push_back(refused(1, 5, "Forcing the desk would only splinter it.", 2));
   a.push_back(refused(1, 5, "The {item} won't turn the drawer's brass lock."));
