@@ -475,11 +475,11 @@ void LevelEngine::IN_WIN_OBJ_FUN() {
   int count = 0;
   for (std::size_t j = 0; j < rule.kinds.size() && j < rule.values.size(); ++j) {
     const auto& v = rule.values[j];
-    if (rule.kinds[j] == 0 && v.is_number_integer()) {
-      if (takenFlag(v.get<int>(), 1)) ++count;
-    } else if (rule.kinds[j] == 2 && v.is_string()) {
+    if (rule.kinds[j] == 0 && v.isInt()) {
+      if (takenFlag(static_cast<int>(v.asInt()), 1)) ++count;
+    } else if (rule.kinds[j] == 2 && v.isString()) {
       // "N_i": instance i of item N.
-      const std::string s = v.get<std::string>();
+      const std::string& s = v.asString();
       const auto us = s.find('_');
       if (us == std::string::npos) continue;
       int item = 0, inst = 0;

@@ -14,9 +14,8 @@
 #include <variant>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/clip.hpp"
+#include "platform/json.hpp"
 
 namespace gv {
 
@@ -170,7 +169,7 @@ struct StackedSpec {
 // The contents rule of one inspection window: equally long lists of kinds and values.
 struct WindowRule {
   std::vector<int> kinds;
-  std::vector<nlohmann::ordered_json> values;  // item numbers, or "N_i" texts for kind 2
+  std::vector<Json> values;  // item numbers, or "N_i" texts for kind 2
   bool operator==(const WindowRule&) const = default;
 };
 

@@ -8,8 +8,6 @@
 
 namespace gv {
 
-using Json = nlohmann::ordered_json;
-
 namespace {
 // Points a second of play, while the counters run.
 constexpr int kScoreStep = 7;
@@ -173,7 +171,7 @@ void LevelEngine::buildFields() {
   for (const auto& k : cfg_->saveKeys) {
     fields_[k] = [this, k] {
       const Json v = keyJson(k);
-      return v.is_string() ? v.get<std::string>() : v.dump();
+      return v.isString() ? v.asString() : v.dump();
     };
   }
   auto clipField = [this](const char* name, ClipPtr LevelEngine::*m) {
@@ -208,7 +206,7 @@ void LevelEngine::buildFields() {
     const std::string key = k;
     fields_[key] = [this, key] {
       const Json v = keyJson(key);
-      return v.is_string() ? v.get<std::string>() : v.dump();
+      return v.isString() ? v.asString() : v.dump();
     };
   }
 }

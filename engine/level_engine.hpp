@@ -85,8 +85,8 @@ class LevelEngine : public LevelController {
   // A new game: the state reset, the countdown restarted, the score 0, the record cleared.
   void newGame();
   // The record as SAVE_FUN writes it; a record's faults (empty when it is usable).
-  nlohmann::ordered_json recordJson() const override;
-  std::string checkRecord(const nlohmann::ordered_json& rec) const override;
+  Json recordJson() const override;
+  std::string checkRecord(const Json& rec) const override;
   LocalStore& store() { return LEVEL_SO; }
 
   // --- lifecycle ---
@@ -287,9 +287,8 @@ class LevelEngine : public LevelController {
   void stopTimer(Scheduler::TimerId& id);
   void stopAllSounds();
   void startState();  // the level's start values, without the interstitial request
-  nlohmann::ordered_json keyJson(const std::string& key) const;
-  bool readKey(const std::string& key, const nlohmann::ordered_json& v, LevelState& out,
-               std::string& why) const;
+  Json keyJson(const std::string& key) const;
+  bool readKey(const std::string& key, const Json& v, LevelState& out, std::string& why) const;
   void dropUnknownKeys();
   void buildFields();
   void windowRestore();

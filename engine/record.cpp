@@ -10,8 +10,6 @@
 
 namespace gv {
 
-using Json = nlohmann::ordered_json;
-
 void LevelConfig::addSpot(const std::string& name, SpotScript s) {
   scripts[name] = [s = std::move(s)](LevelEngine& e) { e.bindSpot(s); };
 }
@@ -23,7 +21,7 @@ void LevelConfig::addInRoom(const std::string& name, InRoomTarget t) {
 namespace {
 
 bool isInt(const Json& v) {
-  return v.is_number_integer() || v.is_number_unsigned();
+  return v.isInt();
 }
 
 // One value of the record, both ways: saving writes the state's value into its node, loading
@@ -47,16 +45,16 @@ class RecordSync {
 
   void number(int& v, int lo, int hi) {
     if (saving()) return void(*out_ = v);
-    if (!isInt(*in_) || in_->get<long long>() < lo || in_->get<long long>() > hi)
+    if (!isInt(*in_) || in_->asInt() < lo || in_->asInt() > hi)
       return fail(at() + " is not a number in " + std::to_string(lo) + ".." + std::to_string(hi));
-    v = in_->get<int>();
+    v = static_cast<int>(in_->asInt());
   }
 
   // A name, or nothing (null reads as empty).
   void name(std::string& v) {
     if (saving()) return void(*out_ = v);
-    if (!in_->is_string() && !in_->is_null()) return fail(at() + " is not a name");
-    v = in_->is_string() ? in_->get<std::string>() : std::string();
+    if (!in_->isString() && !in_->isNull()) return fail(at() + " is not a name");
+    v = in_->isString() ? in_->asString() : std::string();
   }
 
   // A list from index 0, of any length.
@@ -67,7 +65,7 @@ class RecordSync {
       for (std::size_t i = 0; i < v.size(); ++i) element(v[i], i, i, each);
       return;
     }
-    if (!in_->is_array()) return fail(at() + " is not a list");
+    if (!in_->isArray()) return fail(at() + " is not a list");
     v.assign(in_->size(), T{});
     for (std::size_t i = 0; i < v.size() && ok(); ++i) element(v[i], i, i, each);
   }
@@ -81,7 +79,7 @@ class RecordSync {
       for (std::size_t i = 0; i < v.size(); ++i) element(v[i], i + 1, i, each);
       return;
     }
-    if (!in_->is_array() || in_->empty() || !(*in_)[0].is_string())
+    if (!in_->isArray() || in_->empty() || !(*in_)[0].isString())
       return fail(at() + " is not a list with a text at index 0");
     if (in_->size() != size + 1)
       return fail(at() + " holds " + std::to_string(in_->size() - 1) + " entries, expected " +
@@ -98,7 +96,7 @@ class RecordSync {
       for (std::size_t i = 0; i < N; ++i) element(v[i], i, i, each);
       return;
     }
-    if (!in_->is_array() || in_->size() != N)
+    if (!in_->isArray() || in_->size() != N)
       return fail(at() + " is not a row of " + std::to_string(N));
     for (std::size_t i = 0; i < N && ok(); ++i) element(v[i], i, i, each);
   }
@@ -117,7 +115,7 @@ class RecordSync {
   void element(T& value, std::size_t index, std::size_t i, Each& each) {
     if (saving()) {
       out_->push_back(nullptr);
-      RecordSync sub(&out_->back(), nullptr, *this, index);
+      RecordSync sub(&out_->elements().back(), nullptr, *this, index);
       each(sub, value, i);
       return;
     }
@@ -191,7 +189,7 @@ constexpr RecordKey kKeys[] = {
     // Placeholders of Clips by name, never read back into play.
     {.name = "ARROW_BTN_ARRAY", .sync = [](RecordSync& s, LevelState& st, const LevelConfig&, int) {
        s.list(st.ARROW_BTN_ARRAY, [](RecordSync& e, std::string& v, std::size_t) {
-         if (!e.saving() && !e.in().is_string()) return e.fail(e.at() + " is not a name");
+         if (!e.saving() && !e.in().isString()) return e.fail(e.at() + " is not a name");
          e.name(v);
        }); }},
     {.name = "HIT_CLIP", .sync = [](RecordSync& s, LevelState& st, const LevelConfig&, int) {
@@ -224,17 +222,17 @@ constexpr RecordKey kKeys[] = {
        s.fromOne(st.GME_IN_WIN_OBJ_ARR, c.inWinRule.size(), [](RecordSync& e, WindowRule& r, std::size_t) {
          if (e.saving()) return void(e.out() = Json::array({Json(r.kinds), Json(r.values)}));
          const Json& p = e.in();
-         if (!p.is_array() || p.size() != 2 || !p[0].is_array() || !p[1].is_array() ||
+         if (!p.isArray() || p.size() != 2 || !p[0].isArray() || !p[1].isArray() ||
              p[0].size() != p[1].size())
            return e.fail(e.at() + " is not a pair of equally long lists");
          r = WindowRule{};
          for (std::size_t j = 0; j < p[0].size(); ++j) {
            const Json& k = p[0][j];
-           if (!isInt(k) || k.get<long long>() < 0 || k.get<long long>() > 2)
+           if (!isInt(k) || k.asInt() < 0 || k.asInt() > 2)
              return e.fail(e.at() + " kind is not a number in 0..2");
-           if (!isInt(p[1][j]) && !p[1][j].is_string())
+           if (!isInt(p[1][j]) && !p[1][j].isString())
              return e.fail(e.at() + " value is neither a number nor a text");
-           r.kinds.push_back(k.get<int>());
+           r.kinds.push_back(static_cast<int>(k.asInt()));
            r.values.push_back(p[1][j]);
          }
        }); }},
@@ -256,8 +254,8 @@ constexpr RecordKey kKeys[] = {
                    e.row(row, [&c](RecordSync& x, std::string& to, std::size_t) {
                      if (x.saving()) return void(x.out() = to.empty() ? Json(0) : Json(to));
                      const Json& v = x.in();
-                     if (isInt(v) && v.get<long long>() == 0) return to.clear();
-                     const std::string label = v.is_string() ? v.get<std::string>() : std::string();
+                     if (isInt(v) && v.asInt() == 0) return to.clear();
+                     const std::string label = v.isString() ? v.asString() : std::string();
                      const int r = roomOfLabel(label);
                      if (r < 1 || r > c.rooms) return x.fail(x.at() + " leads nowhere: " + v.dump());
                      to = label;
@@ -270,10 +268,10 @@ constexpr RecordKey kKeys[] = {
        s.fromOne(roomRow(st.ZOOM_COMPLETE_ARR, c, room), spotsOf(c, room), [](RecordSync& e, int& v, std::size_t) {
          if (e.saving()) return void(e.out() = Json::array({"", v}));
          const Json& p = e.in();
-         if (!p.is_array() || p.size() != 2 || !p[0].is_string() || !isInt(p[1]) ||
-             (p[1].get<long long>() != 0 && p[1].get<long long>() != 1))
+         if (!p.isArray() || p.size() != 2 || !p[0].isString() || !isInt(p[1]) ||
+             (p[1].asInt() != 0 && p[1].asInt() != 1))
            return e.fail(e.at() + " is not a row of an empty text and 0 or 1");
-         v = p[1].get<int>();
+         v = static_cast<int>(p[1].asInt());
        }); }},
 };
 // clang-format on
@@ -411,13 +409,13 @@ bool LevelEngine::readKey(const std::string& key, const Json& v, LevelState& out
 }
 
 std::string LevelEngine::checkRecord(const Json& rec) const {
-  if (!rec.is_object()) return "the record is not a set of keys";
+  if (!rec.isObject()) return "the record is not a set of keys";
   LevelState probe = st_;
   for (const auto& k : cfg_->saveKeys) {
-    auto it = rec.find(k);
-    if (it == rec.end()) return "key " + k + " is missing";
+    const Json* v = rec.find(k);
+    if (!v) return "key " + k + " is missing";
     std::string why;
-    if (!readKey(k, *it, probe, why)) return why;
+    if (!readKey(k, *v, probe, why)) return why;
   }
   // The open spot must exist in the saved room.
   if (probe.GME_TOPCOUNT > cfg_->spotsIn(probe.CFRAME))
@@ -430,7 +428,7 @@ void LevelEngine::dropUnknownKeys() {
   // Keys of no level's record are not this level's state: they are dropped, never written
   // back, so that a stray or hostile key cannot grow the record or reach the next save.
   std::vector<std::string> unknown;
-  for (const auto& [key, value] : LEVEL_SO.data().items())
+  for (const auto& [key, value] : LEVEL_SO.data().members())
     if (std::find(cfg_->saveKeys.begin(), cfg_->saveKeys.end(), key) == cfg_->saveKeys.end())
       unknown.push_back(key);
   if (unknown.empty()) return;

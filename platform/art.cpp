@@ -11,9 +11,9 @@
 #include <unordered_map>
 #include <utility>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/art_load.hpp"
+#include "platform/decimal.hpp"
+#include "platform/json.hpp"
 
 namespace gv {
 
@@ -38,8 +38,6 @@ const Symbol* Library::find(std::string_view name) const {
 
 namespace {
 
-using nlohmann::json;
-
 constexpr int kMaxFrames = 100000;
 constexpr std::size_t kMaxErrorLines = 40;
 // Far above any art file; a larger one is a mistake (a wrong path), not art.
@@ -49,12 +47,9 @@ std::string inQuotes(std::string_view s) {
   return "\"" + std::string(s) + "\"";
 }
 
-// Six significant digits, as a stream prints a double; without the stream library, which the web
-// build would otherwise link for this alone.
+// Six significant digits, as a stream prints a double.
 std::string shortNumber(double v) {
-  char buf[32];
-  const int n = std::snprintf(buf, sizeof buf, "%g", v);
-  return std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
+  return generalText(v, 6);
 }
 
 class Errors {
@@ -78,45 +73,6 @@ class Errors {
 };
 
 // ---- JSON text to DOM ----------------------------------------------------------------------
-
-// Second pass over text the DOM parser refused, only to learn where and why.
-class ErrorLocator : public nlohmann::json_sax<json> {
- public:
-  bool null() override { return true; }
-  bool boolean(bool) override { return true; }
-  bool number_integer(number_integer_t) override { return true; }
-  bool number_unsigned(number_unsigned_t) override { return true; }
-  bool number_float(number_float_t, const string_t&) override { return true; }
-  bool string(string_t&) override { return true; }
-  bool binary(binary_t&) override { return true; }
-  bool start_object(std::size_t) override { return true; }
-  bool key(string_t&) override { return true; }
-  bool end_object() override { return true; }
-  bool start_array(std::size_t) override { return true; }
-  bool end_array() override { return true; }
-  bool parse_error(std::size_t position, const std::string&,
-                   const nlohmann::detail::exception& ex) override {
-    position_ = position;
-    // what() reads "[json.exception.parse_error.101] parse error at line L, column C: why".
-    std::string what = ex.what();
-    auto colon = what.find(": ", what.find(']') == std::string::npos ? 0 : what.find(']'));
-    why_ = colon == std::string::npos ? what : what.substr(colon + 2);
-    auto at = what.find("at line ");
-    if (at != std::string::npos && colon != std::string::npos && colon > at) {
-      where_ = what.substr(at + 3, colon - at - 3);
-    }
-    return false;
-  }
-  std::string describe() const {
-    std::string out = "malformed JSON at byte " + std::to_string(position_);
-    if (!where_.empty()) out += " (" + where_ + ")";
-    return out + ": " + why_;
-  }
-
- private:
-  std::size_t position_ = 0;
-  std::string why_, where_;
-};
 
 // A key given twice in one object would silently drop the first definition (a whole symbol, a
 // label), so it is an error here. The text is known to be valid JSON when this runs: one pass
@@ -161,12 +117,13 @@ std::vector<std::string> duplicateKeys(std::string_view text) {
   return found;
 }
 
-std::optional<json> parseJson(std::string_view text, const std::string& file, Errors& errs) {
-  json doc = json::parse(text.begin(), text.end(), nullptr, false);
-  if (doc.is_discarded()) {
-    ErrorLocator locator;
-    json::sax_parse(text.begin(), text.end(), &locator);
-    errs.add(file + ": " + locator.describe());
+std::optional<Json> readDocument(std::string_view text, const std::string& file, Errors& errs) {
+  JsonFault fault;
+  std::optional<Json> doc = parseJson(text, fault);
+  if (!doc) {
+    errs.add(file + ": malformed JSON at byte " + std::to_string(fault.byte) + " (line " +
+             std::to_string(fault.line) + ", column " + std::to_string(fault.column) +
+             "): " + fault.why);
     return std::nullopt;
   }
   const std::vector<std::string> duplicates = duplicateKeys(text);
@@ -175,47 +132,56 @@ std::optional<json> parseJson(std::string_view text, const std::string& file, Er
   return doc;
 }
 
+// An object's members in the order of their keys: the order a file's faults are listed in.
+std::vector<const Json::Member*> byKey(const Json& obj) {
+  std::vector<const Json::Member*> out;
+  out.reserve(obj.size());
+  for (const Json::Member& m : obj.members()) out.push_back(&m);
+  std::sort(out.begin(), out.end(),
+            [](const Json::Member* a, const Json::Member* b) { return a->first < b->first; });
+  return out;
+}
+
 // ---- field readers -------------------------------------------------------------------------
 
 // Reads the fields of one JSON object; a wrong type is reported under the object's context and
 // the default is kept, so one pass reports every fault of a file.
 class Fields {
  public:
-  Fields(const json& obj, std::string ctx, Errors& errs)
+  Fields(const Json& obj, std::string ctx, Errors& errs)
       : obj_(obj), ctx_(std::move(ctx)), errs_(errs) {}
 
   const std::string& ctx() const { return ctx_; }
   void fail(const std::string& what) const { errs_.add(ctx_ + ": " + what); }
-  bool has(const char* key) const { return obj_.contains(key); }
-  const json& at(const char* key) const { return obj_.at(key); }  // only after has()
+  bool has(const char* key) const { return obj_.find(key) != nullptr; }
+  const Json& at(const char* key) const { return *obj_.find(key); }  // only after has()
 
-  // Unknown keys are usually typos that would otherwise be ignored without a word.
+  // Unknown keys are usually typos that would otherwise be ignored without a word. Named in the
+  // order of their keys, as the other lists of a file's faults.
   void allow(std::initializer_list<std::string_view> keys) const {
-    for (auto it = obj_.begin(); it != obj_.end(); ++it) {
-      if (it.key() == "comment") continue;
-      if (std::find(keys.begin(), keys.end(), it.key()) == keys.end()) {
-        fail("unknown key " + inQuotes(it.key()));
-      }
+    std::vector<const std::string*> unknown;
+    for (const auto& [key, value] : obj_.members()) {
+      if (key != "comment" && std::find(keys.begin(), keys.end(), key) == keys.end())
+        unknown.push_back(&key);
     }
+    std::sort(unknown.begin(), unknown.end(),
+              [](const std::string* a, const std::string* b) { return *a < *b; });
+    for (const std::string* key : unknown) fail("unknown key " + inQuotes(*key));
   }
 
   int integer(const char* key, int def) const {
     if (!has(key)) return def;
-    const json& v = obj_.at(key);
-    if (!v.is_number_integer()) {
+    const Json& v = at(key);
+    if (!v.isInt()) {
       fail(std::string(key) + " must be an integer");
       return def;
     }
-    if (v.is_number_unsigned()) {
-      auto u = v.get<std::uint64_t>();
-      if (u > static_cast<std::uint64_t>(INT_MAX)) {
-        fail(std::string(key) + " is too large");
-        return def;
-      }
-      return static_cast<int>(u);
+    const std::int64_t i = v.asInt();
+    if (i > INT_MAX) {
+      fail(std::string(key) + " is too large");
+      return def;
     }
-    auto i = v.get<std::int64_t>();
-    if (i < INT_MIN || i > INT_MAX) {
+    if (i < INT_MIN) {
       fail(std::string(key) + " is out of range");
       return def;
     }
@@ -224,12 +190,12 @@ class Fields {
 
   double number(const char* key, double def) const {
     if (!has(key)) return def;
-    const json& v = obj_.at(key);
-    if (!v.is_number()) {
+    const Json& v = at(key);
+    if (!v.isNumber()) {
       fail(std::string(key) + " must be a number");
       return def;
     }
-    return v.get<double>();
+    return v.asDouble();
   }
 
   double positive(const char* key, double def) const {
@@ -252,22 +218,22 @@ class Fields {
 
   bool boolean(const char* key, bool def) const {
     if (!has(key)) return def;
-    const json& v = obj_.at(key);
-    if (!v.is_boolean()) {
+    const Json& v = at(key);
+    if (!v.isBool()) {
       fail(std::string(key) + " must be true or false");
       return def;
     }
-    return v.get<bool>();
+    return v.asBool();
   }
 
   std::string string(const char* key, std::string def = {}) const {
     if (!has(key)) return def;
-    const json& v = obj_.at(key);
-    if (!v.is_string()) {
+    const Json& v = at(key);
+    if (!v.isString()) {
       fail(std::string(key) + " must be a string");
       return def;
     }
-    return v.get<std::string>();
+    return v.asString();
   }
 
   std::string required(const char* key) const {
@@ -276,7 +242,7 @@ class Fields {
       return {};
     }
     std::string s = string(key);
-    if (has(key) && obj_.at(key).is_string() && s.empty()) fail(std::string(key) + " is empty");
+    if (has(key) && at(key).isString() && s.empty()) fail(std::string(key) + " is empty");
     return s;
   }
 
@@ -284,7 +250,7 @@ class Fields {
   std::optional<Color> color(const char* key) const {
     if (!has(key)) return std::nullopt;
     std::string s = string(key);
-    if (!obj_.at(key).is_string()) return std::nullopt;
+    if (!at(key).isString()) return std::nullopt;
     auto hex = [](char c) -> int {
       if (c >= '0' && c <= '9') return c - '0';
       if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -323,7 +289,7 @@ class Fields {
   }
 
  private:
-  const json& obj_;
+  const Json& obj_;
   std::string ctx_;
   Errors& errs_;
 };
@@ -349,8 +315,8 @@ Transform readTransform(const Fields& f) {
   return t;
 }
 
-void readChild(const json& j, const std::string& ctx, int frames, Symbol& sym, Errors& errs) {
-  if (!j.is_object()) {
+void readChild(const Json& j, const std::string& ctx, int frames, Symbol& sym, Errors& errs) {
+  if (!j.isObject()) {
     errs.add(ctx + ": must be an object");
     return;
   }
@@ -363,7 +329,7 @@ void readChild(const json& j, const std::string& ctx, int frames, Symbol& sym, E
   f.allow({"name", "symbol", "from", "to", "keys", "x", "y", "sx", "sy", "rot", "visible"});
   if (!f.has("name")) {
     f.fail("missing name");
-  } else if (std::string bad = nameFault(span.name); j.at("name").is_string() && !bad.empty()) {
+  } else if (std::string bad = nameFault(span.name); j.find("name")->isString() && !bad.empty()) {
     f.fail("name " + inQuotes(span.name) + " " + bad);
   }
   span.symbol = f.required("symbol");
@@ -373,13 +339,13 @@ void readChild(const json& j, const std::string& ctx, int frames, Symbol& sym, E
   bool shorthand = f.has("x") || f.has("y") || f.has("sx") || f.has("sy") || f.has("rot");
   if (f.has("keys")) {
     if (shorthand) f.fail("has both keys and x/y/sx/sy/rot");
-    const json& keys = f.at("keys");
-    if (!keys.is_array() || keys.empty()) {
+    const Json& keys = f.at("keys");
+    if (!keys.isArray() || keys.empty()) {
       f.fail("keys must be a non-empty array");
     } else {
       for (std::size_t i = 0; i < keys.size(); ++i) {
         std::string kctx = f.ctx() + ": keys[" + std::to_string(i) + "]";
-        if (!keys[i].is_object()) {
+        if (!keys[i].isObject()) {
           errs.add(kctx + ": must be an object");
           continue;
         }
@@ -417,8 +383,8 @@ void readChild(const json& j, const std::string& ctx, int frames, Symbol& sym, E
   sym.children.push_back(std::move(span));
 }
 
-void readShape(const json& j, const std::string& ctx, int frames, Symbol& sym, Errors& errs) {
-  if (!j.is_object()) {
+void readShape(const Json& j, const std::string& ctx, int frames, Symbol& sym, Errors& errs) {
+  if (!j.isObject()) {
     errs.add(ctx + ": must be an object");
     return;
   }
@@ -459,15 +425,15 @@ void readShape(const json& j, const std::string& ctx, int frames, Symbol& sym, E
     s.h = f.nonNegative("h", 0);
     s.radius = f.nonNegative("r", 0);
   } else {
-    const json* pts = f.has("points") ? &f.at("points") : nullptr;
-    bool ok = pts != nullptr && pts->is_array();
+    const Json* pts = f.has("points") ? &f.at("points") : nullptr;
+    bool ok = pts != nullptr && pts->isArray();
     for (std::size_t i = 0; ok && i < pts->size(); ++i) {
-      const json& p = (*pts)[i];
-      if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number()) {
+      const Json& p = (*pts)[i];
+      if (!p.isArray() || p.size() != 2 || !p[0].isNumber() || !p[1].isNumber()) {
         ok = false;
         break;
       }
-      s.points.push_back(Point{p[0].get<double>(), p[1].get<double>()});
+      s.points.push_back(Point{p[0].asDouble(), p[1].asDouble()});
     }
     if (!ok) {
       f.fail("points must be an array of [x, y] pairs");
@@ -486,8 +452,8 @@ void readShape(const json& j, const std::string& ctx, int frames, Symbol& sym, E
   sym.shapes.push_back(std::move(s));
 }
 
-void readText(const json& j, const std::string& ctx, int frames, Symbol& sym, Errors& errs) {
-  if (!j.is_object()) {
+void readText(const Json& j, const std::string& ctx, int frames, Symbol& sym, Errors& errs) {
+  if (!j.isObject()) {
     errs.add(ctx + ": must be an object");
     return;
   }
@@ -520,8 +486,8 @@ template <class ReadItem>
 void readList(const Fields& f, const char* key, int frames, Symbol& sym, Errors& errs,
               ReadItem read) {
   if (!f.has(key)) return;
-  const json& list = f.at(key);
-  if (!list.is_array()) {
+  const Json& list = f.at(key);
+  if (!list.isArray()) {
     f.fail(std::string(key) + " must be an array");
     return;
   }
@@ -530,12 +496,12 @@ void readList(const Fields& f, const char* key, int frames, Symbol& sym, Errors&
   }
 }
 
-Symbol readSymbol(const std::string& name, const json& j, const std::string& file, Errors& errs) {
+Symbol readSymbol(const std::string& name, const Json& j, const std::string& file, Errors& errs) {
   Symbol sym;
   sym.name = name;
   std::string ctx = file + ": symbol " + inQuotes(name);
   if (std::string bad = nameFault(name); !bad.empty()) errs.add(ctx + ": name " + bad);
-  if (!j.is_object()) {
+  if (!j.isObject()) {
     errs.add(ctx + ": must be an object");
     return sym;
   }
@@ -549,20 +515,20 @@ Symbol readSymbol(const std::string& name, const json& j, const std::string& fil
   sym.autoplay = f.boolean("autoplay", true);
 
   if (f.has("labels")) {
-    const json& labels = f.at("labels");
-    if (!labels.is_object()) {
+    const Json& labels = f.at("labels");
+    if (!labels.isObject()) {
       f.fail("labels must be an object of name: frame");
     } else {
-      for (auto it = labels.begin(); it != labels.end(); ++it) {
-        const std::string& label = it.key();
+      for (const Json::Member* m : byKey(labels)) {
+        const std::string& label = m->first;
         if (std::string bad = nameFault(label); !bad.empty()) {
           f.fail("label " + inQuotes(label) + " " + bad);
         }
-        if (!it->is_number_integer()) {
+        if (!m->second.isInt()) {
           f.fail("label " + inQuotes(label) + " must be a frame number");
           continue;
         }
-        auto frame = it->get<std::int64_t>();
+        const std::int64_t frame = m->second.asInt();
         if (frame < 1 || frame > sym.frames) {
           f.fail("label " + inQuotes(label) + " on frame " + std::to_string(frame) +
                  " outside 1.." + std::to_string(sym.frames));
@@ -585,12 +551,12 @@ Symbol readSymbol(const std::string& name, const json& j, const std::string& fil
   return sym;
 }
 
-SoundAsset readSound(const std::string& name, const json& j, const std::string& file,
+SoundAsset readSound(const std::string& name, const Json& j, const std::string& file,
                      Errors& errs) {
   SoundAsset s;
   s.name = name;
   std::string ctx = file + ": sound " + inQuotes(name);
-  if (!j.is_object()) {
+  if (!j.isObject()) {
     errs.add(ctx + ": must be an object");
     return s;
   }
@@ -608,11 +574,11 @@ SoundAsset readSound(const std::string& name, const json& j, const std::string& 
     if (escapes) f.fail("file " + inQuotes(s.file) + " must stay inside the art folder");
     return s;
   }
-  const json& tones = f.at("tones");
-  bool ok = tones.is_array() && !tones.empty();
+  const Json& tones = f.at("tones");
+  bool ok = tones.isArray() && !tones.empty();
   for (std::size_t i = 0; ok && i < tones.size(); ++i) {
-    ok = tones[i].is_number() && tones[i].get<double>() > 0;
-    if (ok) s.toneHz.push_back(tones[i].get<double>());
+    ok = tones[i].isNumber() && tones[i].asDouble() > 0;
+    if (ok) s.toneHz.push_back(tones[i].asDouble());
   }
   if (!ok) f.fail("tones must be a non-empty array of frequencies above 0");
   s.noteSeconds = f.positive("note", s.noteSeconds);
@@ -634,9 +600,9 @@ struct Fragment {
 Fragment readFragment(std::string_view text, const std::string& file, Errors& errs) {
   Fragment frag;
   frag.file = file;
-  std::optional<json> doc = parseJson(text, file, errs);
+  std::optional<Json> doc = readDocument(text, file, errs);
   if (!doc) return frag;
-  if (!doc->is_object()) {
+  if (!doc->isObject()) {
     errs.add(file + ": the top level must be an object");
     return frag;
   }
@@ -649,8 +615,8 @@ Fragment readFragment(std::string_view text, const std::string& file, Errors& er
     frag.fps = fps;
   }
   if (f.has("stage")) {
-    const json& stage = f.at("stage");
-    if (!stage.is_object()) {
+    const Json& stage = f.at("stage");
+    if (!stage.isObject()) {
       f.fail("stage must be an object {\"width\": W, \"height\": H}");
     } else {
       Fields sf(stage, file + ": stage", errs);
@@ -659,23 +625,21 @@ Fragment readFragment(std::string_view text, const std::string& file, Errors& er
     }
   }
   if (f.has("symbols")) {
-    const json& symbols = f.at("symbols");
-    if (!symbols.is_object()) {
+    const Json& symbols = f.at("symbols");
+    if (!symbols.isObject()) {
       f.fail("symbols must be an object of name: symbol");
     } else {
-      for (auto it = symbols.begin(); it != symbols.end(); ++it) {
-        frag.symbols.push_back(readSymbol(it.key(), *it, file, errs));
-      }
+      for (const Json::Member* m : byKey(symbols))
+        frag.symbols.push_back(readSymbol(m->first, m->second, file, errs));
     }
   }
   if (f.has("sounds")) {
-    const json& sounds = f.at("sounds");
-    if (!sounds.is_object()) {
+    const Json& sounds = f.at("sounds");
+    if (!sounds.isObject()) {
       f.fail("sounds must be an object of name: sound");
     } else {
-      for (auto it = sounds.begin(); it != sounds.end(); ++it) {
-        frag.sounds.push_back(readSound(it.key(), *it, file, errs));
-      }
+      for (const Json::Member* m : byKey(sounds))
+        frag.sounds.push_back(readSound(m->first, m->second, file, errs));
     }
   }
   return frag;

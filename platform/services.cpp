@@ -5,20 +5,19 @@ namespace gv {
 
 LocalStore::LocalStore(StoreBackend& backend, std::string name)
     : backend_(backend), name_(std::move(name)), data_(backend.load(name_)) {
-  if (!data_.is_object()) data_ = Json::object();
+  if (!data_.isObject()) data_ = Json::object();
 }
 
 const Json* LocalStore::get(std::string_view key) const {
-  auto it = data_.find(key);
-  return it == data_.end() ? nullptr : &*it;
+  return data_.find(key);
 }
 
 void LocalStore::set(std::string_view key, Json value) {
-  data_[std::string(key)] = std::move(value);
+  data_[key] = std::move(value);
 }
 
 void LocalStore::erase(std::string_view key) {
-  data_.erase(std::string(key));
+  data_.erase(key);
 }
 
 bool LocalStore::flush() {

@@ -10,15 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/clip.hpp"
+#include "platform/json.hpp"
 #include "platform/result.hpp"
 
 namespace gv {
-
-// Save records keep their keys in the order they were written.
-using Json = nlohmann::ordered_json;
 
 class Log {
  public:
@@ -42,10 +38,9 @@ inline constexpr int kMaxRecordDepth = 16;
 // Reads a stored record's text: a JSON object within the bounds above, parsed in time linear
 // in its length; otherwise the error says what is wrong.
 Result<Json> parseRecordText(std::string_view text);
-// Any other JSON text, read as Json::parse(text, nullptr, false) reads it (a value that
-// is_discarded() when the text is not JSON; a key met again keeps its place and takes the later
-// value), by the same parser as records.
-Json parseJsonText(std::string_view text);
+// Any other JSON text, by the same parser as records within kMaxJsonDepth (a key met again keeps
+// its place and takes the later value); nothing when the text is not JSON.
+std::optional<Json> parseJsonText(std::string_view text);
 
 // Where LocalStore records live. A record that cannot be read loads as empty; the backend keeps
 // the unreadable original aside and says so in the log.

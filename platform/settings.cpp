@@ -122,21 +122,21 @@ std::optional<std::string> Settings::set(std::string_view key, std::string_view 
 std::optional<std::string> Settings::loadJson(std::string_view text, Settings& out) {
   // The JSON type the rest of the program uses (one parser in the web build); the keys are taken
   // in their sorted order, so the first fault named is the same whatever the file's order.
-  const Json j = parseJsonText(text);
-  if (j.is_discarded() || !j.is_object()) return std::string("settings: not a JSON object");
+  const std::optional<Json> j = parseJsonText(text);
+  if (!j || !j->isObject()) return std::string("settings: not a JSON object");
   std::vector<std::pair<const std::string*, const Json*>> entries;
-  for (auto it = j.begin(); it != j.end(); ++it) entries.emplace_back(&it.key(), &it.value());
+  for (const auto& [key, value] : j->members()) entries.emplace_back(&key, &value);
   std::sort(entries.begin(), entries.end(),
             [](const auto& a, const auto& b) { return *a.first < *b.first; });
   Settings s = out;
   for (const auto& [key, value] : entries) {
-    if (value->is_boolean()) {  // a switch may be written as JSON true or false
+    if (value->isBool()) {  // a switch may be written as JSON true or false
       if (*key != "hint_next_step") return "setting " + *key + ": the value must be a text";
-      s.hint_next_step = value->get<bool>();
+      s.hint_next_step = value->asBool();
       continue;
     }
-    if (!value->is_string()) return "setting " + *key + ": the value must be a text";
-    if (auto err = s.set(*key, value->get<std::string>())) return err;
+    if (!value->isString()) return "setting " + *key + ": the value must be a text";
+    if (auto err = s.set(*key, value->asString())) return err;
   }
   out = s;
   return std::nullopt;

@@ -4,11 +4,10 @@
 #include "shell/probe.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
+#include "platform/decimal.hpp"
 #include "shell/main_class.hpp"
 
 namespace gv {
@@ -16,10 +15,8 @@ namespace gv {
 std::string numberText(double v) {
   if (std::fabs(v - std::round(v)) < 1e-9 && std::fabs(v) < 1e15)
     return std::to_string(static_cast<long long>(std::round(v)));
-  // As a stream at precision 10 writes it, without the stream library in the web build.
-  std::array<char, 32> buf{};
-  const int n = std::snprintf(buf.data(), buf.size(), "%.10g", v);
-  return std::string(buf.data(), static_cast<std::size_t>(std::max(n, 0)));
+  // As a stream at precision 10 writes it, without the stream library or printf in the web build.
+  return generalText(v, 10);
 }
 
 std::string rectText(const Rect& r) {

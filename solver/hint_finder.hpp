@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -41,7 +42,7 @@ inline HintFinder hintFinder(const Library& lib, std::size_t maxStates = kHintSt
     const std::string level = live.levelClip()->path();
     // The record without what moves by itself or with the player's place.
     auto heldNow = [&] {
-      nlohmann::ordered_json rec = live.recordJson();
+      Json rec = live.recordJson();
       for (const char* k : {"Score", "TIMECNT", "CFRAME", "GME_TOPCOUNT", "GME_ID"}) rec.erase(k);
       return rec.dump();
     };
@@ -58,7 +59,9 @@ inline HintFinder hintFinder(const Library& lib, std::size_t maxStates = kHintSt
       for (std::size_t i = from; i < std::min(way->lines.size(), way->reached); ++i) {
         const std::string& line = way->lines[i];
         if (line.rfind("select ", 0) == 0) {
-          step.item = std::stoi(line.substr(7));
+          // Not std::stoi: its error path would bring printf into the web build.
+          step.item = 0;
+          std::from_chars(line.data() + 7, line.data() + line.size(), step.item);
           const std::vector<int>& held = live.state().GAME_Arr;
           if (std::find(held.begin(), held.end(), step.item) == held.end()) return std::nullopt;
           continue;

@@ -23,8 +23,6 @@ namespace gv::solver {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 // HUD and panel parts of the level Clip: not moves of the level's logic (the panel is reached
 // through `select`).
 bool outsideTheLogic(const std::string& name) {
@@ -131,10 +129,11 @@ Json canonicalRecord(const LevelEngine& lv) {
   Json rec = lv.recordJson();
   rec.erase("Score");
   rec.erase("TIMECNT");
-  if (auto it = rec.find("GAME_Arr"); it != rec.end() && it->is_array() && it->size() > 1)
-    std::sort(it->begin() + 1, it->end(), [](const Json& a, const Json& b) {
-      return a.is_number() && b.is_number() ? a.get<int>() < b.get<int>() : a.dump() < b.dump();
-    });
+  if (Json* items = rec.find("GAME_Arr"); items && items->isArray() && items->size() > 1)
+    std::sort(items->elements().begin() + 1, items->elements().end(),
+              [](const Json& a, const Json& b) {
+                return a.isInt() && b.isInt() ? a.asInt() < b.asInt() : a.dump() < b.dump();
+              });
   return rec;
 }
 
@@ -659,7 +658,7 @@ class Explorer {
     const Hub& h = (*hubs_)[static_cast<std::size_t>(id)];
     auto known = anchors_.find(id);
     if (known != anchors_.end() && !known->second) return false;
-    const Json rec = id == 0 ? Json() : parseJsonText(h.record);
+    const Json rec = id == 0 ? Json() : parseJsonText(h.record).value_or(Json());
     const Json* from = id == 0 ? (startRecord_ ? &*startRecord_ : nullptr) : &rec;
     current_ = -1;
     std::vector<Move> back;
@@ -716,11 +715,11 @@ class Explorer {
 std::string describe(const Hub& h) {
   if (!h.stuck.empty()) return "stuck in room " + std::to_string(h.room) + ": " + h.stuck;
   std::string items = "none";
-  const Json rec = parseJsonText(h.record);
-  if (rec.is_object() && rec.contains("GAME_Arr") && rec["GAME_Arr"].size() > 1) {
+  const Json rec = parseJsonText(h.record).value_or(Json());
+  if (const Json* held = rec.find("GAME_Arr"); held && held->isArray() && held->size() > 1) {
     items.clear();
-    for (std::size_t i = 1; i < rec["GAME_Arr"].size(); ++i)
-      items += (items.empty() ? "" : " ") + rec["GAME_Arr"][i].dump();
+    for (std::size_t i = 1; i < held->size(); ++i)
+      items += (items.empty() ? "" : " ") + (*held)[i].dump();
   }
   return "the final page cannot be reached (room " + std::to_string(h.room) + ", inventory " +
          items + ")";

@@ -11,19 +11,17 @@
 namespace gv::test {
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 Json readRecordFile(EngineRig& rig, const std::string& name) {
   std::ifstream in(rig.dev().store.fileOf(name));
   std::stringstream ss;
   ss << in.rdbuf();
   if (ss.str().empty()) return Json::object();
-  return Json::parse(ss.str(), nullptr, false);
+  return parseJsonText(ss.str()).value_or(Json());
 }
 
 std::vector<std::string> keysOf(const Json& j) {
   std::vector<std::string> k;
-  for (auto it = j.begin(); it != j.end(); ++it) k.push_back(it.key());
+  for (const auto& [key, value] : j.members()) k.push_back(key);
   return k;
 }
 
@@ -150,7 +148,7 @@ TEST(EngineRecord, KeyListsOfTheThreeLevels) {
     LevelEngine e(cfg, r.at(EngineRig::kLevel), r.shell().levelHost(c.level));
     EXPECT_EQ(e.store().name(), c.store);
     r.dev().stage.step([&] { e.SAVE_FUN(); });
-    const Json rec = readRecordFile(r, c.store);
+    Json rec = readRecordFile(r, c.store);
     EXPECT_EQ(keysOf(rec).size(), c.keys) << "level " << c.level;
     EXPECT_EQ(keysOf(rec), cfg->saveKeys) << "level " << c.level;
     EXPECT_EQ(e.checkRecord(rec), "") << "level " << c.level;
@@ -158,7 +156,7 @@ TEST(EngineRecord, KeyListsOfTheThreeLevels) {
     EXPECT_EQ(rec["HIT_ARR"].size(), static_cast<std::size_t>(cfg->hitFlags + 1));
     EXPECT_EQ(rec["HIT_ARR"][0], "");
     EXPECT_EQ(rec["OBJECTTAKE_ARR"].size(), static_cast<std::size_t>(cfg->items + 1));
-    EXPECT_TRUE(rec["OBJECTTAKE_ARR"][1].is_array());
+    EXPECT_TRUE(rec["OBJECTTAKE_ARR"][1].isArray());
     EXPECT_EQ(rec["COMPLETE_ARR1"].size(), static_cast<std::size_t>(cfg->spots[0] + 1));
     EXPECT_EQ(rec["ZOOM_COMPLETE_ARR1"][1], Json::array({"", 0}));
     EXPECT_EQ(rec["Btn_Nav_Array"][1], Json::array({0, "a2", 0, 0}));
@@ -273,7 +271,12 @@ TEST(EngineRecord, ADamagedRecordIsSetAsideAndContinuesNothing) {
   };
   const std::vector<Case> cases = {
       {"missing key", [](Json& j) { j.erase("HIT_ARR"); }, "key HIT_ARR is missing"},
-      {"short flags", [](Json& j) { j["HIT_ARR"].erase(3); }, "HIT_ARR holds 13 entries"},
+      {"short flags",
+       [](Json& j) {
+         auto& flags = j["HIT_ARR"].elements();
+         flags.erase(flags.begin() + 3);
+       },
+       "HIT_ARR holds 13 entries"},
       {"flag not 0/1", [](Json& j) { j["HIT_ARR"][2] = 7; }, "HIT_ARR[2]"},
       {"item out of range", [](Json& j) { j["GAME_Arr"] = Json::array({99}); }, "GAME_Arr[0]"},
       {"room out of range", [](Json& j) { j["CFRAME"] = 9; }, "CFRAME"},

@@ -72,9 +72,9 @@ harness::FileResult play(const TempStore& store, const std::string& script) {
   return harness::runText(gameArt(), script, "record.scn", opts);
 }
 
-std::string listOf(const nlohmann::json& a) {
+std::string listOf(const Json& a) {
   std::string out;
-  for (const auto& v : a) out += " " + std::to_string(v.get<int>());
+  for (const Json& v : a.elements()) out += " " + std::to_string(v.asInt());
   return out;
 }
 
@@ -104,16 +104,17 @@ TEST_P(PreviousBuild, RecordContinuesAndIsWrittenBackByteForByte) {
                            ("level" + std::to_string(level) + ".json");
   const std::string bytes = readFile(fixture);
   ASSERT_FALSE(bytes.empty()) << fixture;
-  const auto rec = nlohmann::json::parse(bytes);
+  ASSERT_TRUE(parseJsonText(bytes)) << fixture;
+  Json rec = *parseJsonText(bytes);
   TempStore store;
   fs::copy_file(fixture, store.record(level));
   const std::string script =
       toStartPage(level) + "expect frame @level/loadbtn 1\ntap @level/loadbtn\n" +
-      "expect field CFRAME " + std::to_string(rec["CFRAME"].get<int>()) + "\n" +
-      "expect field GME_TOPCOUNT " + std::to_string(rec["GME_TOPCOUNT"].get<int>()) + "\n" +
+      "expect field CFRAME " + std::to_string(rec["CFRAME"].asInt()) + "\n" +
+      "expect field GME_TOPCOUNT " + std::to_string(rec["GME_TOPCOUNT"].asInt()) + "\n" +
       "expect inventory" + listOf(rec["GAME_Arr"]) + "\n" + "expect score " +
-      std::to_string(rec["Score"].get<int>()) + "\n" + "expect countdown " +
-      std::to_string(rec["TIMECNT"].get<int>()) + "\n" + "expect nolog \"store: record \\\"" +
+      std::to_string(rec["Score"].asInt()) + "\n" + "expect countdown " +
+      std::to_string(rec["TIMECNT"].asInt()) + "\n" + "expect nolog \"store: record \\\"" +
       storeName(level) + "\\\" could not be read\"\n" + "background\n";
   const auto r = play(store, script);
   EXPECT_TRUE(r.ok) << r.report;
@@ -185,10 +186,10 @@ TEST_P(HostileRecord, IsSetAsideOrTrimmedAndTheLevelStillPlays) {
         << "the original is kept";
   }
   // What was written holds only the level's keys.
-  const auto saved = nlohmann::json::parse(readFile(store.record(1)), nullptr, false);
-  ASSERT_TRUE(saved.is_object());
-  EXPECT_EQ(saved.size(), 28u);
-  EXPECT_FALSE(saved.contains("zzz"));
+  const auto saved = parseJsonText(readFile(store.record(1)));
+  ASSERT_TRUE(saved && saved->isObject());
+  EXPECT_EQ(saved->size(), 28u);
+  EXPECT_EQ(saved->find("zzz"), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -240,39 +241,43 @@ TEST(HostileRecord, ExtraKeysNeverReachTheNextSave) {
   EXPECT_EQ(readFile(store.record(1)), fixtureText(1));
 }
 
-// Every JSON text other than a record is read by the record's builder without its bounds, so that
-// the web build holds one parser: it must read each as the library's own parser does, duplicate
-// keys and nesting past the record's bound included.
-TEST(JsonText, ReadsAsTheLibrarysOwnParser) {
+// Every JSON text other than a record is read by the record's parser without its bounds (the
+// general depth bound aside): as the third-party parser the game used before read each (its
+// output, taken from it, is the expected text here), duplicate keys and nesting past the record's
+// bound included. An integer beyond 64 bits is the one difference: that parser kept it up to
+// 2^64 - 1, this one reads any integer beyond the 64-bit range as the nearest double.
+TEST(JsonText, ReadsAsTheFormerParserDid) {
   std::string deep;
   for (int i = 0; i < 40; ++i) deep += "{\"k\":[";
   deep += "1";
   for (int i = 0; i < 40; ++i) deep += "]}";
-  const std::string texts[] = {
-      R"({"a": 1, "b": [true, null, "x"], "c": {"d": -2.5e3, "e": 18446744073709551615}})",
-      R"({"a": 1, "b": 2, "a": 3})",
-      R"({"a": {"x": 1}, "b": 2, "a": [4, 5]})",
-      R"({"o": {"k": 1, "k": {"z": 2}, "m": 0}})",
-      R"([1, "\u00e9\n\"", {"": ""}, []])",
-      R"("text")",
-      "  17  ",
-      deep,
-      "",
-      "{",
-      R"({"a": 1,})",
-      R"({"a": 1} x)",
-      R"({'a': 1})",
-      "[1, 2",
-      "nul",
+  struct Case {
+    std::string text;
+    std::optional<std::string> read;  // dumped; nothing when the text is not JSON
   };
-  for (const std::string& t : texts) {
-    SCOPED_TRACE(t);
-    const Json want = Json::parse(t, nullptr, false);
-    const Json got = parseJsonText(t);
-    ASSERT_EQ(got.is_discarded(), want.is_discarded());
-    if (!want.is_discarded()) {
-      EXPECT_EQ(got.dump(), want.dump());
-    }
+  const Case cases[] = {
+      {R"({"a": 1, "b": [true, null, "x"], "c": {"d": -2.5e3, "e": 18446744073709551615}})",
+       R"({"a":1,"b":[true,null,"x"],"c":{"d":-2500.0,"e":1.8446744073709552e+19}})"},
+      {R"({"a": 1, "b": 2, "a": 3})", R"({"a":3,"b":2})"},
+      {R"({"a": {"x": 1}, "b": 2, "a": [4, 5]})", R"({"a":[4,5],"b":2})"},
+      {R"({"o": {"k": 1, "k": {"z": 2}, "m": 0}})", R"({"o":{"k":{"z":2},"m":0}})"},
+      {R"([1, "\u00e9\n\"", {"": ""}, []])", "[1,\"\xC3\xA9\\n\\\"\",{\"\":\"\"},[]]"},
+      {R"("text")", R"("text")"},
+      {"  17  ", "17"},
+      {deep, deep},
+      {"", std::nullopt},
+      {"{", std::nullopt},
+      {R"({"a": 1,})", std::nullopt},
+      {R"({"a": 1} x)", std::nullopt},
+      {R"({'a': 1})", std::nullopt},
+      {"[1, 2", std::nullopt},
+      {"nul", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::optional<Json> got = parseJsonText(c.text);
+    ASSERT_EQ(got.has_value(), c.read.has_value());
+    if (got) EXPECT_EQ(got->dump(), *c.read);
   }
 }
 

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,6 +24,13 @@
 
 namespace gv {
 namespace {
+
+// A fixture record of tests/fixtures/records.
+std::optional<Json> readRecord(const std::string& name) {
+  std::ifstream in(GV_SOURCE_DIR "/tests/fixtures/records/" + name, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return parseJsonText(text);
+}
 
 using puzzles::TileSwapInstance;
 using puzzles::TileVariant;
@@ -144,9 +153,9 @@ TEST_P(HintWalk, TheNextStepTakenAgainAndAgainFromANewGameReachesTheFinalPage) {
 // taken, a record of the current build): some thirty states, a few layers wider than the three
 // threads, the goal among them. The walks of whole levels are the --all tests.
 TEST(SolveAll, ThreadsFindWhatOneThreadFinds) {
-  std::ifstream in(GV_SOURCE_DIR "/tests/fixtures/records/level1-late.json");
-  ASSERT_TRUE(in);
-  const Json rec = Json::parse(in);
+  const std::optional<Json> read = readRecord("level1-late.json");
+  ASSERT_TRUE(read);
+  const Json& rec = *read;
   solver::Options one;
   one.all = true;
   solver::Options three = one;
@@ -177,9 +186,9 @@ TEST(SolveAll, ThreadsFindWhatOneThreadFinds) {
 // no picture) has lost an item it needs: every state reachable from there is a dead end, and the
 // ones shown come with the lines that lead there.
 TEST(SolveAll, AGameThatLostAnItemItNeedsIsADeadEndEverywhere) {
-  std::ifstream in(GV_SOURCE_DIR "/tests/fixtures/records/level2.json");
-  ASSERT_TRUE(in);
-  Json rec = Json::parse(in);
+  std::optional<Json> read = readRecord("level2.json");
+  ASSERT_TRUE(read);
+  Json& rec = *read;
   solver::Options opts;
   opts.all = true;
   opts.threads = 2;

@@ -43,7 +43,7 @@ TEST_F(Store, RecordRoundTripsWithKeyOrderAndNesting) {
   EXPECT_EQ(files(), (std::vector<std::string>{"Adv-Gloamveil-Game_01.json"}));  // no temp left
   LocalStore again(store, "Adv-Gloamveil-Game_01");
   ASSERT_EQ(again.size(), 2u);
-  EXPECT_EQ(again.data().begin().key(), "zeta");
+  EXPECT_EQ(again.data().members().front().first, "zeta");
   EXPECT_EQ((*again.get("alpha"))[0][2], 1);
   again.clear();
   EXPECT_EQ(LocalStore(store, "Adv-Gloamveil-Game_01").size(), 0u);

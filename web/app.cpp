@@ -106,10 +106,10 @@ void App::recordSetup() {
 #ifdef GV_WEB_SHELL
   Settings taken;
   if (!settingsText_.empty() && !Settings::loadJson(settingsText_, taken)) {
-    const Json j = parseJsonText(settingsText_);
-    for (const auto& [key, value] : j.items())
-      recorder_.setting(key, value.is_boolean() ? (value.get<bool>() ? "true" : "false")
-                                                : value.get<std::string>());
+    const std::optional<Json> j = parseJsonText(settingsText_);
+    for (const auto& [key, value] : j->members())
+      recorder_.setting(key,
+                        value.isBool() ? (value.asBool() ? "true" : "false") : value.asString());
   }
 #endif
   // The house adverts are always offered and always fill. The player's answer to one (its close,
@@ -269,7 +269,7 @@ std::string App::query(Query what, std::string_view arg) const {
       if (!c || !c->onStage()) return "null";
       const Rect r = probe_.visibleArea(*c);
       if (r.empty()) return "null";
-      return Json{{"x", r.x}, {"y", r.y}, {"w", r.w}, {"h", r.h}}.dump();
+      return Json::object({{"x", r.x}, {"y", r.y}, {"w", r.w}, {"h", r.h}}).dump();
     }
     case Query::Frame: {
       const ClipPtr c = probe_.find(std::string(arg));
@@ -291,9 +291,9 @@ std::string App::query(Query what, std::string_view arg) const {
 #ifdef GV_WEB_SHELL
       const LevelController* level = probe_.liveLevel();
       if (!level) return "null";
-      Json j{{"inventory", level->inventory()},
-             {"score", level->score()},
-             {"countdown", level->countdown()}};
+      Json j = Json::object({{"inventory", level->inventory()},
+                             {"score", level->score()},
+                             {"countdown", level->countdown()}});
       const auto sel = level->selected();
       j["selected"] = sel ? Json(*sel) : Json(nullptr);
       // Tables as far as the level has them: flags by number, taken and complete by "a,b".
@@ -325,21 +325,21 @@ std::string App::query(Query what, std::string_view arg) const {
       // The column in which the panel's cells can be tapped, as `select` sees it.
       Rect r;
       if (!probe_.panelArea(r).empty()) return "null";
-      return Json{{"x", r.x}, {"y", r.y}, {"w", r.w}, {"h", r.h}}.dump();
+      return Json::object({{"x", r.x}, {"y", r.y}, {"w", r.w}, {"h", r.h}}).dump();
     }
     case Query::Status:
-      return Json{{"gameMs", gameMs_},
-                  {"gate", stage_.gate()},
-                  {"settled", probe_.settled()},
-                  {"frames", frames_},
-                  {"art", artWhole_},
-                  {"primitives", renderer_.primitives()},
-                  {"exited", app_.exited()},
-                  {"shell", static_cast<bool>(shell_)},
+      return Json::object({{"gameMs", gameMs_},
+                           {"gate", stage_.gate()},
+                           {"settled", probe_.settled()},
+                           {"frames", frames_},
+                           {"art", artWhole_},
+                           {"primitives", renderer_.primitives()},
+                           {"exited", app_.exited()},
+                           {"shell", static_cast<bool>(shell_)},
 #ifdef GV_WEB_LEVELS
-                  {"levels", true}}
+                           {"levels", true}})
 #else
-                  {"levels", false}}
+                           {"levels", false}})
 #endif
           .dump();
   }

@@ -37,28 +37,6 @@ case "$mode" in
 esac
 echo "web build: $mode, art from $art"
 
-# nlohmann-json is header-only: show the emscripten build its headers and nothing else of /usr.
-shim=$PWD/$BUILD/shim
-mkdir -p "$shim/include" "$shim/cmake"
-ln -sfn /usr/include/nlohmann "$shim/include/nlohmann"
-cat >"$shim/cmake/nlohmann_jsonConfig.cmake" <<CMAKE
-if(NOT TARGET nlohmann_json::nlohmann_json)
-  add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
-  set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
-    INTERFACE_INCLUDE_DIRECTORIES "$shim/include"
-    INTERFACE_SYSTEM_INCLUDE_DIRECTORIES "$shim/include")
-endif()
-CMAKE
-version=$(sed -n 's/^set(PACKAGE_VERSION "\(.*\)")/\1/p' /usr/share/cmake/nlohmann_json/nlohmann_jsonConfigVersion.cmake 2>/dev/null || true)
-cat >"$shim/cmake/nlohmann_jsonConfigVersion.cmake" <<CMAKE
-set(PACKAGE_VERSION "${version:-3.11.2}")
-if(PACKAGE_FIND_VERSION VERSION_GREATER PACKAGE_VERSION)
-  set(PACKAGE_VERSION_COMPATIBLE FALSE)
-else()
-  set(PACKAGE_VERSION_COMPATIBLE TRUE)
-endif()
-CMAKE
-
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 emcmake cmake -S . -B "$BUILD" "${generator[@]}" \
@@ -67,7 +45,6 @@ emcmake cmake -S . -B "$BUILD" "${generator[@]}" \
   -DCMAKE_CXX_FLAGS_MINSIZEREL="${GV_WEB_OPT:--Oz} -DNDEBUG" \
   -DGV_WEB_OPT="${GV_WEB_OPT:--Oz}" \
   -DCMAKE_EXE_LINKER_FLAGS="${GV_WEB_LDFLAGS:-}" \
-  -Dnlohmann_json_DIR="$shim/cmake" \
   -DGV_WEB_APP="$mode" >/dev/null
 cmake --build "$BUILD" --target gloamveil_web gloamveil_pack -j "${GV_JOBS:-$(nproc)}"
 

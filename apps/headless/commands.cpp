@@ -417,12 +417,12 @@ std::string runRecord(Session& s, const Command& c) {
     std::ifstream in(file, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
-    const Json j = Json::parse(ss.str(), nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    const std::optional<Json> j = parseJsonText(ss.str());
+    if (!j || !j->isObject()) {
       found = "an unreadable record in " + file.filename().string();
       readable = false;
     } else {
-      keys = j.size();
+      keys = j->size();
       if (keys) found = std::to_string(keys) + " keys";
     }
   }

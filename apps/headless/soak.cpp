@@ -345,16 +345,16 @@ std::optional<Finding> continueCheck(Player& pl, int level, Journal& j, long n, 
   if (const ClipPtr page = probe.find("@level"); page && page->currentLabel() == "FinalPage")
     return std::nullopt;
   const Json now = e->recordJson();
-  for (const auto& [key, value] : saved.items()) {
+  for (const auto& [key, value] : saved.members()) {
     // Placeholders of Clips by name, refreshed at every save.
     if (key == "ARROW_BTN_ARRAY" || key == "HIT_CLIP") continue;
-    auto it = now.find(key);
-    if (it == now.end() || *it != value) {
-      const std::string want = value.is_string() ? value.get<std::string>() : value.dump();
+    const Json* it = now.find(key);
+    if (it == nullptr || *it != value) {
+      const std::string want = value.isString() ? value.asString() : value.dump();
       return Finding{"continue",
                      "the continued game differs from the saved one in " + key + ": saved " +
                          want.substr(0, 200) + ", continued " +
-                         (it == now.end() ? std::string("nothing") : it->dump().substr(0, 200)),
+                         (it == nullptr ? std::string("nothing") : it->dump().substr(0, 200)),
                      {"expect field " + key + " " + quoted(want)}};
     }
   }

@@ -27,7 +27,7 @@ int runSolve(const Library& lib, const SolveArgs& args, std::ostream& out, std::
     headless::FileStore store(args.store, log);
     Json rec = store.load("Adv-Gloamveil-Game_0" + std::to_string(args.level));
     for (const auto& line : log.lines) err << line << "\n";
-    if (rec.is_object() && !rec.empty()) record = std::move(rec);
+    if (rec.isObject() && !rec.empty()) record = std::move(rec);
   }
   solver::Options opts;
   opts.all = args.all;
