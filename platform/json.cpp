@@ -188,8 +188,8 @@ std::string tokenName(Token t, std::string_view text) {
 
 }  // namespace
 
-// Reads one token at a time; `end_` is where the last token ended. A fault is placed at the byte
-// that showed it, as a reader going byte by byte would meet it.
+// Reads one token at a time; `i_` is where the last one ended. A fault is placed at the byte that
+// showed it, as a reader going byte by byte meets it (a token out of place: at its last byte).
 class JsonReader {
  public:
   JsonReader(std::string_view text, JsonFault& fault, JsonLimits limits)
