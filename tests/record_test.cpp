@@ -277,7 +277,9 @@ TEST(JsonText, ReadsAsTheFormerParserDid) {
     SCOPED_TRACE(c.text);
     const std::optional<Json> got = parseJsonText(c.text);
     ASSERT_EQ(got.has_value(), c.read.has_value());
-    if (got) EXPECT_EQ(got->dump(), *c.read);
+    if (got) {
+      EXPECT_EQ(got->dump(), *c.read);
+    }
   }
 }
 
