@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/callback.hpp"
 #include "platform/clip.hpp"
 #include "platform/json.hpp"
 
@@ -202,9 +203,9 @@ struct LevelSettings {
 };
 
 // Named operations a level's scripts hook into content states: (engine, the content Clip).
-using Hook = std::function<void(LevelEngine&, Clip&)>;
+using Hook = Callback<void(LevelEngine&, Clip&)>;
 // A zoom script's binding operation `Z_<k>_FUN<r>` and the like, run at every room entry.
-using ZoomScript = std::function<void(LevelEngine&)>;
+using ZoomScript = Callback<void(LevelEngine&)>;
 
 struct LevelConfig {
   int number = 1;

@@ -15,6 +15,7 @@
 
 #include "engine/level_config.hpp"
 #include "platform/art_check.hpp"
+#include "platform/callback.hpp"
 #include "platform/scheduler.hpp"
 #include "platform/services.hpp"
 #include "platform/stage.hpp"
@@ -201,7 +202,7 @@ class LevelEngine : public LevelController {
     std::string path;  // the Clip to tap, a full path from the main timeline; empty: the item's
                        // cell is the whole step (an item that opens its window)
   };
-  using NextStepFinder = std::function<std::optional<HintStep>(const LevelEngine&)>;
+  using NextStepFinder = Callback<std::optional<HintStep>(const LevelEngine&)>;
   void setNextStepFinder(NextStepFinder f) { nextStep_ = std::move(f); }
   bool hintsNextStep() const { return static_cast<bool>(nextStep_); }
   void wireAnswers();
@@ -300,7 +301,7 @@ class LevelEngine : public LevelController {
   int spareEntry_ = 0;
   bool networkSubscribed_ = false;
   std::map<std::string, ClipPtr, std::less<>> zoomClips_;
-  std::map<std::string, std::function<std::string()>, std::less<>> fields_;
+  std::map<std::string, Callback<std::string()>, std::less<>> fields_;
   // The state when the finger went down, to tell a move that did nothing: what the record does
   // not hold, and the level state the record is made from.
   std::string pressKey_;

@@ -40,14 +40,18 @@ const std::shared_ptr<const LevelConfig>& LevelTables::of(int level) {
 
 LevelFactory levelFactory(HintFinder nextStep, std::shared_ptr<LevelTables> tables) {
   if (!tables) tables = std::make_shared<LevelTables>();
-  return [tables, nextStep](int level, const ClipPtr& levelClip,
-                            LevelHost& host) -> std::unique_ptr<LevelController> {
+  // One finder for every level the factory makes, each holding it.
+  std::shared_ptr<const HintFinder> finder;
+  if (nextStep) finder = std::make_shared<const HintFinder>(std::move(nextStep));
+  return [tables = std::move(tables), finder = std::move(finder)](
+             int level, const ClipPtr& levelClip,
+             LevelHost& host) -> std::unique_ptr<LevelController> {
     if (level < 1 || level > 3 || !levelClip) return nullptr;
     auto made = std::make_unique<PuzzleLevel>(tables->of(level), levelClip, host);
     // The finder is the level's own: it never outlives the level it asks about.
-    if (nextStep)
+    if (finder)
       made->setNextStepFinder(
-          [nextStep, live = made.get()](const LevelEngine&) { return nextStep(*live); });
+          [finder, live = made.get()](const LevelEngine&) { return (*finder)(*live); });
     return made;
   };
 }

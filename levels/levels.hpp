@@ -2,7 +2,6 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -11,12 +10,13 @@
 #include "engine/level_engine.hpp"
 #include "levels/puzzle_level.hpp"
 #include "platform/art_check.hpp"
+#include "platform/callback.hpp"
 #include "shell/level_controller.hpp"
 
 namespace gv {
 
 // The next step of a live level, for its hint button (`hint_next_step`).
-using HintFinder = std::function<std::optional<LevelEngine::HintStep>(PuzzleLevel&)>;
+using HintFinder = Callback<std::optional<LevelEngine::HintStep>(PuzzleLevel&)>;
 
 // The three levels' tables, each made the first time it is asked for and shared after by every
 // controller of that level: a level no one plays costs nothing, and an app may make them ahead

@@ -130,7 +130,8 @@ void Clip::enterFrame(int frame, bool runAction) {
 
 void Clip::setFrameAction(int frame, Owner owner, std::string name, Action fn) {
   if (frame < 1 || frame > totalFrames()) return;
-  actions_[frame] = Bound{std::move(owner), std::move(name), std::move(fn)};
+  actions_[frame] =
+      Bound{std::move(owner), std::move(name), std::make_shared<const Action>(std::move(fn))};
 }
 
 void Clip::clearFrameAction(int frame) {
@@ -146,11 +147,11 @@ bool Clip::runCurrentAction() {
   auto it = actions_.find(frame_);
   if (it == actions_.end() || !it->second.owner.alive()) return false;
   auto self = shared_from_this();
-  Action fn = it->second.fn;  // the action may rebind this frame
+  const std::shared_ptr<const Action> fn = it->second.fn;  // the action may rebind this frame
   if (stage_ && stage_->tracing())
     stage_->trace("action " + it->second.name + " on " + path() + " frame " +
                   std::to_string(frame_));
-  fn();
+  (*fn)();
   return true;
 }
 
@@ -216,11 +217,12 @@ void Clip::on(EventType type, Owner owner, std::string name, Handler fn) {
   for (auto& l : listeners_) {
     if (l.type == type && l.owner.id == owner.id && l.name == name) {
       l.owner = std::move(owner);
-      l.fn = std::move(fn);
+      l.fn = std::make_shared<const Handler>(std::move(fn));
       return;
     }
   }
-  listeners_.push_back({type, std::move(owner), std::move(name), std::move(fn)});
+  listeners_.push_back(
+      {type, std::move(owner), std::move(name), std::make_shared<const Handler>(std::move(fn))});
 }
 
 void Clip::off(EventType type, const Owner& owner, std::string_view name) {
@@ -252,7 +254,7 @@ void Clip::dispatch(const Event& e) {
     if (stage_ && stage_->tracing())
       stage_->trace(std::string(e.type == EventType::Click ? "click" : "press") + " " + l.name +
                     " on " + path());
-    l.fn(e);
+    (*l.fn)(e);
   }
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/art.hpp"
+#include "platform/callback.hpp"
 
 namespace gv {
 
@@ -43,8 +44,8 @@ struct Event {
   Point stage;
 };
 
-using Action = std::function<void()>;
-using Handler = std::function<void(const Event&)>;
+using Action = Callback<void()>;
+using Handler = Callback<void(const Event&)>;
 
 struct GlowFilter {
   std::uint32_t color = 0xFFFF00;
@@ -179,13 +180,15 @@ class Clip : public std::enable_shared_from_this<Clip> {
   struct Bound {
     Owner owner;
     std::string name;
-    Action fn;
+    // Shared: the action runs from a copy of this, as it may rebind its own frame.
+    std::shared_ptr<const Action> fn;
   };
   struct Listener {
     EventType type;
     Owner owner;
     std::string name;
-    Handler fn;
+    // Shared: a dispatch runs from a copy of the list, as a handler may unwire itself.
+    std::shared_ptr<const Handler> fn;
   };
 
   void enterFrame(int frame, bool runAction);

@@ -27,7 +27,8 @@ Scheduler::Scheduler(Stage& stage, int fps) : stage_(stage), fps_(std::max(1, fp
 Scheduler::TimerId Scheduler::setTimeout(double ms, Owner owner, std::string name, Action fn) {
   const TimerId id = nextId_++;
   const Micros due = now_ + std::max<Micros>(0, static_cast<Micros>(std::llround(ms * 1000.0)));
-  timers_[id] = Timer{due, 0, std::move(owner), std::move(name), std::move(fn)};
+  timers_[id] = Timer{due, 0, std::move(owner), std::move(name),
+                      std::make_shared<const Action>(std::move(fn))};
   queue_[{due, seq_++}] = id;
   return id;
 }
@@ -35,7 +36,8 @@ Scheduler::TimerId Scheduler::setTimeout(double ms, Owner owner, std::string nam
 Scheduler::TimerId Scheduler::setInterval(double ms, Owner owner, std::string name, Action fn) {
   const TimerId id = nextId_++;
   const Micros period = std::max<Micros>(1000, static_cast<Micros>(std::llround(ms * 1000.0)));
-  timers_[id] = Timer{now_ + period, period, std::move(owner), std::move(name), std::move(fn)};
+  timers_[id] = Timer{now_ + period, period, std::move(owner), std::move(name),
+                      std::make_shared<const Action>(std::move(fn))};
   queue_[{now_ + period, seq_++}] = id;
   return id;
 }
@@ -112,7 +114,7 @@ void Scheduler::advanceTo(Micros t) {
       timers_.erase(it);
       continue;
     }
-    Action fn = it->second.fn;
+    const std::shared_ptr<const Action> fn = it->second.fn;
     const std::string name = it->second.name;
     if (it->second.period > 0) {
       it->second.due += it->second.period;
@@ -122,7 +124,7 @@ void Scheduler::advanceTo(Micros t) {
     }
     stage_.step([&] {
       if (stage_.tracing()) stage_.trace("timer " + name + " at " + std::to_string(now_ / 1000));
-      fn();
+      (*fn)();
     });
   }
   now_ = std::max(now_, t);

@@ -61,7 +61,8 @@ class Scheduler {
     Micros period;  // 0 for one-shot
     Owner owner;
     std::string name;
-    Action fn;
+    // Shared: the timer runs from a copy of this, as it may clear or reset itself.
+    std::shared_ptr<const Action> fn;
   };
   struct Tween {
     std::weak_ptr<Clip> clip;

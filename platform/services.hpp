@@ -3,13 +3,13 @@
 // web/. Notices from a service are delivered as stage steps on the one thread.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/callback.hpp"
 #include "platform/clip.hpp"
 #include "platform/json.hpp"
 #include "platform/result.hpp"
@@ -76,8 +76,9 @@ class LocalStore {
 template <class... Args>
 class Notice {
  public:
-  void subscribe(Owner owner, std::function<void(Args...)> fn) {
-    subs_.push_back({std::move(owner), std::move(fn)});
+  void subscribe(Owner owner, Callback<void(Args...)> fn) {
+    subs_.push_back(
+        {std::move(owner), std::make_shared<const Callback<void(Args...)>>(std::move(fn))});
   }
   void unsubscribe(const Owner& owner) {
     std::erase_if(subs_, [&](const Sub& s) { return s.owner.id == owner.id; });
@@ -86,14 +87,15 @@ class Notice {
     std::erase_if(subs_, [](const Sub& s) { return !s.owner.alive(); });
     auto copy = subs_;
     for (auto& s : copy)
-      if (s.owner.alive()) s.fn(args...);
+      if (s.owner.alive()) (*s.fn)(args...);
   }
   bool empty() const { return subs_.empty(); }
 
  private:
   struct Sub {
     Owner owner;
-    std::function<void(Args...)> fn;
+    // Shared: an emit runs from a copy of the list, as a subscriber may unsubscribe itself.
+    std::shared_ptr<const Callback<void(Args...)>> fn;
   };
   std::vector<Sub> subs_;
 };

@@ -62,14 +62,14 @@ void Stage::setRoot(ClipPtr root) {
   if (root_) root_->attach(nullptr, this);
 }
 
-void Stage::step(const std::function<void()>& fn) {
+void Stage::step(const Callback<void()>& fn) {
   ++depth_;
   fn();
   --depth_;
   if (depth_ != 0) return;
   drain();
   while (!atStepEnd_.empty()) {
-    std::vector<std::function<void()>> batch;
+    std::vector<Callback<void()>> batch;
     batch.swap(atStepEnd_);
     ++depth_;  // work done here folds into this step too
     for (auto& f : batch) f();
@@ -78,7 +78,7 @@ void Stage::step(const std::function<void()>& fn) {
   }
 }
 
-void Stage::atStepEnd(std::function<void()> fn) {
+void Stage::atStepEnd(Callback<void()> fn) {
   if (depth_ == 0) {
     fn();
     return;

@@ -3,12 +3,12 @@
 #pragma once
 
 #include <deque>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/callback.hpp"
 #include "platform/clip.hpp"
 
 namespace gv {
@@ -34,7 +34,7 @@ class Stage {
   const ClipPtr& root() const { return root_; }
 
   // Every outside stimulus is one step: run it, then drain the queue of frame actions.
-  void step(const std::function<void()>& fn);
+  void step(const Callback<void()>& fn);
   // Rules 3 and 4: run the action of the frame the Clip stands on once the step has finished.
   // A Clip already queued is not queued again.
   void enqueueEntry(Clip& c);
@@ -42,7 +42,7 @@ class Stage {
   // Deferred work (a controller dropped by its own handler): runs once the outermost step has
   // drained its frame actions, in the order queued, with work queued meanwhile in the same
   // flush; outside a step it runs at once.
-  void atStepEnd(std::function<void()> fn);
+  void atStepEnd(Callback<void()> fn);
 
   // Rule 5: advance every playing Clip on stage by one frame, parents before children.
   void tickFrames();
@@ -65,7 +65,7 @@ class Stage {
   ClipPtr resolve(std::string_view path) const;
 
   // Diagnostics: every frame action, event and timer goes through here when tracing.
-  void setTrace(std::function<void(const std::string&)> sink) { trace_ = std::move(sink); }
+  void setTrace(Callback<void(const std::string&)> sink) { trace_ = std::move(sink); }
   bool tracing() const { return static_cast<bool>(trace_); }
   void trace(const std::string& line) const {
     if (trace_) trace_(line);
@@ -81,9 +81,9 @@ class Stage {
   Log& log_;
   ClipPtr root_;
   std::deque<std::weak_ptr<Clip>> pending_;
-  std::vector<std::function<void()>> atStepEnd_;
+  std::vector<Callback<void()>> atStepEnd_;
   std::weak_ptr<Clip> pressTarget_;
-  std::function<void(const std::string&)> trace_;
+  Callback<void(const std::string&)> trace_;
   int depth_ = 0;
 };
 

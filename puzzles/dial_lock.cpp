@@ -38,7 +38,7 @@ void DialLock::bind(const DialLockInstance& inst, const ClipPtr& content) {
   states_[&inst].content = content;
   const LabelMap labels = content->labelMap();
   std::weak_ptr<Clip> weak = content;
-  auto at = [&](std::string_view label, int n, std::function<void(const ClipPtr&)> fn) {
+  auto at = [&](std::string_view label, int n, Callback<void(const ClipPtr&)> fn) {
     auto it = labels.find(label);
     if (it == labels.end()) {
       host_.log().line("puzzle " + std::string(inst.field) + ": no label \"" + std::string(label) +

@@ -28,7 +28,7 @@ ClipPtr TileSwap::tile(const State& s, int i) const {
   return s.tiles[static_cast<std::size_t>(i - 1)].lock();
 }
 
-void TileSwap::forEachTile(const State& s, const std::function<void(Clip&)>& fn) const {
+void TileSwap::forEachTile(const State& s, const Callback<void(Clip&)>& fn) const {
   for (const auto& w : s.tiles)
     if (ClipPtr t = w.lock()) fn(*t);
 }

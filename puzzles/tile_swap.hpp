@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/callback.hpp"
 #include "puzzles/puzzle_host.hpp"
 
 namespace gv {
@@ -87,7 +88,7 @@ class TileSwap {
   void checkFun(const TileSwapInstance& inst);
   ClipPtr tile(const State& s, int i) const;
   Point homeOf(const State& s, int i) const;
-  void forEachTile(const State& s, const std::function<void(Clip&)>& fn) const;
+  void forEachTile(const State& s, const Callback<void(Clip&)>& fn) const;
 
   PuzzleHost& host_;
   detail::Guard guard_;

@@ -3,13 +3,13 @@
 // includes the engine, nor the engine the shell: the app assembles both.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/callback.hpp"
 #include "platform/clip.hpp"
 #include "platform/services.hpp"
 
@@ -78,7 +78,7 @@ class LevelHost {
 };
 
 // Makes the controller of level n (1..3) for its level Clip, on the host the shell gives it.
-using LevelFactory = std::function<std::unique_ptr<LevelController>(
-    int level, const ClipPtr& levelClip, LevelHost& host)>;
+using LevelFactory = Callback<std::unique_ptr<LevelController>(int level, const ClipPtr& levelClip,
+                                                               LevelHost& host)>;
 
 }  // namespace gv

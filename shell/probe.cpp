@@ -242,7 +242,7 @@ std::string Probe::busy() const {
   return {};
 }
 
-std::string Probe::settle(const std::function<void()>& afterAdvance) {
+std::string Probe::settle(const Callback<void()>& afterAdvance) {
   const Micros start = scheduler_.now();
   for (;;) {
     const std::string why = busy();
@@ -258,8 +258,8 @@ std::string Probe::settle(const std::function<void()>& afterAdvance) {
 
 // --- input -----------------------------------------------------------------------------------
 
-std::string Probe::select(int n, const std::function<void(Point)>& tap,
-                          const std::function<std::string()>& settle) const {
+std::string Probe::select(int n, const Callback<void(Point)>& tap,
+                          const Callback<std::string()>& settle) const {
   LevelController* level = nullptr;
   if (auto err = needLevel(level); !err.empty()) return err;
   const std::string cell = "md" + std::to_string(n);

@@ -5,11 +5,11 @@
 // advanced) go through the front end, which owns the device.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/callback.hpp"
 #include "platform/scheduler.hpp"
 #include "platform/stage.hpp"
 #include "shell/level_controller.hpp"
@@ -89,13 +89,13 @@ class Probe {
   bool settled() const { return busy().empty(); }
   // Advances the clock until settled; the reason when that does not happen within 60 s of game
   // time. afterAdvance runs after each advance (the front end's own bookkeeping).
-  std::string settle(const std::function<void()>& afterAdvance = {});
+  std::string settle(const Callback<void()>& afterAdvance = {});
 
   // --- input ---
   // `select N`: scroll the panel with its arrows until md<N> lies in its column, then tap it.
   // tap delivers a finger tap at a stage point; settle settles after each scroll.
-  std::string select(int n, const std::function<void(Point)>& tap,
-                     const std::function<std::string()>& settle) const;
+  std::string select(int n, const Callback<void(Point)>& tap,
+                     const Callback<std::string()>& settle) const;
   // The scenario line that replays a finger tap at p on what the display shows now: `select N`
   // for a panel cell in its column, `tap PATH` for a Clip whose tap reaches the same target,
   // else `tap X Y`. Checked against this probe's own resolve and hit test, which the replay uses.

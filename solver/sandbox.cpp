@@ -123,7 +123,11 @@ std::string Sandbox::open(const Json* record) {
   w_ = std::make_unique<World>(lib_);
   const std::string storeName = "Adv-Gloamveil-Game_0" + std::to_string(level_);
   if (record) w_->store.records[storeName] = *record;
-  w_->shell = std::make_unique<MainClass>(w_->platform(), Settings{}, factory_);
+  // Every shell asks the sandbox's one factory, which outlives them.
+  w_->shell = std::make_unique<MainClass>(
+      w_->platform(), Settings{}, [this](int level, const ClipPtr& levelClip, LevelHost& host) {
+        return factory_(level, levelClip, host);
+      });
   w_->view = std::make_unique<ShellView>(*w_->shell);
   w_->probe.attach(w_->view.get());
   w_->shell->start();

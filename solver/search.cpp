@@ -366,8 +366,7 @@ struct Found {
 
 class Explorer {
  public:
-  Explorer(const Library& lib, int level, bool everyUse = false)
-      : factory_(levelFactory()), sb_(lib, factory_, level) {
+  Explorer(const Library& lib, int level, bool everyUse = false) : sb_(lib, levelFactory(), level) {
     if (!everyUse) uses_.emplace(level);
   }
 
@@ -694,7 +693,6 @@ class Explorer {
     return true;
   }
 
-  LevelFactory factory_;
   Sandbox sb_;
   std::optional<UseTable> uses_;
   std::optional<Json> startRecord_;

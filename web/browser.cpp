@@ -289,17 +289,17 @@ std::unique_ptr<RewardedVideo> HouseAds::createRewarded() {
   return std::make_unique<HouseRewarded>(*this);
 }
 
-int HouseAds::enrol(std::function<void(PageEvent)> fn) {
+int HouseAds::enrol(Callback<void(PageEvent)> fn) {
   const int id = nextId_++;
-  live_[id] = std::move(fn);
+  live_[id] = std::make_shared<const Callback<void(PageEvent)>>(std::move(fn));
   return id;
 }
 
 void HouseAds::pageEvent(int adId, PageEvent what) {
   auto it = live_.find(adId);
   if (it == live_.end()) return;  // the advert's owner let it go while it was on screen
-  auto fn = it->second;           // the handler may withdraw itself
-  fn(what);
+  const auto fn = it->second;     // the handler may withdraw itself
+  (*fn)(what);
 }
 
 }  // namespace gv::web

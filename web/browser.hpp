@@ -3,12 +3,12 @@
 // half of each lives in web/page/page.js (window.gvPage); these classes only call into it.
 #pragma once
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "platform/callback.hpp"
 #include "platform/scheduler.hpp"
 #include "platform/services.hpp"
 
@@ -86,14 +86,14 @@ class HouseAds : public AdService {
 
   // Used by the advert objects.
   Scheduler& scheduler() { return scheduler_; }
-  int enrol(std::function<void(PageEvent)> fn);
+  int enrol(Callback<void(PageEvent)> fn);
   void withdraw(int adId) { live_.erase(adId); }
 
  private:
   Scheduler& scheduler_;
   int nextId_ = 1;
   bool initRequested_ = false;
-  std::map<int, std::function<void(PageEvent)>> live_;
+  std::map<int, std::shared_ptr<const Callback<void(PageEvent)>>> live_;
   Lifetime life_ = makeLifetime();
 };
 

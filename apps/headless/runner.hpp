@@ -4,7 +4,6 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -14,6 +13,7 @@
 
 #include "apps/headless/scenario.hpp"
 #include "platform/art.hpp"
+#include "platform/callback.hpp"
 #include "platform/headless/headless.hpp"
 #include "platform/settings.hpp"
 #include "shell/level_controller.hpp"
@@ -26,7 +26,7 @@ namespace gv::harness {
 class App : public AppView {};
 
 // Creates and starts an app on the device (`start`, and again on `restart`).
-using AppFactory = std::function<std::unique_ptr<App>(headless::Device&, const Settings&)>;
+using AppFactory = Callback<std::unique_ptr<App>(headless::Device&, const Settings&)>;
 
 // A session without a shell, for testing the harness on fixture art: `start` puts the art's
 // root symbol on stage, stopped. To make taps and settling observable it adds two habits:
@@ -42,7 +42,7 @@ struct RunOptions {
   Settings settings;              // defaults plus --settings
   std::ostream* trace = nullptr;  // --trace: frame actions, events and timers with game time
   // Called before each command runs (the walkthrough prints its steps).
-  std::function<void(const Command&)> onStep;
+  Callback<void(const Command&)> onStep;
   AppFactory makeApp;
 };
 
