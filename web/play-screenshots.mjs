@@ -27,6 +27,7 @@ try {
   await tap(page, '@level/play_btn');
   await waitFrame(page, '@level', 'a1');
   await tap(page, '@level/RightBtn');
+  await waitFrame(page, '@level', 'a2');
   await tap(page, '@room/m2');
   await tap(page, '@room/m2/m2_1/obj1_0');
   await settle(page);
@@ -58,6 +59,7 @@ try {
   await tap(p3, '@level/play_btn');
   await waitFrame(p3, '@level', 'a1');
   await tap(p3, '@level/RightBtn');
+  await waitFrame(p3, '@level', 'a2');
   await tap(p3, '@level/RightBtn');
   await waitFrame(p3, '@level', 'a3');
   await tap(p3, '@room/m7');
