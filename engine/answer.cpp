@@ -6,6 +6,9 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "engine/level_engine.hpp"
 
@@ -20,14 +23,25 @@ constexpr double kAnswerCheckMs = 200;
 // The band holds two short lines: a longer answer breaks at the space nearest its middle.
 constexpr std::size_t kAnswerLineChars = 42;
 
-bool isRoom(std::string_view n) {
-  return n.size() > 4 && n.starts_with("Clip") &&
-         std::all_of(n.begin() + 4, n.end(), [](char c) { return c >= '0' && c <= '9'; });
+// The number of a name that is a prefix and digits ("Clip3", "m12"), else nothing.
+std::optional<int> numberAfter(std::string_view n, std::string_view prefix) {
+  if (n.size() <= prefix.size() || !n.starts_with(prefix) ||
+      !std::all_of(n.begin() + static_cast<std::ptrdiff_t>(prefix.size()), n.end(),
+                   [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  return std::atoi(std::string(n.substr(prefix.size())).c_str());
 }
-
+std::optional<int> roomNumber(std::string_view n) {
+  return numberAfter(n, "Clip");
+}
+std::optional<int> spotNumber(std::string_view n) {
+  return numberAfter(n, "m");
+}
+bool isRoom(std::string_view n) {
+  return roomNumber(n).has_value();
+}
 bool isSpot(std::string_view n) {
-  return n.size() > 1 && n[0] == 'm' &&
-         std::all_of(n.begin() + 1, n.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return spotNumber(n).has_value();
 }
 
 std::string lowerFirst(std::string s) {
@@ -172,9 +186,7 @@ bool LevelEngine::completionHolds(int roomNo, int spot) const {
 }
 
 bool LevelEngine::contentWants(int room, int spot, const Clip& content, int item) const {
-  const std::string label = content.currentLabel();
-  if (!label.starts_with('a')) return false;
-  const int state = std::atoi(label.c_str() + 1);
+  const int state = numberAfter(content.currentLabel(), "a").value_or(0);
   for (const SpotScript& s : cfg_->spotTable) {
     if (s.room != room || s.spot != spot) continue;
     if (state < 1 || state > static_cast<int>(s.content.size())) return false;
@@ -202,7 +214,7 @@ std::string LevelEngine::answerTo(const Clip& target) {
     if (!content && p && p->name() == "InWind" && n.starts_with("in_")) {
       content = c;
       part = below;
-      window = std::atoi(n.c_str() + 3);
+      window = numberAfter(n, "in_").value_or(0);
     }
     if (!content && p && isSpot(p->name()) && n == p->name() + "_1") {
       content = c;
@@ -217,8 +229,8 @@ std::string LevelEngine::answerTo(const Clip& target) {
   if (!room && !inWindow) return {};  // the HUD, the panel, the arrows: not moves on the level
   const std::optional<int> item = shownSelection();
   const bool closeUp = st_.GME_TOPCOUNT > 0;
-  const int roomNo = room ? std::atoi(room->name().c_str() + 4) : 0;
-  const int spotNo = spot ? std::atoi(spot->name().c_str() + 1) : 0;
+  const int roomNo = room ? roomNumber(room->name()).value_or(0) : 0;
+  const int spotNo = spot ? spotNumber(spot->name()).value_or(0) : 0;
   std::string where = spot ? spotTitle(*spot) : std::string();
   if (inWindow) {
     const auto w = static_cast<std::size_t>(window - 1);
@@ -266,8 +278,8 @@ std::string LevelEngine::answerTo(const Clip& target) {
 void LevelEngine::answerRefusal(std::string_view what, const Clip& content) {
   const Clip* spot = content.parent();
   const Clip* room = spot ? spot->parent() : nullptr;
-  const int roomNo = room && isRoom(room->name()) ? std::atoi(room->name().c_str() + 4) : 0;
-  const int spotNo = spot && isSpot(spot->name()) ? std::atoi(spot->name().c_str() + 1) : 0;
+  const int roomNo = room ? roomNumber(room->name()).value_or(0) : 0;
+  const int spotNo = spot ? spotNumber(spot->name()).value_or(0) : 0;
   if (const AnswerLine* a = levelAnswer(roomNo, spotNo, &content, what, shownSelection())) {
     showAnswer(voiced(*a, shownSelection()));
     return;
