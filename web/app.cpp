@@ -144,8 +144,21 @@ void App::start() {
   // The levels' tables are made between two frames as the art is read (no level can be chosen
   // before the art is whole), not before the first frame.
   tables_ = std::make_shared<LevelTables>();
-  LevelFactory levels =
-      levelFactory(settings.hint_next_step ? solver::hintFinder(lib_) : HintFinder{}, tables_);
+  // The search's code comes after the start (web/deferred.js): asked for when a level is made,
+  // so that it is in by the first press; a press before it is in finds no step.
+  HintFinder finder;
+  if (settings.hint_next_step)
+    finder = [search = solver::hintFinder(lib_)](
+                 PuzzleLevel& live) mutable -> std::optional<LevelEngine::HintStep> {
+      if (!hintSearchIn()) return std::nullopt;
+      return search(live);
+    };
+  LevelFactory levels = levelFactory(std::move(finder), tables_);
+  if (settings.hint_next_step)
+    levels = [make = std::move(levels)](int n, const ClipPtr& clip, LevelHost& host) mutable {
+      hintSearchIn();
+      return make(n, clip, host);
+    };
 #else
   LevelFactory levels;  // the shell alone, while the levels are not built in
 #endif

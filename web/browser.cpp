@@ -45,6 +45,7 @@ EM_JS(char*, js_page_folder, (), {
 EM_JS(int, js_online, (), { return navigator.onLine ? 1 : 0; });
 EM_JS(void, js_ad_banner, (int id, int show), { gvPage.adBanner(id, show !== 0); });
 EM_JS(void, js_ad_full, (int id, int rewarded), { gvPage.adFull(id, rewarded !== 0); });
+EM_JS(int, js_hint_search_in, (), { return gvDeferredIn() ? 1 : 0; });
 // clang-format on
 
 namespace gv::web {
@@ -126,6 +127,10 @@ void LocalStorageStore::setAside(std::string_view name, std::string_view why) {
 void BrowserApp::exit() {
   exited_ = true;
   js_exit();
+}
+
+bool hintSearchIn() {
+  return js_hint_search_in() != 0;
 }
 
 std::string BrowserApp::pageFolder() const {

@@ -58,6 +58,10 @@ class BrowserApp : public AppServices {
   bool exited_ = false;
 };
 
+// Whether the hint search's code, a module of its own (web/deferred.js), is in; when it is not,
+// it is fetched, and a later call says so.
+bool hintSearchIn();
+
 class BrowserNetwork : public NetworkInfo {
  public:
   std::optional<std::vector<NetworkInterface>> interfaces() const override;

@@ -50,7 +50,11 @@ cmake --build "$BUILD" --target gloamveil_web gloamveil_pack -j "${GV_JOBS:-$(np
 
 rm -rf "$OUT"
 mkdir -p "$OUT"
-cp "$BUILD/web/gloamveil.wasm" "$OUT/"
+# The module in two parts: the start's, and the hint search's, fetched later (web/deferred.js).
+names=()
+[[ " ${GV_WEB_LDFLAGS:-} " == *" --profiling-funcs "* ]] && names=(--names)
+python3 web/split_wasm.py "$BUILD/web/gloamveil.wasm" "$OUT/gloamveil.wasm" \
+  "$OUT/gloamveil.hint.wasm" "${names[@]}"
 cp web/page/index.html web/page/manifest.webmanifest web/page/icon-*.png web/page/settings.json "$OUT/"
 # The module's glue and the page's script minified (local names shortened, comments and spaces
 # gone): the JavaScript is a tenth of what the page downloads before it can start.

@@ -18,7 +18,7 @@
 //                                    25 ms with what took their time. Tracing slows the page: these
 //                                    figures find causes, the ones above are the measures.
 import { spawnSync } from 'node:child_process';
-import { readFileSync, readdirSync } from 'node:fs';
+import { existsSync, readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import {
@@ -47,6 +47,8 @@ const median = (xs) => quantile(xs, 0.5);
 export function transferSizes() {
   const groups = { wasm: ['gloamveil.wasm'], js: ['gloamveil.js', 'page.js'], art: ['art-first.gva', 'art-rest.gva'],
     page: ['index.html', 'manifest.webmanifest'] };
+  // The hint search's module, fetched after the start, counts too (a build without it has none).
+  if (existsSync(join(DIST, 'gloamveil.hint.wasm'))) groups.search = ['gloamveil.hint.wasm'];
   const rows = {};
   let raw = 0;
   let gz = 0;
@@ -361,6 +363,13 @@ async function main() {
     out.all = sum(() => true);
     console.log(`  wasm + JavaScript ${kb(out.code)} gzip; all ${kb(out.all)} gzip ` +
       `(${kb(files.reduce((a, f) => a + f.raw, 0))} raw, ${files.length} files)`);
+    // Not asked for by the start: the hint search, fetched once a level is made.
+    const later = join(DIST, 'gloamveil.hint.wasm');
+    if (existsSync(later)) {
+      const data = readFileSync(later);
+      console.log(`  later: ${kb(data.length)} raw ${kb(gzipSync(data, { level: 9 }).length)} gzip  ` +
+        'gloamveil.hint.wasm (the hint search, fetched when a level is made)');
+    }
 
     if (hasLevels() && levelArtHas(1, 'a1')) {
       console.log(`frame callbacks in the busiest room of each level (${FRAMES} frames, 1x):`);

@@ -106,6 +106,26 @@ describe('a level in the browser', { skip: !hasLevels() && NO_LEVELS }, () => {
     await ctx.close();
   });
 
+  // With the shipped settings the hint marks the next step. The search's code is a module of its
+  // own, not fetched by the start: asked for when a level is made, and in by the first press.
+  test('the next-step hint marks a Clip on screen, with the search fetched after the start', { skip: !rooms && NO_ROOMS }, async () => {
+    const { ctx, page } = await suite.open();
+    const asked = [];
+    page.on('request', (r) => asked.push(new URL(r.url()).pathname));
+    await toLevelSelect(page);
+    const isSearch = (p) => /\/gloamveil\.hint\.([0-9a-f]{10}\.)?wasm$/.test(p);
+    assert.ok(!asked.some(isSearch), 'not fetched by the start: ' + asked.join(' '));
+    await toStartPage(page, 1);
+    await tap(page, '@level/play_btn');
+    await waitFrame(page, '@level', 'a1');
+    assert.ok(asked.some(isSearch), 'fetched once a level is made');
+    await tap(page, '@level/HINT_BTN');
+    const mark = await until(page, 'a mark', (p) => field(p, 'hint'), (v) => v !== '');
+    const b = await bounds(page, mark);
+    assert.ok(b && b.width > 0 && b.height > 0, `the marked ${mark} is on screen: ${JSON.stringify(b)}`);
+    await ctx.close();
+  });
+
   // The shipped settings turn the next-step hint on; with it off the hint button opens the
   // level's walkthrough link, by default the page the build ships beside the game. The worker is
   // kept out, so that the settings the test gives are the ones the page reads.

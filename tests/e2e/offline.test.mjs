@@ -9,7 +9,8 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  DIST, NO_SHELL, ROOT, hasShell, launchProfile, ready, reloadGame, startServer, tap, toPlayPage, until, waitFrame,
+  DIST, NO_SHELL, ROOT, hasShell, launchProfile, ready, reloadGame, startServer, tap, toPlayPage, toStartPage, until,
+  waitFrame,
 } from './helpers.mjs';
 
 const skip = (!hasShell() && NO_SHELL) || (!existsSync(join(DIST, 'sw.js')) && 'web/dist is not a release (no sw.js)');
@@ -81,6 +82,14 @@ describe('the release from cache', { skip }, () => {
     await toPlayPage(first.page);
     await tap(first.page, 'play_btn');
     await waitFrame(first.page, '/', 'a3');
+    // A level played fetches the hint search's code, later than the start: from the cache too.
+    const later = a.files.filter((n) => n.startsWith('gloamveil.hint.'));
+    if (later.length) {
+      await tap(first.page, 'next_btns');
+      await waitFrame(first.page, '/', 'a4');
+      await toStartPage(first.page, 1);
+      await until(first.page, 'the hint search fetched', () => later.every((f) => again.some((s) => s.name === f)), (v) => v);
+    }
     assert.deepEqual(failed, [], 'nothing was asked of the stopped server');
     for (const f of a.files.filter((n) => n !== 'manifest.webmanifest' && !n.startsWith('icon-'))) {
       assert.ok(again.some((s) => s.worker && s.name === f), `${f} came from the worker's cache`);
