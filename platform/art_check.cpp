@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <ostream>
 #include <regex>
 #include <set>
@@ -174,12 +173,6 @@ class Walker {
 
 // --- the banner strip ------------------------------------------------------------------------
 
-Matrix placement(const Transform& t) {
-  const double r = t.rotation * std::numbers::pi / 180.0;
-  const double cs = std::cos(r), sn = std::sin(r);
-  return {cs * t.scaleX, sn * t.scaleX, -sn * t.scaleY, cs * t.scaleY, t.x, t.y};
-}
-
 Transform at(const ChildSpan& span, int frame) {
   if (span.keys.empty()) return {};
   if (frame <= span.keys.front().frame) return span.keys.front().t;
@@ -238,7 +231,7 @@ void drawnArea(const Library& lib, const Symbol& sym, const Matrix& m, Box& out,
     const Symbol* child = lib.find(c.symbol);
     if (child == nullptr) continue;
     for (const Transform& t : placements(c, 0))
-      drawnArea(lib, *child, m * placement(t), out, depth + 1);
+      drawnArea(lib, *child, m * Matrix::placing(t), out, depth + 1);
   }
 }
 
@@ -273,7 +266,7 @@ class StripWalker {
       const Symbol* child = lib_.find(c.symbol);
       if (child == nullptr) continue;
       for (const Transform& t : placements(c, frame)) {
-        const Matrix cm = m * placement(t);
+        const Matrix cm = m * Matrix::placing(t);
         if (last && playableName(seg.name, parent)) check(*child, cm, here);
         // A room's spot: its picture is what the player taps in the room view.
         static const std::regex kRoom(R"(Clip\d+)");
@@ -297,7 +290,7 @@ class StripWalker {
       if (c.name != name + "_2" || (a1 != 0 && (a1 < c.from || a1 > c.to))) continue;
       if (const Symbol* pic = lib_.find(c.symbol))
         for (const Transform& t : placements(c, a1))
-          check(*pic, m * placement(t), here + "/a1:" + c.name);
+          check(*pic, m * Matrix::placing(t), here + "/a1:" + c.name);
     }
   }
 
@@ -314,7 +307,7 @@ class StripWalker {
     for (const ChildSpan& c : sym.children)
       if (const Symbol* child = lib_.find(c.symbol))
         for (const Transform& t : placements(c, 0))
-          contentTexts(*child, m * placement(t), here + "/" + c.name, depth + 1);
+          contentTexts(*child, m * Matrix::placing(t), here + "/" + c.name, depth + 1);
   }
 
   static bool inStrip(const Box& b) {

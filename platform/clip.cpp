@@ -3,10 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "platform/services.hpp"
 #include "platform/stage.hpp"
+#include "platform/turn.hpp"
 
 namespace gv {
 
@@ -258,10 +258,13 @@ void Clip::dispatch(const Event& e) {
   }
 }
 
+Matrix Matrix::placing(const Transform& t) {
+  const Turn r = turnOf(t.rotation);
+  return {r.cos * t.scaleX, r.sin * t.scaleX, -r.sin * t.scaleY, r.cos * t.scaleY, t.x, t.y};
+}
+
 Matrix Clip::localMatrix() const {
-  const double r = t_.rotation * std::numbers::pi / 180.0;
-  const double cs = std::cos(r), sn = std::sin(r);
-  return {cs * t_.scaleX, sn * t_.scaleX, -sn * t_.scaleY, cs * t_.scaleY, t_.x, t_.y};
+  return Matrix::placing(t_);
 }
 
 Matrix Clip::globalMatrix() const {

@@ -68,6 +68,8 @@ struct Matrix {
   Point apply(Point p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
   Matrix operator*(const Matrix& o) const;  // this after o
   Matrix inverse() const;
+  // Where a Transform puts its child: scaled, then turned, then moved.
+  static Matrix placing(const Transform& t);
 };
 
 struct Rect {

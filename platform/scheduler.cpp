@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "platform/stage.hpp"
+#include "platform/turn.hpp"
 
 namespace gv {
 
@@ -13,7 +13,7 @@ double ease(Ease e, double p) {
   p = std::clamp(p, 0.0, 1.0);
   switch (e) {
     case Ease::SineIn:
-      return p >= 1.0 ? 1.0 : 1.0 - std::cos(p * std::numbers::pi / 2.0);
+      return p >= 1.0 ? 1.0 : 1.0 - turnOf(p * 90.0).cos;
     case Ease::Linear:
       return p;
     case Ease::Default:

@@ -1,7 +1,12 @@
 // The display tree's timeline rules, input delivery and the input gate.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+#include <tuple>
+
 #include "platform/stage.hpp"
+#include "platform/turn.hpp"
 #include "tests/runtime_fixture.hpp"
 
 namespace gv::test {
@@ -186,6 +191,32 @@ TEST(Rotation, ReadsBackInHalfOpenRangeExactlyForMultiplesOf30) {
   EXPECT_EQ(seen[5], 180);
   EXPECT_EQ(seen[6], -150);
   EXPECT_EQ(seen[11], 0);
+}
+
+// Quarter turns are exact, whatever the number of whole turns; any other angle is within a few
+// ulps of the C library's sine and cosine of it in radians.
+TEST(Rotation, TurnsAreExactOnQuarterTurnsAndCloseEverywhereElse) {
+  const std::tuple<double, double, double> quarter[] = {
+      {0, 0, 1},     {90, 1, 0},  {180, 0, -1}, {270, -1, 0}, {-90, -1, 0},
+      {-180, 0, -1}, {360, 0, 1}, {450, 1, 0},  {-630, 1, 0}, {3600 + 270, -1, 0}};
+  for (auto [deg, s, c] : quarter) {
+    const Turn t = turnOf(deg);
+    EXPECT_EQ(t.sin, s) << deg;
+    EXPECT_EQ(t.cos, c) << deg;
+  }
+  for (double deg = -725; deg <= 725; deg += 0.37) {
+    // Whole turns taken off first, exactly: in radians they would cost the reference its digits.
+    const double r = std::remainder(deg, 360.0) * std::numbers::pi / 180.0;
+    const Turn t = turnOf(deg);
+    EXPECT_NEAR(t.sin, std::sin(r), 1e-15) << deg;
+    EXPECT_NEAR(t.cos, std::cos(r), 1e-15) << deg;
+  }
+  EXPECT_TRUE(std::isnan(turnOf(INFINITY).sin));
+  EXPECT_TRUE(std::isnan(turnOf(NAN).cos));
+  // A Clip turned a quarter has a matrix of 0s and 1s: its corners land on whole points.
+  const Matrix m = Matrix::placing({.x = 10, .y = 20, .scaleX = 2, .scaleY = 3, .rotation = 90});
+  EXPECT_EQ(m.apply({1, 1}).x, 10 - 3);
+  EXPECT_EQ(m.apply({1, 1}).y, 20 + 2);
 }
 
 // --- input ---------------------------------------------------------------------------------
