@@ -24,8 +24,19 @@
     startup.artMs = performance.now();
     return b;
   });
-  // The rest is read only after the first frame: it does not take the line from the program.
-  const artRest = fetchBytes('art-rest.gva', 'low');
+  // What the first screens do not need is asked for once the page has painted (or, should no
+  // paint be reported, once the program is in), so that the program and the first screens have
+  // the line to themselves while the first paint is made: the rest of the art, read only after
+  // the first frame, and the settings, read when the program starts.
+  let paintedNow;
+  const painted = new Promise((res) => { paintedNow = res; });
+  if (window.PerformanceObserver && PerformanceObserver.supportedEntryTypes?.includes('paint')) {
+    new PerformanceObserver((list, seen) => {
+      seen.disconnect();
+      paintedNow();
+    }).observe({ type: 'paint', buffered: true });
+  }
+  const artRest = painted.then(() => fetchBytes('art-rest.gva', 'low'));
 
   const canvas = document.getElementById('stage');
   const screenCtx = canvas.getContext('2d', { alpha: false });
@@ -776,7 +787,7 @@
   // The shipped settings (settings.json beside the page). Its links may be relative to the page
   // (the walkthrough pages it ships): they go to the game as the absolute links the settings
   // accept (http or https), so a page served from anywhere links to its own walkthroughs.
-  const settingsText = fetch('settings.json').then((r) => (r.ok ? r.text() : '{}')).then((t) => {
+  const settingsText = painted.then(() => fetch('settings.json')).then((r) => (r.ok ? r.text() : '{}')).then((t) => {
     const s = JSON.parse(t);
     for (const k of Object.keys(s)) {
       if (/_link(_\d+)?$/.test(k) && typeof s[k] === 'string') s[k] = new URL(s[k], location.href).href;
@@ -788,6 +799,7 @@
     try {
       const [m, art] = await Promise.all([createGloamveil({}).then((x) => {
         startup.moduleMs = performance.now();
+        paintedNow();
         return x;
       }), artFirst]);
       mod = m;
