@@ -716,6 +716,8 @@
     frameCount++;
     if (frameCount % 12 === 1) sayScreen();
     if (frameCount === 1) {
+      // The stage now shows what the page's own drawing of the first screen showed until now.
+      document.getElementById('gv-poster')?.remove();
       firstFrameMs = performance.now();
       resolveReady();
       artRest.then(restArt, (e) => gvPage.fatal(String(e && e.stack || e)));
