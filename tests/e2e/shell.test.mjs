@@ -29,6 +29,34 @@ describe('shell screens', { skip: !hasShell() && NO_SHELL }, () => {
     await ctx.close();
   });
 
+  test('until the program draws, the page itself shows the loader; upright, only the turn message', async () => {
+    const ctx = await suite.browser.newContext(PHONE);
+    const page = await ctx.newPage();
+    // The program held back until the page has been looked at without it.
+    let release;
+    const held = new Promise((res) => { release = res; });
+    await page.route(/gloamveil\.[0-9a-f]+\.wasm$/, async (route) => {
+      await held;
+      await route.continue();
+    });
+    await page.goto(suite.server.url, { waitUntil: 'domcontentloaded' });
+    const poster = page.locator('#gv-poster');
+    await poster.waitFor({ state: 'visible' });
+    assert.deepEqual(await poster.boundingBox(), { x: 0, y: 0, ...PHONE.viewport }, 'it fills the window as the stage does');
+    assert.equal(await poster.getAttribute('aria-hidden'), 'true', 'the canvas names the screen, not this drawing');
+    assert.match(await poster.textContent(), /Gloamveil[\s\S]*Loading\.\.\./);
+    await page.setViewportSize({ width: 412, height: 915 });
+    await page.locator('.gv-turn').waitFor({ state: 'visible' });
+    await poster.waitFor({ state: 'hidden' });
+    await page.setViewportSize(PHONE.viewport);
+    await poster.waitFor({ state: 'visible' });
+    release();
+    await page.evaluate(() => window.gloamveil.ready);
+    assert.equal(await poster.count(), 0, 'the stage took over at its first frame');
+    assert.equal(await frame(page, '/'), 'a1');
+    await ctx.close();
+  });
+
   test('taps lead through instructions and level select to the game screen', async () => {
     const { ctx, page, logs } = await suite.open();
     await waitFrame(page, '/', 'a2');
