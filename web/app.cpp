@@ -3,6 +3,7 @@
 #include "web/app.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -25,6 +26,9 @@ namespace {
 // A frame longer than this (a paused tab, a debugger) counts as this long, so that coming back
 // does not fire a minute of ticks at once.
 constexpr double kMaxFrameMs = 250;
+// A step longer than this (a level built, a room entered) leaves its picture to the next frame:
+// the browser then puts the step and the raster of a whole new screen in two frames, not one.
+constexpr double kStepBudgetMs = 8;
 constexpr std::string_view kRestFile = "art-rest.gva";
 // Child entries of the library a step of its check reads: about a millisecond on a phone.
 constexpr std::size_t kCheckStep = 1500;
@@ -267,11 +271,20 @@ void App::frame(double pageMs, double sx, double sy, bool shown, bool blank) {
   // Whole milliseconds, so that a recorded session's waits replay to the same microsecond.
   const double whole = std::floor(carryMs_);
   carryMs_ -= whole;
+  const auto stepStart = std::chrono::steady_clock::now();
   pump();
   gameMs_ += static_cast<long long>(whole);
   scheduler_.advanceTo(gameMs_ * 1000);
   ++frames_;
   if (!shown || blank) renderer_.forget();
+  const std::chrono::duration<double, std::milli> step =
+      std::chrono::steady_clock::now() - stepStart;
+  // Never the first frame, nor two frames in a row, without a picture.
+  if (step.count() > kStepBudgetMs && !drawLate_ && frames_ > 1) {
+    drawLate_ = true;
+    return;
+  }
+  drawLate_ = false;
   if (shown && stage_.root()) renderer_.draw(*stage_.root(), sx, sy);
 }
 

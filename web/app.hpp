@@ -110,6 +110,7 @@ class App {
   bool active_ = true;
   bool pendingTap_ = false;
   bool clockStarted_ = false;
+  bool drawLate_ = false;  // the last frame's step ran long: its picture is drawn by this one
   double lastPageMs_ = 0, carryMs_ = 0;
   long long gameMs_ = 0;
   long long frames_ = 0;
