@@ -294,22 +294,47 @@
   const playingOnce = new Set();
   const played = {}; // name: times started, for the test interface
 
-  function toneBuffer(name, tones, note) {
-    let b = buffers.get(name);
-    if (b) return b;
+  // An empty buffer for the tones and what writes the samples of its note n.
+  function toneSamples(tones, note) {
     const rate = audio.sampleRate;
     const per = Math.max(1, Math.round(note * rate));
-    b = audio.createBuffer(1, per * tones.length, rate);
-    const data = b.getChannelData(0);
+    const buffer = audio.createBuffer(1, per * tones.length, rate);
+    const data = buffer.getChannelData(0);
     const edge = Math.min(per / 4, rate * 0.01);
-    tones.forEach((hz, n) => {
+    const write = (n) => {
+      const hz = tones[n];
       for (let i = 0; i < per; i++) {
         const env = Math.min(1, i / edge, (per - i) / edge);
         data[n * per + i] = 0.25 * env * Math.sin((2 * Math.PI * hz * i) / rate);
       }
-    });
-    buffers.set(name, b);
+    };
+    return { buffer, write };
+  }
+
+  function toneBuffer(name, tones, note) {
+    let b = buffers.get(name);
+    if (b) return b;
+    const t = toneSamples(tones, note);
+    for (let n = 0; n < tones.length; n++) t.write(n);
+    buffers.set(name, (b = t.buffer));
     return b;
+  }
+
+  // A loop's samples, tens of milliseconds on a slow phone the first time it plays, made a few
+  // notes a task (SLICE_MS each), so that no frame waits long for them; then done().
+  function toneBufferInSlices(name, tones, note, done) {
+    if (buffers.has(name)) return done();
+    const t = toneSamples(tones, note);
+    let n = 0;
+    const more = () => {
+      if (stopped) return;
+      const t0 = performance.now();
+      do t.write(n++); while (n < tones.length && performance.now() - t0 < SLICE_MS);
+      if (n < tones.length) return setTimeout(more);
+      buffers.set(name, t.buffer);
+      done();
+    };
+    setTimeout(more);
   }
 
   function startSound(name, tones, note, loop) {
@@ -452,9 +477,8 @@
         stopMusic();
         const m = (music = { name, source: null });
         if (buffers.has(name)) m.source = startSound(name, tones, note, true);
-        // A loop's samples are made the first time it plays, tens of milliseconds on a slow
-        // phone: in a task of their own, so that the frame that asked for it is not held up.
-        else setTimeout(() => { if (music === m && !stopped) m.source = startSound(name, tones, note, true); });
+        // Not in the frame that asked for it: its samples are made in tasks of their own.
+        else toneBufferInSlices(name, tones, note, () => { if (music === m && !stopped) m.source = startSound(name, tones, note, true); });
         return;
       }
       const src = startSound(name, tones, note, false);
