@@ -22,6 +22,9 @@ constexpr double kAnswerMs = 2200;
 constexpr double kAnswerCheckMs = 200;
 // The band holds two short lines: a longer answer breaks at the space nearest its middle.
 constexpr std::size_t kAnswerLineChars = 42;
+// How soon a finder that answered "later" is asked again: about a frame of the page, so that a
+// search spread over frames goes on at each (the finder decides how much it does an ask).
+constexpr double kHintAgainMs = 15;
 
 // The number of a name that is a prefix and digits ("Clip3", "m12"), else nothing.
 std::optional<int> numberAfter(std::string_view n, std::string_view prefix) {
@@ -115,6 +118,7 @@ void LevelEngine::wireAnswers() {
         if (c->path() == last) hintTaken_ = true;
     hideAnswer();
     hideNextStep();
+    stopTimer(hintAgain_);  // the player moved on: a step still searched for is no longer asked
     pressKey_ = moveKey();
     pressState_ = st_;
   });
@@ -379,9 +383,33 @@ void LevelEngine::markClip(const char* mark, const Clip* target) {
 
 void LevelEngine::showNextStep() {
   hideNextStep();
+  stopTimer(hintAgain_);
   if (!nextStep_) return;
   // Read by the finder during the call: whether the last step shown was taken since.
   std::optional<HintStep> step = nextStep_(*this);
+  if (step && step->later) {
+    showAnswer("Looking for the next step...");
+    askNextStepAgain();
+    return;
+  }
+  markNextStep(std::move(step));
+}
+
+void LevelEngine::askNextStepAgain() {
+  hintAgain_ = platform().scheduler.setTimeout(kHintAgainMs, life_, "hintAgain", [this] {
+    hintAgain_ = 0;
+    std::optional<HintStep> step = nextStep_(*this);
+    if (step && step->later) {
+      // The line that says it was heard stays while the search goes on.
+      answerUntil_ = platform().scheduler.nowMs() + kAnswerMs;
+      askNextStepAgain();
+      return;
+    }
+    markNextStep(std::move(step));
+  });
+}
+
+void LevelEngine::markNextStep(std::optional<HintStep> step) {
   Stage& stage = platform().stage;
   ClipPtr tapped = step && !step->path.empty() ? stage.resolve(step->path) : nullptr;
   if (!step || (!tapped && step->item == 0)) {

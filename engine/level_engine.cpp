@@ -336,6 +336,7 @@ void LevelEngine::timerFun() {
 void LevelEngine::REMOVE_LIST() {
   stopTimer(gid);
   stopTimer(tInt);
+  stopTimer(hintAgain_);
   shell_.setStarted(false);
   for (int n = 1; n <= st_.GAME_Total; ++n)
     unwire(cell(n), EventType::Press, "pannalscontentclicks");

@@ -201,6 +201,9 @@ class LevelEngine : public LevelController {
     int item = 0;      // to select first; 0: none
     std::string path;  // the Clip to tap, a full path from the main timeline; empty: the item's
                        // cell is the whole step (an item that opens its window)
+    // No step yet: the finder is still searching (a search spread over frames). The engine says
+    // so and asks again a moment later, until a press in the level drops the question.
+    bool later = false;
   };
   using NextStepFinder = Callback<std::optional<HintStep>(const LevelEngine&)>;
   void setNextStepFinder(NextStepFinder f) { nextStep_ = std::move(f); }
@@ -213,6 +216,8 @@ class LevelEngine : public LevelController {
   void answerRefusal(std::string_view what, const Clip& content);
   void showNextStep();
   void hideNextStep();
+  // The finder answered "later": asked again after kHintAgainMs, while no press came.
+  void askNextStepAgain();
   // Full path of the Clip the hint marks to tap first (then: where the item it marks goes), or
   // empty.
   std::string hintShown(bool then = false) const;
@@ -277,6 +282,7 @@ class LevelEngine : public LevelController {
   std::string itemName(int item) const;
   std::string spotTitle(const Clip& spot);
   void markClip(const char* mark, const Clip* target);
+  void markNextStep(std::optional<HintStep> step);
 
   ClipPtr child(std::string_view name) const;  // of the level Clip
   ClipPtr childOf(const ClipPtr& c, std::string_view name) const;
@@ -311,7 +317,8 @@ class LevelEngine : public LevelController {
   NextStepFinder nextStep_;
   std::string hintPath_, hintThen_;
   bool hintTaken_ = false;
-  bool hintDetour_ = false;  // the marks show the way back to the step, not the step
+  bool hintDetour_ = false;           // the marks show the way back to the step, not the step
+  Scheduler::TimerId hintAgain_ = 0;  // the finder is asked again (it answered "later")
 };
 
 // What the engine needs of a level Clip's art, for the level at path levelPath from the root.

@@ -20,7 +20,12 @@ namespace gv::solver {
 // few enough that a press of the button answers at once.
 inline constexpr std::size_t kHintStates = 3000;
 
-inline HintFinder hintFinder(const Library& lib, std::size_t maxStates = kHintStates) {
+// With `slice`, a search is taken a piece at a time: before each piece the finder asks it whether
+// this ask may go on, and when it says no the finder answers "later" (HintStep::later) and keeps
+// the search for the next ask, while the level holds and shows what the search was made from.
+// Without it every search runs to its end within the ask.
+inline HintFinder hintFinder(const Library& lib, std::size_t maxStates = kHintStates,
+                             Callback<bool()> slice = {}) {
   // The search's step is the whole way to the next progress (out of a close-up, the arrows, the
   // spot, the item and where it goes, a puzzle's pieces): one mark a press, the way kept between
   // presses. Until the marked Clip is pressed the same mark shows again; once the way is taken,
@@ -34,9 +39,14 @@ inline HintFinder hintFinder(const Library& lib, std::size_t maxStates = kHintSt
     std::size_t next = 0;     // the line after the last mark
     std::size_t shown = 0;    // where the last mark started
     std::string held;         // what the level held when the last mark was shown
+    // A search not yet over (with `slice`), and what it was made from: the level, its record
+    // and its open views, all that the search reads of the live game.
+    std::unique_ptr<NextStepSearch> search;
+    std::string madeFrom;
   };
   auto way = std::make_shared<Way>();
-  return [&lib, maxStates, way](PuzzleLevel& live) -> std::optional<LevelEngine::HintStep> {
+  return [&lib, maxStates, way, slice = std::move(slice)](
+             PuzzleLevel& live) mutable -> std::optional<LevelEngine::HintStep> {
     const Stage* stage = live.levelClip() ? live.levelClip()->stage() : nullptr;
     if (!stage) return std::nullopt;
     const std::string level = live.levelClip()->path();
@@ -92,9 +102,28 @@ inline HintFinder hintFinder(const Library& lib, std::size_t maxStates = kHintSt
     std::optional<std::pair<LevelEngine::HintStep, std::size_t>> mark;
     if (!way->lines.empty() && (live.hintTaken() || way->held == holds)) mark = markAt(from);
     if (!mark) {
+      const std::string madeFrom = [&] {
+        ClipPtr close = live.levelClip()->child("CloseBtn");
+        Json rec = live.recordJson();
+        for (const char* k : {"Score", "TIMECNT"}) rec.erase(k);
+        return level + "|" + live.levelClip()->currentLabel() + "|" + rec.dump() +
+               (close && close->visible() ? "|window" : "") +
+               (live.DOWN_CLIP ? "|" + live.DOWN_CLIP->path() : std::string());
+      }();
+      std::unique_ptr<NextStepSearch> search = std::move(way->search);
+      if (!search || way->madeFrom != madeFrom)
+        search = std::make_unique<NextStepSearch>(lib, live, maxStates);
       *way = Way{};
       from = 0;
-      if (const std::optional<Hint> h = nextStep(lib, live, maxStates)) {
+      while (!search->over() && (!slice || slice())) search->step();
+      if (!search->over()) {
+        way->search = std::move(search);
+        way->madeFrom = madeFrom;
+        LevelEngine::HintStep later;
+        later.later = true;
+        return later;
+      }
+      if (const std::optional<Hint> h = search->result(live)) {
         way->lines = h->move.lines;
         way->rooms = h->rooms;
         way->reached = h->reached;

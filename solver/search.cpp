@@ -426,34 +426,113 @@ class Explorer {
 
   // Walks every view of state id and records its macro moves; new states are queued.
   bool expand(int id, std::deque<int>& queue) {
+    Expansion x;
+    if (!beginExpand(id, x)) return false;
+    for (;;) {
+      const Piece p = expandPiece(x, queue);
+      if (p != Piece::More) return p == Piece::Done;
+    }
+  }
+
+  // An expansion taken a piece at a time: the rooms of the state, and the views open inside one
+  // as a stack (each with the moves it has left), so that a piece is one move played.
+  struct View {
+    Macro prefix;
+    int depth = 0;
+    std::string view;
+    std::vector<Move> moves;
+    std::size_t next = 0;
+  };
+  struct Expansion {
+    int id = 0;
+    bool over = false;  // nothing (more) to walk
+    std::vector<int> rooms;
+    std::size_t room = 0;
+    std::vector<View> views;
+  };
+  enum class Piece { More, Done, Failed };
+
+  bool beginExpand(int id, Expansion& x) {
+    x = Expansion{};
+    x.id = id;
     {
       const Hub& h = (*hubs_)[static_cast<std::size_t>(id)];
-      if (h.goal || !h.stuck.empty()) return true;
+      if (h.goal || !h.stuck.empty()) {
+        x.over = true;
+        return true;
+      }
     }
     if (!restore(id)) return false;
     const int here = sb_.level()->state().CFRAME;
-    std::vector<int> rooms{here};
-    for (std::size_t i = 0; i < rooms.size(); ++i) {
-      const int r = rooms[i];
+    x.rooms.push_back(here);
+    for (std::size_t i = 0; i < x.rooms.size(); ++i) {
+      const int r = x.rooms[i];
       if (r < 1 || r >= static_cast<int>(exits_.size())) continue;
       for (const auto& e : exits_[static_cast<std::size_t>(r)])
-        if (std::find(rooms.begin(), rooms.end(), e.first) == rooms.end()) rooms.push_back(e.first);
+        if (std::find(x.rooms.begin(), x.rooms.end(), e.first) == x.rooms.end())
+          x.rooms.push_back(e.first);
     }
     seen_.clear();
-    for (int r : rooms) {
-      Macro at{r, {}};
-      if (!reach(id, at, "")) return false;
+    return true;
+  }
+
+  // One piece of an expansion: a room entered, or one move of the innermost open view played.
+  Piece expandPiece(Expansion& x, std::deque<int>& queue) {
+    if (x.over) return Piece::Done;
+    const int id = x.id;
+    if (x.views.empty()) {
+      if (x.room >= x.rooms.size()) {
+        x.over = true;
+        return Piece::Done;
+      }
+      Macro at{x.rooms[x.room++], {}};
+      if (!reach(id, at, "")) return Piece::Failed;
       // Entering the room changed the state by itself (a room's entry script): the arrows are
       // the move, and what lies beyond is explored from the state they lead to.
       if (keyNow() != (*hubs_)[static_cast<std::size_t>(id)].key) {
         current_ = -1;
         landed(id, at, queue);
-        continue;
+        return Piece::More;
       }
       seen_.insert(viewNow());
-      exploreView(id, at, 0, queue);
+      openView(x, std::move(at), 0);
+      return Piece::More;
     }
-    return true;
+    View& top = x.views.back();
+    if (top.next >= top.moves.size()) {
+      x.views.pop_back();
+      return Piece::More;
+    }
+    const Move& m = top.moves[top.next++];
+    if (!reach(id, top.prefix, top.view)) {
+      stuckHere(id, top.prefix, "the view it was in cannot be reached again");
+      x.views.pop_back();
+      return Piece::More;
+    }
+    ++movesTried_;
+    const std::string err = play(sb_, m);
+    Macro macro = top.prefix;
+    macro.moves.push_back(m);
+    if (!err.empty()) {
+      current_ = -1;
+      stuckHere(id, macro, err);
+      return Piece::More;
+    }
+    if (keyNow() != (*hubs_)[static_cast<std::size_t>(id)].key) {
+      current_ = -1;
+      landed(id, std::move(macro), queue);
+      return Piece::More;
+    }
+    // The same state: a refused item stays selected; tapped again, it goes.
+    if (m.item)
+      if (LevelEngine* l = sb_.level(); l && l->selected() == m.item) (void)sb_.select(m.item);
+    const std::string v = viewNow();
+    if (v == top.view) return Piece::More;
+    if (!seen_.insert(v).second) return Piece::More;
+    ++views_;
+    const int depth = top.depth;
+    if (depth + 1 < kInnerDepth) openView(x, std::move(macro), depth + 1);
+    return Piece::More;
   }
 
   const std::vector<Hub>& hubs() const { return *hubs_; }
@@ -561,39 +640,16 @@ class Explorer {
     return view.empty() || viewNow() == view;
   }
 
-  void exploreView(int id, const Macro& prefix, int depth, std::deque<int>& queue) {
+  // The view the sandbox shows, inside a state's expansion, with the moves to try there.
+  void openView(Expansion& x, Macro prefix, int depth) {
     LevelEngine* lv = sb_.level();
     if (!lv) return;
-    const std::string view = viewNow();
-    const std::vector<Move> moves = movesOf(*lv, uses_ ? &*uses_ : nullptr);
-    for (const Move& m : moves) {
-      if (!reach(id, prefix, view)) {
-        stuckHere(id, prefix, "the view it was in cannot be reached again");
-        return;
-      }
-      ++movesTried_;
-      const std::string err = play(sb_, m);
-      Macro macro = prefix;
-      macro.moves.push_back(m);
-      if (!err.empty()) {
-        current_ = -1;
-        stuckHere(id, macro, err);
-        continue;
-      }
-      if (keyNow() != (*hubs_)[static_cast<std::size_t>(id)].key) {
-        current_ = -1;
-        landed(id, std::move(macro), queue);
-        continue;
-      }
-      // The same state: a refused item stays selected; tapped again, it goes.
-      if (m.item)
-        if (LevelEngine* l = sb_.level(); l && l->selected() == m.item) (void)sb_.select(m.item);
-      const std::string v = viewNow();
-      if (v == view) continue;
-      if (!seen_.insert(v).second) continue;
-      ++views_;
-      if (depth + 1 < kInnerDepth) exploreView(id, macro, depth + 1, queue);
-    }
+    View v;
+    v.prefix = std::move(prefix);
+    v.depth = depth;
+    v.view = viewNow();
+    v.moves = movesOf(*lv, uses_ ? &*uses_ : nullptr);
+    x.views.push_back(std::move(v));
   }
 
   void stuckHere(int id, const Macro& via, const std::string& why) {
@@ -878,25 +934,103 @@ Report solve(const Library& lib, int level, const Json* record, const Options& o
   return r;
 }
 
-std::optional<Hint> nextStep(const Library& lib, const LevelEngine& live, std::size_t maxStates) {
+// The walk of a next-step search between two steps: the explorer over the sandbox, the way out of
+// what the player had open, and the breadth-first frontier with each state's way back.
+struct NextStepSearch::Walk {
+  Walk(const Library& lib, int level) : ex(lib, level) {}
+  Explorer ex;
+  Json record;
+  std::vector<std::string> out;  // the player's own view first: out of the window and close-up
+  bool started = false;
+  int base = 0;                                               // what the start holds
+  std::unordered_map<int, std::pair<int, std::size_t>> back;  // state -> (from, edge)
+  std::deque<int> frontier;
+  bool expanding = false;  // x is the expansion of the state taken off the frontier last
+  Explorer::Expansion x;
+  std::deque<int> fresh;                       // what the expansion queues (the walk's own order)
+  std::optional<std::pair<int, Macro>> found;  // the state with more, and the first macro there
+};
+
+NextStepSearch::NextStepSearch(const Library& lib, const LevelEngine& live, std::size_t maxStates)
+    : maxStates_(maxStates) {
   if (!live.levelClip() || onFinalPage(live) || live.levelClip()->currentLabel() == "StartPage")
-    return std::nullopt;
-  const Json record = live.recordJson();
-  Explorer ex(lib, live.levelNumber());
-  if (!ex.start(&record).empty()) return std::nullopt;
-  const int base = ex.hubs()[0].progress;
-  auto better = [&](int n) {
-    const Hub& h = ex.hubs()[static_cast<std::size_t>(n)];
-    return h.stuck.empty() && (h.goal || h.progress > base);
-  };
-  // The player's own view first: out of the window and the close-up, as the search's room view.
-  std::vector<std::string> out;
-  {
-    ClipPtr close = live.levelClip()->child("CloseBtn");
-    if (close && close->visible()) out.insert(out.end(), {"tap @level/CloseBtn", "settle"});
-    if (live.DOWN_CLIP) out.insert(out.end(), {"tap @level/DownBtn", "settle"});
-    if (live.state().GME_TOPCOUNT != 0) out.insert(out.end(), {"tap @level/DownBtn", "settle"});
+    return;
+  walk_ = std::make_unique<Walk>(lib, live.levelNumber());
+  walk_->record = live.recordJson();
+  // Out of the window and the close-up, as the search's room view.
+  std::vector<std::string>& out = walk_->out;
+  ClipPtr close = live.levelClip()->child("CloseBtn");
+  if (close && close->visible()) out.insert(out.end(), {"tap @level/CloseBtn", "settle"});
+  if (live.DOWN_CLIP) out.insert(out.end(), {"tap @level/DownBtn", "settle"});
+  if (live.state().GME_TOPCOUNT != 0) out.insert(out.end(), {"tap @level/DownBtn", "settle"});
+}
+
+NextStepSearch::~NextStepSearch() = default;
+NextStepSearch::NextStepSearch(NextStepSearch&&) noexcept = default;
+NextStepSearch& NextStepSearch::operator=(NextStepSearch&&) noexcept = default;
+
+bool NextStepSearch::over() const {
+  return !walk_ || walk_->found ||
+         (walk_->started && !walk_->expanding &&
+          (walk_->frontier.empty() || walk_->ex.hubs().size() >= maxStates_));
+}
+
+bool NextStepSearch::step() {
+  if (over()) return false;
+  Walk& w = *walk_;
+  Explorer& ex = w.ex;
+  if (!w.started) {
+    w.started = true;
+    if (!ex.start(&w.record).empty()) {
+      walk_.reset();
+      return false;
+    }
+    w.base = ex.hubs()[0].progress;
+    w.back[0] = {-1, 0};
+    w.frontier.push_back(0);
+    return !over();
   }
+  // Breadth-first over states, each with its own way back; a state's expansion a move a piece.
+  if (!w.expanding) {
+    w.fresh.clear();
+    if (!ex.beginExpand(w.frontier.front(), w.x)) {
+      walk_.reset();
+      return false;
+    }
+    w.frontier.pop_front();
+    w.expanding = true;
+    return true;
+  }
+  const Explorer::Piece piece = ex.expandPiece(w.x, w.fresh);
+  if (piece == Explorer::Piece::Failed) {
+    walk_.reset();
+    return false;
+  }
+  if (piece == Explorer::Piece::More) return true;
+  w.expanding = false;
+  const int id = w.x.id;
+  const auto& next = ex.hubs()[static_cast<std::size_t>(id)].next;
+  for (std::size_t i = 0; i < next.size(); ++i) {
+    const int to = next[i].first;
+    if (w.back.count(to)) continue;
+    w.back[to] = {id, i};
+    const Hub& h = ex.hubs()[static_cast<std::size_t>(to)];
+    if (h.stuck.empty() && (h.goal || h.progress > w.base)) {
+      int first = to;
+      while (w.back[first].first != 0) first = w.back[first].first;
+      w.found.emplace(to, ex.hubs()[0].next[w.back[first].second].second);
+      return false;
+    }
+    w.frontier.push_back(to);
+  }
+  return !over();
+}
+
+std::optional<Hint> NextStepSearch::result(const LevelEngine& live) const {
+  if (!walk_ || !walk_->found) return std::nullopt;
+  const Explorer& ex = walk_->ex;
+  const int to = walk_->found->first;
+  Macro m = walk_->found->second;
   // A tap of a scenario line that the live view shows and a tap at its centre reaches.
   auto shownLive = [&](const std::string& line) {
     if (line.rfind("tap @room/", 0) != 0) return false;
@@ -910,71 +1044,51 @@ std::optional<Hint> nextStep(const Library& lib, const LevelEngine& live, std::s
     return hit && within(hit, *c);
   };
   Hint hint;
-  auto take = [&](int to, const Macro& found) {
-    Macro m = found;
-    std::vector<std::string> lead = out;
-    // Out of the close-up and straight back into it is no step: when the way opens again the
-    // close-up the player has open, in this room, and what it taps next shows there already, the
-    // way starts at that tap.
-    const int here = live.state().CFRAME;
-    if (lead.size() == 2 && live.state().GME_TOPCOUNT != 0 && !live.DOWN_CLIP &&
-        (m.room == 0 || m.room == here) && m.moves.size() >= 2 && m.moves[0].item == 0 &&
-        !m.moves[0].lines.empty() &&
-        m.moves[0].lines[0] == "tap @room/m" + std::to_string(live.state().GME_TOPCOUNT)) {
-      const Move& next = m.moves[1];
-      const auto tap = std::find_if(next.lines.begin(), next.lines.end(),
-                                    [](const std::string& l) { return l.rfind("tap ", 0) == 0; });
-      if (tap != next.lines.end() && shownLive(*tap)) {
-        lead.clear();
-        m.moves.erase(m.moves.begin());
-      }
-    }
-    hint.move.lines = lead;
-    const int from = ex.hubs()[0].room;
-    const auto more = ex.linesOf(from, m);
-    hint.move.lines.insert(hint.move.lines.end(), more.begin(), more.end());
-    // The way out of what is open is in the player's room; the macro's own moves in its room,
-    // after the arrows there (which name no room).
-    hint.rooms.assign(lead.size(), here);
-    hint.rooms.resize(hint.move.lines.size(), m.room > 0 ? m.room : from);
-    // The way back to the room view after the progress is the search's, not a step of the
-    // player's.
-    hint.reached = hint.move.lines.size();
-    for (auto it = m.moves.rbegin(); it != m.moves.rend(); ++it) {
-      const bool back =
-          it->item == 0 && it->lines.size() == 2 && it->lines[1] == "settle" &&
-          (it->lines[0] == "tap @level/DownBtn" || it->lines[0] == "tap @level/CloseBtn");
-      if (!back || hint.reached < 2) break;
-      hint.reached -= 2;
-    }
-    hint.towardsFinal = ex.hubs()[static_cast<std::size_t>(to)].goal;
-    hint.states = ex.hubs().size();
-    return hint;
-  };
-  // Then breadth-first over states, each with its own way back.
-  std::unordered_map<int, std::pair<int, std::size_t>> back;  // state -> (from, edge)
-  back[0] = {-1, 0};
-  std::deque<int> walk{0};
-  while (!walk.empty() && ex.hubs().size() < maxStates) {
-    const int id = walk.front();
-    walk.pop_front();
-    std::deque<int> fresh;
-    if (!ex.expand(id, fresh)) return std::nullopt;
-    const auto& next = ex.hubs()[static_cast<std::size_t>(id)].next;
-    for (std::size_t i = 0; i < next.size(); ++i) {
-      const int to = next[i].first;
-      if (back.count(to)) continue;
-      back[to] = {id, i};
-      if (better(to)) {
-        int step = to;
-        while (back[step].first != 0) step = back[step].first;
-        const Macro m = ex.hubs()[0].next[back[step].second].second;
-        return take(to, m);
-      }
-      walk.push_back(to);
+  std::vector<std::string> lead = walk_->out;
+  // Out of the close-up and straight back into it is no step: when the way opens again the
+  // close-up the player has open, in this room, and what it taps next shows there already, the
+  // way starts at that tap.
+  const int here = live.state().CFRAME;
+  if (lead.size() == 2 && live.state().GME_TOPCOUNT != 0 && !live.DOWN_CLIP &&
+      (m.room == 0 || m.room == here) && m.moves.size() >= 2 && m.moves[0].item == 0 &&
+      !m.moves[0].lines.empty() &&
+      m.moves[0].lines[0] == "tap @room/m" + std::to_string(live.state().GME_TOPCOUNT)) {
+    const Move& next = m.moves[1];
+    const auto tap = std::find_if(next.lines.begin(), next.lines.end(),
+                                  [](const std::string& l) { return l.rfind("tap ", 0) == 0; });
+    if (tap != next.lines.end() && shownLive(*tap)) {
+      lead.clear();
+      m.moves.erase(m.moves.begin());
     }
   }
-  return std::nullopt;
+  hint.move.lines = lead;
+  const int from = ex.hubs()[0].room;
+  const auto more = ex.linesOf(from, m);
+  hint.move.lines.insert(hint.move.lines.end(), more.begin(), more.end());
+  // The way out of what is open is in the player's room; the macro's own moves in its room,
+  // after the arrows there (which name no room).
+  hint.rooms.assign(lead.size(), here);
+  hint.rooms.resize(hint.move.lines.size(), m.room > 0 ? m.room : from);
+  // The way back to the room view after the progress is the search's, not a step of the
+  // player's.
+  hint.reached = hint.move.lines.size();
+  for (auto it = m.moves.rbegin(); it != m.moves.rend(); ++it) {
+    const bool back =
+        it->item == 0 && it->lines.size() == 2 && it->lines[1] == "settle" &&
+        (it->lines[0] == "tap @level/DownBtn" || it->lines[0] == "tap @level/CloseBtn");
+    if (!back || hint.reached < 2) break;
+    hint.reached -= 2;
+  }
+  hint.towardsFinal = ex.hubs()[static_cast<std::size_t>(to)].goal;
+  hint.states = ex.hubs().size();
+  return hint;
+}
+
+std::optional<Hint> nextStep(const Library& lib, const LevelEngine& live, std::size_t maxStates) {
+  NextStepSearch search(lib, live, maxStates);
+  while (search.step()) {
+  }
+  return search.result(live);
 }
 
 }  // namespace gv::solver

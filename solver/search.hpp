@@ -39,6 +39,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -108,6 +109,33 @@ struct Hint {
   std::size_t states = 0;
 };
 std::optional<Hint> nextStep(const Library& lib, const LevelEngine& live, std::size_t maxStates);
+
+// nextStep as a search taken a piece at a time, for a caller that must not wait for all of it
+// (the web page, between two frames): the sandbox opened on the live record, then one state
+// expanded a step. nextStep is one of these run to its end, so both give the same hint.
+class NextStepSearch {
+ public:
+  // Reads the live level's record and open views now; what it finds is the way from them.
+  NextStepSearch(const Library& lib, const LevelEngine& live, std::size_t maxStates);
+  ~NextStepSearch();
+  NextStepSearch(NextStepSearch&&) noexcept;
+  NextStepSearch& operator=(NextStepSearch&&) noexcept;
+  NextStepSearch(const NextStepSearch&) = delete;
+  NextStepSearch& operator=(const NextStepSearch&) = delete;
+
+  // One piece; false once the search is over (found, out of states, or it could not go on).
+  bool step();
+  bool over() const;
+  // Once over: the hint, as a way from what `live` shows; `live` is the level the search was
+  // made from, still showing what it showed then (the caller checks that). Nothing when none
+  // was found.
+  std::optional<Hint> result(const LevelEngine& live) const;
+
+ private:
+  struct Walk;
+  std::unique_ptr<Walk> walk_;  // null: over without a hint
+  std::size_t maxStates_;
+};
 
 class UseTable;
 // The moves of the view the level shows, as the search makes them (every item on every target

@@ -148,6 +148,64 @@ TEST_P(HintWalk, TheNextStepTakenAgainAndAgainFromANewGameReachesTheFinalPage) {
   EXPECT_EQ(game.level()->levelClip()->currentLabel(), "FinalPage") << steps << " steps";
 }
 
+// The next step taken a piece at a time finds what the search run at once finds, along the way
+// of the next steps from a new game: from the room view before each step and from halfway
+// through it (a close-up or the window open, an item selected). Between two pieces the live game
+// is settled and another search, of another level, takes a piece: a search that kept anything
+// outside itself, or read the live game after it was made, would give another way.
+TEST_P(HintWalk, ASearchTakenAPieceAtATimeFindsWhatTheSearchRunAtOnceFinds) {
+  const int level = GetParam();
+  solver::Sandbox game(gameArt(), levelFactory(), level);
+  solver::Sandbox other(gameArt(), levelFactory(), level % 3 + 1);
+  ASSERT_EQ(game.open(nullptr), "");
+  ASSERT_EQ(other.open(nullptr), "");
+  constexpr std::size_t kStates = 400;
+  int compared = 0, mostPieces = 0;
+  auto compare = [&](const std::string& where) {
+    LevelEngine* lv = game.level();
+    const auto whole = solver::nextStep(gameArt(), *lv, kStates);
+    solver::NextStepSearch search(gameArt(), *lv, kStates);
+    solver::NextStepSearch beside(gameArt(), *other.level(), kStates);
+    int pieces = 1;  // the sandbox opened, then a state expanded a piece
+    for (; search.step(); ++pieces) {
+      ASSERT_EQ(game.settle(), "") << where;
+      (void)beside.step();
+    }
+    ASSERT_TRUE(search.over()) << where;
+    const auto stepped = search.result(*lv);
+    ASSERT_EQ(stepped.has_value(), whole.has_value()) << where;
+    ++compared;
+    mostPieces = std::max(mostPieces, pieces);
+    if (!whole) return;
+    EXPECT_EQ(stepped->move.lines, whole->move.lines) << where;
+    EXPECT_EQ(stepped->rooms, whole->rooms) << where;
+    EXPECT_EQ(stepped->reached, whole->reached) << where;
+    EXPECT_EQ(stepped->towardsFinal, whole->towardsFinal) << where;
+    EXPECT_EQ(stepped->states, whole->states) << where;
+  };
+  for (int steps = 0; steps < 400; ++steps) {
+    LevelEngine* lv = game.level();
+    ASSERT_NE(lv, nullptr);
+    if (lv->levelClip()->currentLabel() == "FinalPage") break;
+    compare("before step " + std::to_string(steps));
+    if (HasFatalFailure()) return;
+    const auto hint = solver::nextStep(gameArt(), *lv, kStates);
+    ASSERT_TRUE(hint) << "no hint after " << steps << " steps";
+    const std::vector<std::string>& lines = hint->move.lines;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      ASSERT_EQ(playLine(game, lines[i]), "") << "step " << steps << ": " << lines[i];
+      if (i + 1 == lines.size() / 2 && lines[i] == "settle" &&
+          game.level()->levelClip()->currentLabel() != "FinalPage") {
+        compare("halfway through step " + std::to_string(steps));
+        if (HasFatalFailure()) return;
+      }
+    }
+  }
+  EXPECT_EQ(game.level()->levelClip()->currentLabel(), "FinalPage");
+  // Some searches expand several states before they find more.
+  EXPECT_GT(mostPieces, 3) << compared << " searches";
+}
+
 // A walk over every state on several threads finds what one thread finds, the same states in
 // the same order with the same moves tried. From level 1 late (the walkthrough up to item 16
 // taken, a record of the current build): some thirty states, a few layers wider than the three

@@ -32,6 +32,8 @@ constexpr double kStepBudgetMs = 8;
 constexpr std::string_view kRestFile = "art-rest.gva";
 // Child entries of the library a step of its check reads: about a millisecond on a phone.
 constexpr std::size_t kCheckStep = 1500;
+// Work spread over frames (the hint's search) takes this much of a frame, at least a piece.
+constexpr double kSliceMs = 4;
 
 std::string jsonText(std::string_view s) {
   return Json(std::string(s)).dump();
@@ -150,9 +152,11 @@ void App::start() {
   tables_ = std::make_shared<LevelTables>();
   // The search's code comes after the start (web/deferred.js): asked for when a level is made,
   // so that it is in by the first press; a press before it is in finds no step.
+  // The search is spread over frames (solver/hint_finder.hpp): a slice of it a frame, so that
+  // the page goes on drawing while the engine says the press was heard.
   HintFinder finder;
   if (settings.hint_next_step)
-    finder = [search = solver::hintFinder(lib_)](
+    finder = [search = solver::hintFinder(lib_, solver::kHintStates, [this] { return slice(); })](
                  PuzzleLevel& live) mutable -> std::optional<LevelEngine::HintStep> {
       if (!hintSearchIn()) return std::nullopt;
       return search(live);
@@ -186,6 +190,15 @@ bool App::makeTables() {
 #else
   return false;
 #endif
+}
+
+bool App::slice() {
+  const auto now = std::chrono::steady_clock::now();
+  if (!sliceStart_) {
+    sliceStart_ = now;
+    return true;
+  }
+  return now - *sliceStart_ < std::chrono::duration<double, std::milli>(kSliceMs);
 }
 
 void App::queuePress(Point p, bool down) {
@@ -261,6 +274,7 @@ bool App::key(AppKey k) {
 
 void App::frame(double pageMs, double sx, double sy, bool shown, bool blank) {
   if (app_.exited()) return;
+  sliceStart_.reset();
   // Game time runs from the first frame with the whole art: until then the first screen stands.
   if (!clockStarted_ && artWhole_) {
     clockStarted_ = true;

@@ -3,7 +3,9 @@
 // queues pointer input; the app consumes it on its own step at the start of each animation frame.
 #pragma once
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,6 +81,9 @@ class App {
   };
   void start();
   bool makeTables();  // one level's; false once all are made
+  // Whether work spread over frames may take one more piece in this frame: the first piece of a
+  // frame always, then while the frame's slice lasts.
+  bool slice();
   void recordSetup();
   void pump();
   double nowMs() const { return static_cast<double>(gameMs_); }
@@ -112,6 +117,7 @@ class App {
   bool clockStarted_ = false;
   bool drawLate_ = false;  // the last frame's step ran long: its picture is drawn by this one
   double lastPageMs_ = 0, carryMs_ = 0;
+  std::optional<std::chrono::steady_clock::time_point> sliceStart_;  // this frame's slice
   long long gameMs_ = 0;
   long long frames_ = 0;
 };

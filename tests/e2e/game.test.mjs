@@ -126,6 +126,53 @@ describe('a level in the browser', { skip: !hasLevels() && NO_LEVELS }, () => {
     await ctx.close();
   });
 
+  // The search runs a slice a frame on a slow phone (the CPU throttled 4x): the press is answered
+  // at once in the caption band, the page goes on drawing, and the mark comes once it is found. A
+  // tap while it runs drops the question: no mark of the screen before the tap shows after it.
+  test('a hint searched over frames answers the press at once and never marks a screen left', { skip: !rooms && NO_ROOMS }, async () => {
+    const { ctx, page } = await suite.open();
+    await toLevelSelect(page);
+    await toStartPage(page, 1);
+    await tap(page, '@level/play_btn');
+    await waitFrame(page, '@level', 'a1');
+    await page.waitForTimeout(1000); // the search's code in (fetched when the level was made)
+    const cdp = await ctx.newCDPSession(page);
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+    const looking = 'Looking for the next step...';
+    const press = async () => {
+      await tap(page, '@level/HINT_BTN');
+      return until(page, 'the press answered', (p) => Promise.all([field(p, 'answer'), field(p, 'hint')]),
+        ([answer, hint]) => answer === looking || hint !== '', 2000);
+    };
+    const [, kept] = await press();
+    assert.equal(kept, '', 'a new game has no way kept: the first press searches');
+    const mark = await until(page, 'the mark', (p) => field(p, 'hint'), (v) => v !== '', 20000);
+    const b = await bounds(page, mark);
+    assert.ok(b && b.width > 0, `the marked ${mark} is on screen`);
+    assert.notEqual(await field(page, 'answer'), looking, 'the line says what the mark is');
+    // The marks taken until a press searches again; a tap away while it looks drops it.
+    let dropped = false;
+    await tap(page, mark);
+    for (let i = 0; i < 8 && !dropped; i++) {
+      await page.waitForTimeout(1500);
+      const [, shown] = await press();
+      if (shown !== '') {
+        await tap(page, shown);
+        continue;
+      }
+      const away = (await bounds(page, '@level/DownBtn')) ? '@level/DownBtn'
+        : (await bounds(page, '@level/RightBtn')) ? '@level/RightBtn' : '@level/LeftBtn';
+      await tap(page, away);
+      assert.notEqual(await field(page, 'answer'), looking, 'the tap dropped the question');
+      await page.waitForTimeout(3000);
+      assert.equal(await field(page, 'hint'), '', 'no mark after the player moved');
+      dropped = true;
+    }
+    assert.ok(dropped, 'a later press searched again');
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+    await ctx.close();
+  });
+
   // The shipped settings turn the next-step hint on; with it off the hint button opens the
   // level's walkthrough link, by default the page the build ships beside the game. The worker is
   // kept out, so that the settings the test gives are the ones the page reads.
