@@ -14,7 +14,9 @@
 #include "apps/headless/session.hpp"
 #include "apps/headless/shell_app.hpp"
 #include "engine/level_engine.hpp"
+#include "levels/puzzle_level.hpp"
 #include "platform/art_load.hpp"
+#include "solver/hint_finder.hpp"
 #include "solver/search.hpp"
 #include "tests/game_art.hpp"
 
@@ -54,29 +56,46 @@ std::string heldKey(const LevelEngine& lv) {
   return rec.dump();
 }
 
-class HintPlay : public ::testing::TestWithParam<int> {};
-
-TEST_P(HintPlay, TheMarkedStepTakenAgainAndAgainFromANewGameReachesTheFinalPage) {
-  const int level = GetParam();
-  harness::RunOptions opts;
-  opts.makeApp = harness::shellApp();
-  opts.settings.hint_next_step = true;
-  const std::string store = ::testing::TempDir() + "/hint_play_" + std::to_string(level);
-  std::filesystem::remove_all(store);
-  std::filesystem::create_directories(store);
-  harness::Session s(gameArt(), store, opts);
-  auto run = [&](const std::string& lines) {
+// The shell with the next-step hint on, in a store of its own, and scenario lines run in it.
+struct Played {
+  explicit Played(const std::string& name)
+      : store(fresh(::testing::TempDir() + "/" + name)),
+        opts(options()),
+        s(gameArt(), store, opts) {}
+  static std::string fresh(const std::string& dir) {
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+  }
+  static harness::RunOptions options() {
+    harness::RunOptions opts;
+    opts.makeApp = harness::shellApp();
+    opts.settings.hint_next_step = true;
+    return opts;
+  }
+  std::string run(const std::string& lines) {
     harness::Parsed p = harness::parseScript(lines, "hint-play");
     if (!p.errors.empty()) return p.errors.front().message;
     for (const auto& c : p.script.commands)
       if (std::string err = s.run(c); !err.empty()) return c.source + ": " + err;
     return std::string();
-  };
-  ASSERT_EQ(run(prelude(level)), "");
-
-  auto live = [&]() -> LevelEngine* {
+  }
+  LevelEngine* live() {
     return s.app() ? dynamic_cast<LevelEngine*>(s.app()->liveLevel()) : nullptr;
-  };
+  }
+  std::string store;
+  harness::RunOptions opts;  // the session keeps a reference
+  harness::Session s;
+};
+
+class HintPlay : public ::testing::TestWithParam<int> {};
+
+TEST_P(HintPlay, TheMarkedStepTakenAgainAndAgainFromANewGameReachesTheFinalPage) {
+  const int level = GetParam();
+  Played play("hint_play_" + std::to_string(level));
+  auto run = [&](const std::string& lines) { return play.run(lines); };
+  auto live = [&] { return play.live(); };
+  ASSERT_EQ(run(prelude(level)), "");
   std::string held = heldKey(*live());
   int sinceProgress = 0;
   // The longest way between two gains: across the rooms, into a close-up and its sub-view, and
@@ -125,6 +144,52 @@ TEST_P(HintPlay, TheMarkedStepTakenAgainAndAgainFromANewGameReachesTheFinalPage)
 
 INSTANTIATE_TEST_SUITE_P(Levels, HintPlay, ::testing::Values(1, 2, 3),
                          [](const auto& p) { return "level" + std::to_string(p.param); });
+
+// A finder that searches a piece an ask (as the web build's does between frames) answers
+// "later": the press is answered at once, the engine asks again on its clock, and the mark that
+// comes is the one a search run at once gives. A press in the level meanwhile drops the question.
+TEST(HintLater, APressIsAnsweredAtOnceAndTheMarkComesOnTheClockUnlessThePlayerMovesOn) {
+  Played play("hint_later");
+  ASSERT_EQ(play.run(prelude(1)), "");
+  LevelEngine* lv = play.live();
+  ASSERT_NE(lv, nullptr);
+  auto* puzzles = dynamic_cast<PuzzleLevel*>(lv);
+  ASSERT_NE(puzzles, nullptr);
+  auto install = [&](HintFinder f) {
+    lv->setNextStepFinder(
+        [f = std::move(f), puzzles](const LevelEngine&) mutable { return f(*puzzles); });
+  };
+  int pieces = 0;
+  auto piecewise = [&] {
+    // One piece an ask: yes before the first, no before the second.
+    return solver::hintFinder(gameArt(), solver::kHintStates, [&, n = 0]() mutable {
+      if (n++ % 2 != 0) return false;
+      ++pieces;
+      return true;
+    });
+  };
+  install(piecewise());
+  ASSERT_EQ(play.run("tap @level/HINT_BTN"), "");
+  EXPECT_EQ(lv->answerShown(), "Looking for the next step...");
+  EXPECT_EQ(lv->hintShown(), "");
+  ASSERT_EQ(play.run("settle"), "");
+  const std::string later = lv->hintShown();
+  EXPECT_NE(later, "");
+  EXPECT_GT(pieces, 2) << "the search took more than one ask";
+  // The same step from a search run at once, on the same state.
+  install(solver::hintFinder(gameArt()));
+  ASSERT_EQ(play.run("tap @level/HINT_BTN"), "");
+  EXPECT_EQ(lv->hintShown(), later);
+
+  // The player moves on while a search runs: no mark comes, and the line goes.
+  ASSERT_EQ(play.run("tap @level/RightBtn\nsettle"), "");
+  install(piecewise());
+  ASSERT_EQ(play.run("tap @level/HINT_BTN"), "");
+  EXPECT_EQ(lv->answerShown(), "Looking for the next step...");
+  ASSERT_EQ(play.run("tap @level/LeftBtn\nsettle"), "");
+  EXPECT_EQ(lv->hintShown(), "");
+  EXPECT_NE(lv->answerShown(), "Looking for the next step...");
+}
 
 }  // namespace
 }  // namespace gv

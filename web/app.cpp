@@ -32,8 +32,9 @@ constexpr double kStepBudgetMs = 8;
 constexpr std::string_view kRestFile = "art-rest.gva";
 // Child entries of the library a step of its check reads: about a millisecond on a phone.
 constexpr std::size_t kCheckStep = 1500;
-// Work spread over frames (the hint's search) takes this much of a frame, at least a piece.
-constexpr double kSliceMs = 4;
+// Work spread over frames (the hint's search) takes this much of a frame, at least a piece: most
+// of a 60 Hz frame, the rest left to the page's own work and drawing.
+constexpr double kSliceMs = 10;
 
 std::string jsonText(std::string_view s) {
   return Json(std::string(s)).dump();
@@ -151,20 +152,28 @@ void App::start() {
   // before the art is whole), not before the first frame.
   tables_ = std::make_shared<LevelTables>();
   // The search's code comes after the start (web/deferred.js): asked for when a level is made,
-  // so that it is in by the first press; a press before it is in finds no step.
-  // The search is spread over frames (solver/hint_finder.hpp): a slice of it a frame, so that
-  // the page goes on drawing while the engine says the press was heard.
+  // so that it is in by the first press; a press while it is still coming is answered "later",
+  // one after it failed to come finds no step. The search is spread over frames
+  // (solver/hint_finder.hpp): a slice of it a frame, so that the page goes on drawing while the
+  // engine says the press was heard.
   HintFinder finder;
   if (settings.hint_next_step)
     finder = [search = solver::hintFinder(lib_, solver::kHintStates, [this] { return slice(); })](
                  PuzzleLevel& live) mutable -> std::optional<LevelEngine::HintStep> {
-      if (!hintSearchIn()) return std::nullopt;
-      return search(live);
+      switch (hintSearchCode()) {
+        case HintSearchCode::In:
+          return search(live);
+        case HintSearchCode::Coming:
+          return LevelEngine::HintStep{.later = true};
+        case HintSearchCode::Failed:
+          break;
+      }
+      return std::nullopt;
     };
   LevelFactory levels = levelFactory(std::move(finder), tables_);
   if (settings.hint_next_step)
     levels = [make = std::move(levels)](int n, const ClipPtr& clip, LevelHost& host) mutable {
-      hintSearchIn();
+      hintSearchCode();
       return make(n, clip, host);
     };
 #else

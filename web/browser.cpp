@@ -45,7 +45,7 @@ EM_JS(char*, js_page_folder, (), {
 EM_JS(int, js_online, (), { return navigator.onLine ? 1 : 0; });
 EM_JS(void, js_ad_banner, (int id, int show), { gvPage.adBanner(id, show !== 0); });
 EM_JS(void, js_ad_full, (int id, int rewarded), { gvPage.adFull(id, rewarded !== 0); });
-EM_JS(int, js_hint_search_in, (), { return gvDeferredIn() ? 1 : 0; });
+EM_JS(int, js_hint_search_in, (), { return gvDeferredIn(); });
 // clang-format on
 
 namespace gv::web {
@@ -129,8 +129,9 @@ void BrowserApp::exit() {
   js_exit();
 }
 
-bool hintSearchIn() {
-  return js_hint_search_in() != 0;
+HintSearchCode hintSearchCode() {
+  const int in = js_hint_search_in();
+  return in > 0 ? HintSearchCode::In : in < 0 ? HintSearchCode::Failed : HintSearchCode::Coming;
 }
 
 std::string BrowserApp::pageFolder() const {

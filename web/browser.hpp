@@ -58,9 +58,11 @@ class BrowserApp : public AppServices {
   bool exited_ = false;
 };
 
-// Whether the hint search's code, a module of its own (web/deferred.js), is in; when it is not,
-// it is fetched, and a later call says so.
-bool hintSearchIn();
+// Whether the hint search's code, a module of its own (web/deferred.js), is in. When it is not,
+// it is fetched: Coming until it is in, or Failed once if it did not come (the next call fetches
+// it again).
+enum class HintSearchCode { In, Coming, Failed };
+HintSearchCode hintSearchCode();
 
 class BrowserNetwork : public NetworkInfo {
  public:

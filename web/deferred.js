@@ -2,10 +2,11 @@
 // hint search, which only a press of the hint button runs. The first part reaches the second
 // through placeholders in the function table; the second, once fetched and instantiated on the
 // first part's memory and table, puts its functions in their slots. gvDeferredIn() says whether
-// it is in, and fetches it when it is not; the game asks before it runs the search, and once
-// ahead of time when a level is played with the next-step hint on.
+// it is in (1), on its way (0) or failed to come since the last ask (-1), and fetches it when it
+// is not in; the game asks before it runs the search, and once ahead of time when a level is
+// played with the next-step hint on.
 var gvPrimary = null;
-var gvDeferred = { url: 'gloamveil.hint.wasm', state: 'out' }; // out, fetching, in
+var gvDeferred = { url: 'gloamveil.hint.wasm', state: 'out' }; // out, fetching, failed, in
 var WebAssembly = (function (wa) {
   var placeholders = new Proxy({}, {
     get: function (_, slot) {
@@ -28,8 +29,13 @@ var WebAssembly = (function (wa) {
 })(globalThis.WebAssembly);
 
 function gvDeferredIn() {
-  if (gvDeferred.state === 'in') return true;
-  if (gvDeferred.state === 'fetching' || !gvPrimary) return false;
+  if (gvDeferred.state === 'in') return 1;
+  if (gvDeferred.state === 'failed') {
+    // Said once; the next ask fetches again.
+    gvDeferred.state = 'out';
+    return -1;
+  }
+  if (gvDeferred.state === 'fetching' || !gvPrimary) return 0;
   gvDeferred.state = 'fetching';
   fetch(gvDeferred.url, { priority: 'low' })
     .then(function (r) {
@@ -42,9 +48,8 @@ function gvDeferredIn() {
     .then(function () {
       gvDeferred.state = 'in';
     }, function (e) {
-      // Asked again at the next press.
-      gvDeferred.state = 'out';
+      gvDeferred.state = 'failed';
       gvPage.log('app: the hint search did not load (' + (e && e.message || e) + ')');
     });
-  return false;
+  return 0;
 }
