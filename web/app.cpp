@@ -203,6 +203,7 @@ bool App::makeTables() {
 
 bool App::slice() {
   const auto now = std::chrono::steady_clock::now();
+  sliceLast_ = now;
   if (!sliceStart_) {
     sliceStart_ = now;
     return true;
@@ -300,8 +301,10 @@ void App::frame(double pageMs, double sx, double sy, bool shown, bool blank) {
   scheduler_.advanceTo(gameMs_ * 1000);
   ++frames_;
   if (!shown || blank) renderer_.forget();
+  // What a search spread over frames took is its slice, not a new screen: it does not count.
   const std::chrono::duration<double, std::milli> step =
-      std::chrono::steady_clock::now() - stepStart;
+      std::chrono::steady_clock::now() - stepStart -
+      (sliceStart_ ? sliceLast_ - *sliceStart_ : std::chrono::steady_clock::duration{});
   // Never the first frame, nor two frames in a row, without a picture.
   if (step.count() > kStepBudgetMs && !drawLate_ && frames_ > 1) {
     drawLate_ = true;

@@ -118,6 +118,7 @@ class App {
   bool drawLate_ = false;  // the last frame's step ran long: its picture is drawn by this one
   double lastPageMs_ = 0, carryMs_ = 0;
   std::optional<std::chrono::steady_clock::time_point> sliceStart_;  // this frame's slice
+  std::chrono::steady_clock::time_point sliceLast_;  // the last ask of this frame's slice
   long long gameMs_ = 0;
   long long frames_ = 0;
 };
