@@ -12,6 +12,7 @@
 //   node web/measure.mjs             (after web/build.sh)
 //   GV_PEER=DIR node web/measure.mjs then runs the peer's measure.mjs in DIR (a copy of
 //                                    shared/peer) with PEER_RENDERERS=canvas, and gives the ratios
+//   GV_FIRST_ONLY=1 [GV_LOADS=N]      only the first frames on screen (N cold loads each)
 //   GV_TRACE=FILE node web/measure.mjs  adds a walk to level 1's first room at 4x under a Chrome
 //                                    trace (written to FILE; open it in DevTools): the WebAssembly
 //                                    compiled on the main thread at first call, and the tasks over
@@ -26,7 +27,7 @@ import {
   waitFrame,
 } from '../tests/e2e/helpers.mjs';
 
-const LOADS = 5;
+const LOADS = Number(process.env.GV_LOADS) || 5;
 const FRAMES = 600;
 const GAP_WINDOW_MS = 10000;
 const PHONE_SIZE = { width: 844, height: 390 };
@@ -320,6 +321,8 @@ async function main() {
         `rest of the art read ${med('artWholeMs')} ms (slices, median load: ${loads[Math.floor(LOADS / 2)].artSliceMs?.map((t) => t.toFixed(1)).join(', ')} ms)`);
       if (throttle === 1) out.urls = urls;
     }
+    // GV_FIRST_ONLY=1: the first frames alone, to set two builds side by side quickly.
+    if (process.env.GV_FIRST_ONLY) return;
 
     // The browser's audio service starts with its first AudioContext anywhere in the browser (a
     // third of a second here, headless, once for the whole browser, not each page): start it
