@@ -24,10 +24,10 @@
     startup.artMs = performance.now();
     return b;
   });
-  // What the first screens do not need is asked for once the page has painted (or, should no
-  // paint be reported, once the program is in), so that the program and the first screens have
-  // the line to themselves while the first paint is made: the rest of the art, read only after
-  // the first frame, and the settings, read when the program starts.
+  // The rest of the art, read only after the first frame, is asked for once the page has painted
+  // (or, should no paint be reported, once the program is in), so that the program and the first
+  // screens have the line to themselves while the first paint is made. The settings are not
+  // held back: the program's start waits for them.
   let paintedNow;
   const painted = new Promise((res) => { paintedNow = res; });
   if (window.PerformanceObserver && PerformanceObserver.supportedEntryTypes?.includes('paint')) {
@@ -813,7 +813,7 @@
   // The shipped settings (settings.json beside the page). Its links may be relative to the page
   // (the walkthrough pages it ships): they go to the game as the absolute links the settings
   // accept (http or https), so a page served from anywhere links to its own walkthroughs.
-  const settingsText = painted.then(() => fetch('settings.json')).then((r) => (r.ok ? r.text() : '{}')).then((t) => {
+  const settingsText = fetch('settings.json').then((r) => (r.ok ? r.text() : '{}')).then((t) => {
     const s = JSON.parse(t);
     for (const k of Object.keys(s)) {
       if (/_link(_\d+)?$/.test(k) && typeof s[k] === 'string') s[k] = new URL(s[k], location.href).href;
