@@ -69,6 +69,8 @@ python3 web/merge_art.py --part first "$art" "$BUILD/art-first.json"
 # The fonts of the first screens, named in the page for it to meet while the program loads.
 fonts=$(python3 web/merge_art.py --fonts "$BUILD/art-first.json")
 sed -i "s|<meta name=\"gv-fonts\" content=\"\">|<meta name=\"gv-fonts\" content=\"$fonts\">|" "$OUT/index.html"
+# The page's own drawing of the first screen, shown until the program draws it.
+python3 web/poster.py "$BUILD/art-first.json" "$OUT/index.html"
 rest=$(python3 web/merge_art.py --files rest "$art")
 mapfile -t parts <<<"$rest"
 [[ -n "$rest" ]] || parts=()

@@ -39,6 +39,14 @@ describe('shell screens', { skip: !hasShell() && NO_SHELL }, () => {
       await held;
       await route.continue();
     });
+    // The rest of the art held too: until it is read the first screen stands still, to be set
+    // beside the drawing.
+    let art;
+    const artHeld = new Promise((res) => { art = res; });
+    await page.route(/art-rest(\.[0-9a-f]+)?\.gva$/, async (route) => {
+      await artHeld;
+      await route.continue();
+    });
     await page.goto(suite.server.url, { waitUntil: 'domcontentloaded' });
     const poster = page.locator('#gv-poster');
     await poster.waitFor({ state: 'visible' });
@@ -50,10 +58,32 @@ describe('shell screens', { skip: !hasShell() && NO_SHELL }, () => {
     await poster.waitFor({ state: 'hidden' });
     await page.setViewportSize(PHONE.viewport);
     await poster.waitFor({ state: 'visible' });
+    const drawing = await page.screenshot();
     release();
     await page.evaluate(() => window.gloamveil.ready);
     assert.equal(await poster.count(), 0, 'the stage took over at its first frame');
     assert.equal(await frame(page, '/'), 'a1');
+    // The drawing is made from the art (web/poster.py): the stage's first frame shows the same,
+    // but for the edges of shapes and letters.
+    const apart = await page.evaluate(async (shots) => {
+      const pixels = async (b64) => {
+        const img = new Image();
+        img.src = 'data:image/png;base64,' + b64;
+        await img.decode();
+        const c = new OffscreenCanvas(img.width, img.height);
+        const x = c.getContext('2d');
+        x.drawImage(img, 0, 0);
+        return x.getImageData(0, 0, img.width, img.height).data;
+      };
+      const [a, b] = await Promise.all(shots.map(pixels));
+      let off = 0;
+      for (let i = 0; i < a.length; i += 4) {
+        if (Math.max(Math.abs(a[i] - b[i]), Math.abs(a[i + 1] - b[i + 1]), Math.abs(a[i + 2] - b[i + 2])) > 48) off++;
+      }
+      return off / (a.length / 4);
+    }, [drawing.toString('base64'), (await page.screenshot()).toString('base64')]);
+    art();
+    assert.ok(apart < 0.01, `${(apart * 100).toFixed(2)}% of the pixels differ between the drawing and the first frame`);
     await ctx.close();
   });
 
