@@ -33,8 +33,12 @@ constexpr std::string_view kRestFile = "art-rest.gva";
 // Child entries of the library a step of its check reads: about a millisecond on a phone.
 constexpr std::size_t kCheckStep = 1500;
 // Work spread over frames (the hint's search) takes this much of a frame, at least a piece: most
-// of a 60 Hz frame, the rest left to the page's own work and drawing.
+// of a 60 Hz frame, the rest left to the page's own work and drawing. On a phone whose frames
+// come slower it may take a share of the time between them, up to a bound, so that the page
+// still draws at least ten times a second.
 constexpr double kSliceMs = 10;
+constexpr double kSliceShare = 0.4;
+constexpr double kSliceMaxMs = 30;
 
 std::string jsonText(std::string_view s) {
   return Json(std::string(s)).dump();
@@ -208,7 +212,7 @@ bool App::slice() {
     sliceStart_ = now;
     return true;
   }
-  return now - *sliceStart_ < std::chrono::duration<double, std::milli>(kSliceMs);
+  return now - *sliceStart_ < std::chrono::duration<double, std::milli>(sliceMs_);
 }
 
 void App::queuePress(Point p, bool down) {
@@ -291,6 +295,7 @@ void App::frame(double pageMs, double sx, double sy, bool shown, bool blank) {
     lastPageMs_ = pageMs;
   }
   if (clockStarted_) carryMs_ += std::clamp(pageMs - lastPageMs_, 0.0, kMaxFrameMs);
+  sliceMs_ = std::clamp(kSliceShare * (pageMs - lastPageMs_), kSliceMs, kSliceMaxMs);
   lastPageMs_ = pageMs;
   // Whole milliseconds, so that a recorded session's waits replay to the same microsecond.
   const double whole = std::floor(carryMs_);

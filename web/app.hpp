@@ -119,6 +119,7 @@ class App {
   double lastPageMs_ = 0, carryMs_ = 0;
   std::optional<std::chrono::steady_clock::time_point> sliceStart_;  // this frame's slice
   std::chrono::steady_clock::time_point sliceLast_;  // the last ask of this frame's slice
+  double sliceMs_ = 10;                              // what this frame's slice may take
   long long gameMs_ = 0;
   long long frames_ = 0;
 };
