@@ -102,7 +102,8 @@ inline HintFinder hintFinder(const Library& lib, std::size_t maxStates = kHintSt
     std::optional<std::pair<LevelEngine::HintStep, std::size_t>> mark;
     if (!way->lines.empty() && (live.hintTaken() || way->held == holds)) mark = markAt(from);
     if (!mark) {
-      const std::string madeFrom = [&] {
+      // Only a search spread over asks is kept, and only then is what it was made from read.
+      const std::string madeFrom = !slice ? std::string() : [&] {
         ClipPtr close = live.levelClip()->child("CloseBtn");
         Json rec = live.recordJson();
         for (const char* k : {"Score", "TIMECNT"}) rec.erase(k);
