@@ -229,20 +229,29 @@ describe('shell screens', { skip: !hasShell() && NO_SHELL }, () => {
     await ctx.close();
   });
 
-  test('the stage fills the window by exact fit at device resolution', async () => {
-    const { ctx, page } = await suite.open();
-    await toPlayPage(page);
-    const size = () => page.evaluate(() => {
+  test('the stage fills the window by exact fit at device resolution, up to 2 pixels a point', async () => {
+    const size = (page) => page.evaluate(() => {
       const c = document.getElementById('stage');
       return { w: c.width, h: c.height, cssW: c.clientWidth, cssH: c.clientHeight };
     });
-    let s = await size();
-    assert.equal(s.w, Math.round(PHONE.viewport.width * PHONE.deviceScaleFactor));
-    assert.equal(s.h, Math.round(PHONE.viewport.height * PHONE.deviceScaleFactor));
+    // Below the bound the canvas has the device's pixels; above it, twice the window's.
+    for (const [scale, pixels] of [[1.5, 1.5], [3, 2]]) {
+      const other = await suite.browser.newContext({ ...PHONE, deviceScaleFactor: scale });
+      const { page } = await suite.open({ context: other });
+      assert.deepEqual(await size(page), { w: Math.round(PHONE.viewport.width * pixels),
+        h: Math.round(PHONE.viewport.height * pixels), cssW: PHONE.viewport.width, cssH: PHONE.viewport.height },
+      `at ${scale} device pixels a point`);
+      await other.close();
+    }
+    const { ctx, page } = await suite.open();
+    await toPlayPage(page);
+    let s = await size(page);
+    assert.equal(s.w, Math.round(PHONE.viewport.width * Math.min(2, PHONE.deviceScaleFactor)));
+    assert.equal(s.h, Math.round(PHONE.viewport.height * Math.min(2, PHONE.deviceScaleFactor)));
     const before = await bounds(page, 'play_btn');
     await page.setViewportSize({ width: 700, height: 380 });
     await page.waitForTimeout(100);
-    s = await size();
+    s = await size(page);
     assert.equal(s.cssW, 700);
     const now = await bounds(page, 'play_btn');
     // Each axis scales on its own.

@@ -261,9 +261,13 @@
     if (!g.knockout && !g.inner) ctx.drawImage(layer.canvas, x0, y0, w, h, x0, y0, w, h);
     ctx.restore();
   }
-  // Exact fit: the 800 x 480 stage fills the window, each axis on its own, at device resolution.
+  // Exact fit: the 800 x 480 stage fills the window, each axis on its own, at device resolution up
+  // to MAX_PIXEL_RATIO device pixels a CSS pixel. A frame's raster and each new canvas buffer cost
+  // in proportion to the pixels: a 3x phone's screen is 2.25 times the work of 2x for edges that,
+  // at a phone's distance, look alike.
+  const MAX_PIXEL_RATIO = 2;
   function fit() {
-    const dpr = window.devicePixelRatio || 1;
+    const dpr = Math.min(MAX_PIXEL_RATIO, window.devicePixelRatio || 1);
     const cssW = canvas.clientWidth || window.innerWidth;
     const cssH = canvas.clientHeight || window.innerHeight;
     const w = Math.max(1, Math.round(cssW * dpr));
