@@ -103,6 +103,7 @@ App::App(Library lib, Options options)
       sound_(lib_, log_),
       store_(log_),
       ads_(scheduler_),
+      renderer_(lib_.width, lib_.height),
       recorder_(options.record),
       settingsText_(std::move(options.settings)) {}
 

@@ -2,23 +2,26 @@
 // visibility, transforms and display order, in device pixels (exact fit times pixel ratio).
 #pragma once
 
-#include <string>
 #include <unordered_map>
-#include <vector>
 
 #include "platform/art.hpp"
 #include "platform/clip.hpp"
+#include "platform/display_list.hpp"
 
 namespace gv::web {
 
 class Renderer {
  public:
+  // The stage's size in its own units, which the canvas fills.
+  Renderer(double stageWidth, double stageHeight) : stageW_(stageWidth), stageH_(stageHeight) {}
+
   // sx, sy: device pixels per stage unit on each axis. A frame that would draw exactly what the
   // canvas shows already is not drawn again: the canvas keeps it, and the browser has no new
-  // picture to take over (on a phone, a copy of millions of pixels a frame).
+  // picture to take over (on a phone, a copy of millions of pixels a frame). A frame that differs
+  // in a part of the screen (a score, a count, a small animation) draws that part alone.
   void draw(const Clip& root, double sx, double sy);
   // The canvas lost what it showed (hidden, its context restored): the next frame draws whole.
-  void forget() { shown_.clear(); }
+  void forget() { shownValid_ = false; }
   int primitives() const { return primitives_; }  // in the last frame
   // Names each face and size the library's texts use to the page, which makes the browser ready
   // for them between frames: the first text in a font costs milliseconds, paid before a screen
@@ -26,15 +29,15 @@ class Renderer {
   static void announceFonts(const Library& lib);
 
  private:
-  void walk(const Clip& c, const Matrix& m, bool glowing);
-  void emit() const;
+  // Draws the frame's items that meet the box over it, or all of them over the whole canvas.
+  void emit(const DeviceBox* part) const;
   int textId(const TextField& t);
 
+  double stageW_, stageH_;
   std::unordered_map<const TextField*, int> texts_;
-  // A frame's drawing calls as numbers (and the texts the logic set), built by walk and drawn by
-  // emit; shown_ is the one on the canvas.
-  std::vector<double> ops_, shown_;
-  std::string strings_, shownStrings_;
+  // The frame being drawn, and the one the canvas shows (when shownValid_).
+  DisplayList now_, shown_;
+  bool shownValid_ = false;
   int primitives_ = 0;
 };
 

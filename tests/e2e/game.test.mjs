@@ -5,8 +5,8 @@ import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, test } from 'node:test';
 import {
-  DIST, NO_LEVELS, NO_ROOMS, PHONE, bounds, field, frameNumber, hasLevels, levelArtHas, record, reloadGame,
-  setHidden, tap, toLevelSelect, toStartPage, until, useBrowser, waitFrame,
+  DIST, NO_LEVELS, NO_ROOMS, PHONE, bounds, dismissAdverts, field, frameNumber, frames, hasLevels, levelArtHas, record,
+  reloadGame, setHidden, settle, tap, toLevelSelect, toStartPage, until, useBrowser, waitFrame,
 } from './helpers.mjs';
 
 const STORE_1 = 'Adv-Gloamveil-Game_01';
@@ -23,6 +23,54 @@ describe('a level in the browser', { skip: !hasLevels() && NO_LEVELS }, () => {
     if (rooms) await waitFrame(page, '@level', 'a1');
     else await until(page, 'game started', (p) => field(p, 'GAME_STARTED'), (v) => v === 'true');
   }
+
+  test('a frame that changes a count redraws that part alone, and leaves the canvas as a whole redraw would', { skip: !rooms && NO_ROOMS }, async () => {
+    const context = await suite.browser.newContext(PHONE);
+    // The page clips the canvas for a frame that changes a part of it, and only then.
+    await context.addInitScript(() => {
+      const clip = CanvasRenderingContext2D.prototype.clip;
+      window.__clips = 0;
+      CanvasRenderingContext2D.prototype.clip = function (...a) {
+        window.__clips++;
+        return clip.apply(this, a);
+      };
+    });
+    const { page } = await suite.open({ context });
+    await playLevel1(page);
+    await dismissAdverts(page);
+    // Room 2 stands still but for the score and the countdown.
+    await tap(page, '@level/RightBtn');
+    await waitFrame(page, '@level', 'a2');
+    await settle(page);
+    const counts = () => page.evaluate(() => { const l = window.gloamveil.level(); return [l.score, l.countdown]; });
+    const clips = () => page.evaluate(() => window.__clips);
+    let compared = null;
+    for (let tries = 0; tries < 5 && compared === null; tries++) {
+      const before = await clips();
+      await until(page, 'a frame drawn in part', clips, (n) => n > before, 5000);
+      const seen = await counts();
+      await page.evaluate(() => {
+        const c = document.getElementById('stage');
+        window.__part = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+        window.gloamveil.redraw();
+      });
+      await frames(page, 2);
+      const differ = await page.evaluate(() => {
+        const c = document.getElementById('stage');
+        const now = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+        let n = 0;
+        for (let i = 0; i < now.length; i += 4) if (now[i] !== window.__part[i] || now[i + 1] !== window.__part[i + 1] || now[i + 2] !== window.__part[i + 2]) n++;
+        return n;
+      });
+      // A tick between the two pictures would make them differ by right: taken again.
+      if (JSON.stringify(await counts()) === JSON.stringify(seen)) compared = differ;
+    }
+    // The same pixels but at the edges of a curve the part's border cuts, which the clip
+    // antialiases from the cut (a shade off, a few pixels); a stale digit is hundreds.
+    assert.notEqual(compared, null, 'a frame without a tick between the two pictures');
+    assert.ok(compared < 60, `${compared} pixels differ between the frame drawn in part and the same frame drawn whole`);
+    await context.close();
+  });
 
   test('hiding the page saves, and a reload offers Continue', async () => {
     const { ctx, page } = await suite.open();

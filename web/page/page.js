@@ -71,6 +71,7 @@
   let lastWidth = -1;
   let lastFont = '';
   let lastAlign = '';
+  let clipped = false; // the frame draws within a part of the canvas
 
   const fontOf = (size, bold) => (bold ? 'bold ' : '') + size + 'px system-ui, sans-serif';
   // Fonts the art's texts use, not yet used here: the browser finds a face and sizes it the first
@@ -83,13 +84,30 @@
 
   const r = {
     ctx,
-    begin() {
+    // A frame draws over the whole canvas (w 0) or within the device box that changed: there
+    // what the canvas showed goes, and the items over it are drawn anew.
+    begin(x, y, w, h) {
       ctx.setTransform(1, 0, 0, 1, 0, 0);
       ctx.shadowBlur = 0;
       ctx.shadowColor = 'rgba(0,0,0,0)';
+      if (w > 0) {
+        ctx.save();
+        ctx.beginPath();
+        ctx.rect(x, y, w, h);
+        ctx.clip();
+        clipped = true;
+      }
       ctx.fillStyle = lastFill = '#000000';
-      ctx.fillRect(0, 0, canvas.width, canvas.height);
+      if (w > 0) ctx.fillRect(x, y, w, h);
+      else ctx.fillRect(0, 0, canvas.width, canvas.height);
       ctx.textBaseline = 'middle';
+    },
+    end() {
+      if (!clipped) return;
+      clipped = false;
+      ctx.restore(); // the styles set since the clip go with it
+      lastFill = lastStroke = lastFont = lastAlign = '';
+      lastWidth = -1;
     },
     shape(kind, x, y, w, h, radius, pts, fill, fa, stroke, sa, sw) {
       const fills = fill >= 0 && fa > 0 && kind !== 3;
