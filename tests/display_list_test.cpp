@@ -9,12 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "apps/headless/runner.hpp"
-#include "apps/headless/scenario.hpp"
-#include "apps/headless/session.hpp"
-#include "apps/headless/shell_app.hpp"
 #include "platform/display_list.hpp"
-#include "tests/game_art.hpp"
+#include "tests/played.hpp"
 #include "tests/runtime_fixture.hpp"
 
 namespace gv {
@@ -71,34 +67,9 @@ std::string staleOutside(const DisplayList& now, const DisplayList& was, const D
   return "";
 }
 
-struct Played {
-  Played() : store(fresh()), opts(options()), s(gameArt(), store, opts) {}
-  static std::string fresh() {
-    const std::string dir = ::testing::TempDir() + "/display_list";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-  }
-  static harness::RunOptions options() {
-    harness::RunOptions opts;
-    opts.makeApp = harness::shellApp();
-    return opts;
-  }
-  std::string run(const std::string& line) {
-    harness::Parsed p = harness::parseScript(line + "\n", "display-list");
-    if (!p.errors.empty()) return p.errors.front().message;
-    for (const auto& c : p.script.commands)
-      if (std::string err = s.run(c); !err.empty()) return c.source + ": " + err;
-    return "";
-  }
-  std::string store;
-  harness::RunOptions opts;  // the session keeps a reference
-  harness::Session s;
-};
-
 TEST(DisplayList, WhatAFrameRedrawsHoldsEveryChangeFromTheLoaderIntoARoom) {
-  Played play;
-  ASSERT_EQ(play.run("start"), "");
+  test::Played play("display_list");
+  ASSERT_EQ(play.run("start\n"), "");
   std::map<const TextField*, int> ids;
   DisplayList was, now;
   was.build(*play.s.device().stage.root(), kScale, kScale, idsIn(ids));
@@ -112,7 +83,7 @@ TEST(DisplayList, WhatAFrameRedrawsHoldsEveryChangeFromTheLoaderIntoARoom) {
   }
   lines.insert(lines.end(), 48, "wait 42");
   for (const std::string& line : lines) {
-    ASSERT_EQ(play.run(line), "");
+    ASSERT_EQ(play.run(line + "\n"), "");
     now.build(*play.s.device().stage.root(), kScale, kScale, idsIn(ids));
     const DeviceBox part = now.changedFrom(was);
     EXPECT_EQ(part.empty(), now == was) << line;

@@ -9,16 +9,13 @@
 #include <sstream>
 #include <string>
 
-#include "apps/headless/runner.hpp"
-#include "apps/headless/scenario.hpp"
-#include "apps/headless/session.hpp"
-#include "apps/headless/shell_app.hpp"
 #include "engine/level_engine.hpp"
 #include "levels/puzzle_level.hpp"
 #include "platform/art_load.hpp"
 #include "solver/hint_finder.hpp"
 #include "solver/search.hpp"
 #include "tests/game_art.hpp"
+#include "tests/played.hpp"
 
 namespace gv {
 namespace {
@@ -56,36 +53,9 @@ std::string heldKey(const LevelEngine& lv) {
   return rec.dump();
 }
 
-// The shell with the next-step hint on, in a store of its own, and scenario lines run in it.
-struct Played {
-  explicit Played(const std::string& name)
-      : store(fresh(::testing::TempDir() + "/" + name)),
-        opts(options()),
-        s(gameArt(), store, opts) {}
-  static std::string fresh(const std::string& dir) {
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-  }
-  static harness::RunOptions options() {
-    harness::RunOptions opts;
-    opts.makeApp = harness::shellApp();
-    opts.settings.hint_next_step = true;
-    return opts;
-  }
-  std::string run(const std::string& lines) {
-    harness::Parsed p = harness::parseScript(lines, "hint-play");
-    if (!p.errors.empty()) return p.errors.front().message;
-    for (const auto& c : p.script.commands)
-      if (std::string err = s.run(c); !err.empty()) return c.source + ": " + err;
-    return std::string();
-  }
-  LevelEngine* live() {
-    return s.app() ? dynamic_cast<LevelEngine*>(s.app()->liveLevel()) : nullptr;
-  }
-  std::string store;
-  harness::RunOptions opts;  // the session keeps a reference
-  harness::Session s;
+// The shell with the next-step hint on.
+struct Played : test::Played {
+  explicit Played(const std::string& name) : test::Played(name, true) {}
 };
 
 class HintPlay : public ::testing::TestWithParam<int> {};
