@@ -1,10 +1,12 @@
 // A frame's drawing list and the part of the screen it redraws over the last frame. Outside that
 // part every item that touches a pixel must be the same in both frames and in the same order, or
-// the canvas keeps a stale picture there; checked at every frame of real play, and for a glow
-// whose blur reaches past what it lights.
+// the canvas keeps a stale picture there; checked at every frame from the loader into a room,
+// after every line of the three walkthroughs, and for a glow whose blur reaches past what it
+// lights.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -100,6 +102,35 @@ TEST(DisplayList, WhatAFrameRedrawsHoldsEveryChangeFromTheLoaderIntoARoom) {
   // The room's ticks change a count's text, not the screen.
   EXPECT_GT(small, 2);
 }
+
+// Through each level's shipped walkthrough, a list after each of its lines: close-ups, the
+// inventory and its selection, the inspection window, every kind of puzzle and their glows.
+class DisplayListWalk : public ::testing::TestWithParam<int> {};
+
+TEST_P(DisplayListWalk, WhatAFrameRedrawsHoldsEveryChangeThroughTheWalkthrough) {
+  const std::string level = std::to_string(GetParam());
+  std::ifstream in(GV_SOURCE_DIR "/scenarios/walkthrough-level" + level + ".scn");
+  ASSERT_TRUE(in) << "walkthrough " << level;
+  test::Played play("display_walk_" + level);
+  std::map<const TextField*, int> ids;
+  DisplayList was, now;
+  int changed = 0;
+  for (std::string line; std::getline(in, line);) {
+    ASSERT_EQ(play.run(line + "\n"), "");
+    const ClipPtr root = play.s.device().stage.root();
+    if (!root) continue;
+    now.build(*root, kScale, kScale, idsIn(ids));
+    if (!(now == was)) {
+      ++changed;
+      EXPECT_EQ(staleOutside(now, was, now.changedFrom(was)), "") << "after " << line;
+    }
+    std::swap(now, was);
+  }
+  EXPECT_GT(changed, 50);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, DisplayListWalk, ::testing::Values(1, 2, 3),
+                         [](const auto& p) { return "level" + std::to_string(p.param); });
 
 TEST(DisplayList, AGlowingBranchIsOneItemAsWideAsItsBlurAndGoesWithItsHiding) {
   test::RuntimeDevice rt("display_glow");
