@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstddef>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,13 @@ namespace gv::solver {
 // States the search may explore for one hint: enough for the nearest progress in every level,
 // few enough that a press of the button answers at once.
 inline constexpr std::size_t kHintStates = 3000;
+
+// The level's record as text, without the fields named: what the finder compares between asks.
+inline std::string recordWithout(const PuzzleLevel& live, std::initializer_list<const char*> keys) {
+  Json rec = live.recordJson();
+  for (const char* k : keys) rec.erase(k);
+  return rec.dump();
+}
 
 // With `slice`, a search is taken a piece at a time: before each piece the finder asks it whether
 // this ask may go on, and when it says no the finder answers "later" (HintStep::later) and keeps
@@ -50,13 +58,9 @@ inline HintFinder hintFinder(const Library& lib, std::size_t maxStates = kHintSt
     const Stage* stage = live.levelClip() ? live.levelClip()->stage() : nullptr;
     if (!stage) return std::nullopt;
     const std::string level = live.levelClip()->path();
-    // The record without what moves by itself or with the player's place.
-    auto heldNow = [&] {
-      Json rec = live.recordJson();
-      for (const char* k : {"Score", "TIMECNT", "CFRAME", "GME_TOPCOUNT", "GME_ID"}) rec.erase(k);
-      return rec.dump();
-    };
-    const std::string holds = heldNow();
+    // What the level holds: the record without what moves by itself or with the player's place.
+    const std::string holds =
+        recordWithout(live, {"Score", "TIMECNT", "CFRAME", "GME_TOPCOUNT", "GME_ID"});
     // Lines from `from`: `select N` maybe, then `tap PATH` in the short form (@level, @room,
     // @panel, for the live level's Clips); the mark, and the line after it. A `select` with no
     // tap after it (an item pressed to open its window, or pressed again to let it go) is a
@@ -103,11 +107,12 @@ inline HintFinder hintFinder(const Library& lib, std::size_t maxStates = kHintSt
     if (!way->lines.empty() && (live.hintTaken() || way->held == holds)) mark = markAt(from);
     if (!mark) {
       // Only a search spread over asks is kept, and only then is what it was made from read.
+      // That is all the search reads of the live game: what the level holds, where the player
+      // stands and the views open.
       const std::string madeFrom = !slice ? std::string() : [&] {
         ClipPtr close = live.levelClip()->child("CloseBtn");
-        Json rec = live.recordJson();
-        for (const char* k : {"Score", "TIMECNT"}) rec.erase(k);
-        return level + "|" + live.levelClip()->currentLabel() + "|" + rec.dump() +
+        return level + "|" + live.levelClip()->currentLabel() + "|" +
+               recordWithout(live, {"Score", "TIMECNT"}) +
                (close && close->visible() ? "|window" : "") +
                (live.DOWN_CLIP ? "|" + live.DOWN_CLIP->path() : std::string());
       }();
