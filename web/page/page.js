@@ -98,8 +98,7 @@
         clipped = true;
       }
       ctx.fillStyle = lastFill = '#000000';
-      if (w > 0) ctx.fillRect(x, y, w, h);
-      else ctx.fillRect(0, 0, canvas.width, canvas.height);
+      ctx.fillRect(0, 0, canvas.width, canvas.height); // within the clip, when there is one
       ctx.textBaseline = 'middle';
     },
     end() {
@@ -343,7 +342,8 @@
   }
 
   // A loop's samples, tens of milliseconds on a slow phone the first time it plays, made a few
-  // notes a task (SLICE_MS each), so that no frame waits long for them; then done().
+  // notes a task (SLICE_MS each), so that no frame waits long for them; then done(), at once when
+  // they are made already.
   function toneBufferInSlices(name, tones, note, done) {
     if (buffers.has(name)) return done();
     const t = toneSamples(tones, note);
@@ -498,9 +498,8 @@
       if (loop) {
         stopMusic();
         const m = (music = { name, source: null });
-        if (buffers.has(name)) m.source = startSound(name, tones, note, true);
-        // Not in the frame that asked for it: its samples are made in tasks of their own.
-        else toneBufferInSlices(name, tones, note, () => { if (music === m && !stopped) m.source = startSound(name, tones, note, true); });
+        // A loop not made yet is not made in the frame that asked for it: in tasks of its own.
+        toneBufferInSlices(name, tones, note, () => { if (music === m && !stopped) m.source = startSound(name, tones, note, true); });
         return;
       }
       const src = startSound(name, tones, note, false);
