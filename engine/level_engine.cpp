@@ -373,7 +373,7 @@ void LevelEngine::NextLevelFun(const Event&) {
   playSound1("Button");
   shell_.setPaused(LevelHost::Pause::Home, false);
   shell_.setStarted(false);
-  shell_.leaveToLevelSelect();
+  shell_.leaveToNextLevel();
 }
 
 void LevelEngine::AGAINBTN_FUN(const Event&) {

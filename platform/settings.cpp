@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <fstream>
 #include <utility>
@@ -85,6 +86,38 @@ std::string linkFault(std::string_view v) {
   return {};
 }
 
+// The switches: true or false.
+struct Switch {
+  std::string_view key;
+  bool Settings::*field;
+};
+constexpr Switch kSwitches[] = {
+    {"hint_next_step", &Settings::hint_next_step},
+    {"keep_progress", &Settings::keep_progress},
+    {"banner_in_margin", &Settings::banner_in_margin},
+    {"keep_puzzles", &Settings::keep_puzzles},
+    {"queue_taps", &Settings::queue_taps},
+    {"keep_selection", &Settings::keep_selection},
+    {"answer_scenery", &Settings::answer_scenery},
+};
+
+// The choices: one of a few words, the first the default.
+struct Choice {
+  std::string_view key;
+  std::string Settings::*field;
+  std::array<std::string_view, 3> words;
+};
+constexpr Choice kChoices[] = {
+    {"level_end_interstitial", &Settings::level_end_interstitial, {"door", "next_level", "none"}},
+    {"unfound_clue", &Settings::unfound_clue, {"refuse", "name", "accept"}},
+};
+
+const Switch* switchOf(std::string_view key) {
+  for (const Switch& s : kSwitches)
+    if (s.key == key) return &s;
+  return nullptr;
+}
+
 }  // namespace
 
 std::optional<std::string> Settings::set(std::string_view key, std::string_view value) {
@@ -102,10 +135,19 @@ std::optional<std::string> Settings::set(std::string_view key, std::string_view 
       {"walkthrough_link_2", &Settings::walkthrough_link_2, true},
       {"walkthrough_link_3", &Settings::walkthrough_link_3, true},
   };
-  if (key == "hint_next_step") {
+  if (const Switch* sw = switchOf(key)) {
     if (value != "true" && value != "false")
-      return "setting hint_next_step: true or false, got \"" + std::string(value) + "\"";
-    hint_next_step = value == "true";
+      return "setting " + std::string(key) + ": true or false, got \"" + std::string(value) + "\"";
+    this->*(sw->field) = value == "true";
+    return std::nullopt;
+  }
+  for (const Choice& c : kChoices) {
+    if (c.key != key) continue;
+    if (std::find(c.words.begin(), c.words.end(), value) == c.words.end())
+      return "setting " + std::string(key) + ": one of " + std::string(c.words[0]) + ", " +
+             std::string(c.words[1]) + ", " + std::string(c.words[2]) + ", got \"" +
+             std::string(value) + "\"";
+    this->*(c.field) = std::string(value);
     return std::nullopt;
   }
   for (const auto& e : kEntries) {
@@ -131,8 +173,9 @@ std::optional<std::string> Settings::loadJson(std::string_view text, Settings& o
   Settings s = out;
   for (const auto& [key, value] : entries) {
     if (value->isBool()) {  // a switch may be written as JSON true or false
-      if (*key != "hint_next_step") return "setting " + *key + ": the value must be a text";
-      s.hint_next_step = value->asBool();
+      const Switch* sw = switchOf(*key);
+      if (!sw) return "setting " + *key + ": the value must be a text";
+      s.*(sw->field) = value->asBool();
       continue;
     }
     if (!value->isString()) return "setting " + *key + ": the value must be a text";

@@ -18,6 +18,28 @@ struct Settings {
   // The hint button shows the next useful step in the game instead of opening the link.
   bool hint_next_step = false;
 
+  // Choices of a release made for the player (docs/settings.md); each one at its default keeps
+  // the game as it always played.
+  // Level unlocks and completion marks kept in the store; Next Level opens the next level.
+  bool keep_progress = false;
+  // The banner beside the stage where the screen leaves a margin, over the scene only where not.
+  bool banner_in_margin = false;
+  // Where the level-end interstitial shows: "door" (as the exit door opens, and one before the
+  // exit dialog), "next_level" (at the next level's start instead), "none".
+  std::string level_end_interstitial = "door";
+  // A right answer before its clue was seen: "refuse" (the plain line), "name" (refused with a
+  // line naming the clue), "accept" (taken, the clue counted as found with it).
+  std::string unfound_clue = "refuse";
+  // A tile picture left half made stays as it was when the close-up opens again.
+  bool keep_puzzles = false;
+  // Taps on a turning wheel or dial wait for the turn (a few), instead of being dropped.
+  bool queue_taps = false;
+  // A tap on the selected item keeps it selected; with an item selected, a spot's first tap uses
+  // it where the spot takes it.
+  bool keep_selection = false;
+  // Every tap on the scenery answers with a short line.
+  bool answer_scenery = false;
+
   // Sets one key; returns an error naming the key if it is unknown or the value is refused.
   std::optional<std::string> set(std::string_view key, std::string_view value);
   // Reads a JSON object of keys over the defaults; error text names the file and the key.

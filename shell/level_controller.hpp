@@ -12,6 +12,7 @@
 #include "platform/callback.hpp"
 #include "platform/clip.hpp"
 #include "platform/services.hpp"
+#include "platform/settings.hpp"
 
 namespace gv {
 
@@ -49,6 +50,7 @@ class LevelHost {
  public:
   virtual ~LevelHost() = default;
   virtual Platform& platform() = 0;
+  virtual const Settings& settings() const = 0;
   virtual void setGate(bool open) = 0;                // input for the whole main timeline
   virtual void playSound(std::string_view name) = 0;  // the shell's own, whatever the level mutes
   virtual void rate() = 0;                            // the rate button
@@ -75,6 +77,9 @@ class LevelHost {
   // The controller ends itself (Home answered Yes, Next Level): the level select shows, and the
   // controller is dropped once the step is over, never inside its own handler.
   virtual void leaveToLevelSelect() = 0;
+  // Next Level on the final page: the next level's start page where the shell opens it
+  // (keep_progress), else the level select.
+  virtual void leaveToNextLevel() { leaveToLevelSelect(); }
 };
 
 // Makes the controller of level n (1..3) for its level Clip, on the host the shell gives it.

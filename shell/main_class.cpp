@@ -14,6 +14,8 @@ constexpr double kHiddenY = -800;
 constexpr double kLoaderStartMs = 1000;
 constexpr double kContinueMs = 700;
 constexpr double kUnlockMs = 300;
+// The record of kept progress: one member a level ("level2": {"unlocked": true}).
+constexpr const char* kProgressRecord = "Adv-Gloamveil-Progress";
 
 // Whether a Clip stands in the stretch that begins at a label and runs up to the next label.
 bool inStretch(const Clip& c, std::string_view label) {
@@ -41,6 +43,7 @@ class MainClass::Port final : public LevelHost {
   Port(MainClass& shell, int level) : s_(shell), level_(level) {}
 
   Platform& platform() override { return s_.p_; }
+  const Settings& settings() const override { return s_.settings_; }
   void setGate(bool open) override {
     if (open)
       s_.Main_EnabledFunc();
@@ -68,7 +71,14 @@ class MainClass::Port final : public LevelHost {
   }
 
   bool levelEnded() const override { return ended(); }
-  void setLevelEnded(bool ended) override { this->ended() = ended; }
+  void setLevelEnded(bool ended) override {
+    this->ended() = ended;
+    if (ended && s_.progress_) {
+      // A finished level is marked, and opens the next one for good.
+      s_.keepMark(level_, "completed");
+      if (level_ < 3) s_.keepMark(level_ + 1, "unlocked");
+    }
+  }
   void setLevelComplete(bool complete) override { s_.LevelCompletbg = complete; }
   void preloadInterstitialAd() override { s_.preloadInterstitialAd(); }
   void disposeInterstitial() override { s_.disposeInterstitial(); }
@@ -89,6 +99,9 @@ class MainClass::Port final : public LevelHost {
   void leaveToLevelSelect() override {
     s_.dropLevel();
     s_.Level_next();
+  }
+  void leaveToNextLevel() override {
+    if (!s_.openNextLevel(level_)) leaveToLevelSelect();
   }
 
  private:
@@ -130,6 +143,43 @@ MainClass::MainClass(Platform platform, Settings settings, LevelFactory makeLeve
   }
   root_->stop();
   root_->setPosition(0, 0);
+  if (settings_.keep_progress) loadProgress();
+}
+
+// --- kept progress ---------------------------------------------------------------------------
+
+void MainClass::loadProgress() {
+  progress_.emplace(p_.store, kProgressRecord);
+  auto marked = [this](int level, std::string_view mark) {
+    const Json* l = progress_->get("level" + std::to_string(level));
+    const Json* m = l ? l->find(mark) : nullptr;
+    return m && m->isBool() && m->asBool();
+  };
+  // A level is open once unlocked, or once the level before it was finished.
+  LevelAdShow2 = marked(2, "unlocked") || marked(1, "completed");
+  LevelAdShow3 = marked(3, "unlocked") || marked(2, "completed");
+}
+
+void MainClass::keepMark(int level, std::string_view mark) {
+  if (!progress_ || level < 1 || level > 3) return;
+  if (level == 2 && mark == "unlocked") LevelAdShow2 = true;
+  if (level == 3 && mark == "unlocked") LevelAdShow3 = true;
+  const std::string key = "level" + std::to_string(level);
+  const Json* was = progress_->get(key);
+  Json entry = was && was->isObject() ? *was : Json::object();
+  if (const Json* m = entry.find(mark); m && m->isBool() && m->asBool()) return;
+  entry[mark] = true;
+  progress_->set(key, std::move(entry));
+  if (!progress_->flush())
+    p_.log.line("shell: progress not saved in \"" + progress_->name() + "\"");
+}
+
+bool MainClass::openNextLevel(int finished) {
+  if (!progress_ || finished < 1 || finished >= 3) return false;
+  dropLevel();
+  openOnSelect_ = finished + 1;
+  Level_next();
+  return true;
 }
 
 MainClass::~MainClass() {
@@ -360,6 +410,10 @@ void MainClass::LEVEL_SELECT_PAGE_FUN() {
     wire(button, "SELECT_LEVEL_FUN", &MainClass::SELECT_LEVEL_FUN);
     button->stopAt(open[n - 1] ? 1 : 2);
   }
+  if (const int next = std::exchange(openOnSelect_, 0); next >= 2 && open[next - 1]) {
+    LEVEL_NUM = next;
+    root_->stopAt("a5");
+  }
 }
 
 void MainClass::SELECT_LEVEL_FUN(const Event& e) {
@@ -395,6 +449,7 @@ void MainClass::unlockAfterVideo(int level) {
   // video does.
   p_.scheduler.setTimeout(kUnlockMs, life_, "unlock level", [this, level] {
     (level == 2 ? LevelAdShow2 : LevelAdShow3) = true;
+    keepMark(level, "unlocked");
     if (const ClipPtr button = onRoot("L" + std::to_string(LEVEL_NUM))) button->stopAt(1);
     Main_EnabledFunc();
   });

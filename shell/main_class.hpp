@@ -141,6 +141,11 @@ class MainClass {
   void unwire(const ClipPtr& clip, std::string_view name);
   void LEVEL_FUN(int n);
   void unlockAfterVideo(int level);
+  // Kept progress (setting keep_progress): the marks read at start-up into the unlock flags, a
+  // mark written at once (the whole record in one write, as every record is), and Next Level.
+  void loadProgress();
+  void keepMark(int level, std::string_view mark);
+  bool openNextLevel(int finished);
   std::unique_ptr<LevelController>* objOf(int level);
 
   class Port;
@@ -153,6 +158,8 @@ class MainClass {
   Lifetime life_ = makeLifetime();
   ClipPtr root_;
   bool started_ = false;
+  std::optional<LocalStore> progress_;  // with keep_progress only
+  int openOnSelect_ = 0;                // a level the level select opens at once (Next Level)
 };
 
 // What the shell's logic needs of the art.

@@ -1,0 +1,79 @@
+// The player-first settings that need a level played to its end: each with the setting on and
+// off, from the shipped walkthroughs (the settings that act earlier have their scenario files in
+// tests/scenarios/settings/).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "apps/headless/runner.hpp"
+#include "apps/headless/scenario.hpp"
+#include "apps/headless/session.hpp"
+#include "apps/headless/shell_app.hpp"
+#include "tests/game_art.hpp"
+
+namespace gv::test {
+namespace {
+
+std::string walkthrough(int level) {
+  std::ifstream in(GV_SOURCE_DIR "/scenarios/walkthrough-level" + std::to_string(level) + ".scn");
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A session on the shipped art in a store of its own, with the settings given as key, value.
+struct Game {
+  using Set = std::initializer_list<std::pair<const char*, const char*>>;
+  Game(const std::string& name, Set set)
+      : store(fresh(::testing::TempDir() + "/player-" + name)),
+        opts(options(set)),
+        s(gameArt(), store, opts) {}
+  static std::string fresh(const std::string& dir) {
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+  }
+  static harness::RunOptions options(Set set) {
+    harness::RunOptions o;
+    o.makeApp = harness::shellApp();
+    for (const auto& [k, v] : set) EXPECT_FALSE(o.settings.set(k, v)) << k;
+    return o;
+  }
+  std::string run(const std::string& lines) {
+    harness::Parsed p = harness::parseScript(lines, "played");
+    if (!p.errors.empty()) return p.errors.front().message;
+    for (const auto& c : p.script.commands)
+      if (std::string err = s.run(c); !err.empty()) return c.source + ": " + err;
+    return std::string();
+  }
+  std::string store;
+  harness::RunOptions opts;
+  harness::Session s;
+};
+
+// Next Level after level 1: with keep_progress the next level's start page, its button open for
+// good (also after a new start); without it the level select with level 2 still locked.
+TEST(PlayerSettings, NextLevelOpensTheNextLevelWithKeepProgress) {
+  for (const bool on : {false, true}) {
+    SCOPED_TRACE(on ? "keep_progress on" : "keep_progress off");
+    Game g(on ? "next-on" : "next-off", {{"keep_progress", on ? "true" : "false"}});
+    ASSERT_EQ(g.run(walkthrough(1)), "");
+    ASSERT_EQ(g.run("expect frame @level FinalPage\ntap @level/NextLevel\n"), "");
+    if (on) {
+      EXPECT_EQ(g.run("expect frame / a5\nexpect field LEVEL_NUM 2\nexpect field Obj2 Level2\n"
+                      "expect frame @level StartPage\n"),
+                "");
+      EXPECT_EQ(g.run("restart\nwait 2200\ntap play_btn\ntap next_btns\nexpect frame L2 open\n"
+                      "expect frame L3 locked\n"),
+                "");
+    } else {
+      EXPECT_EQ(g.run("expect frame / a4\nexpect frame L2 locked\n"), "");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace gv::test
