@@ -523,6 +523,23 @@ void MainClass::LEVEL_FUN(int n) {
   dropLevel();  // at most one controller is live
   if (!makeLevel_) return;
   *objOf(n) = makeLevel_(n, levelClip, levelHost(n));
+  if (interstitialAtNextStart_) {
+    // Shown on the next level's start page, as soon as it has loaded (the level end dropped it).
+    interstitialAtNextStart_ = false;
+    interstitialDue_ = true;
+    showDueInterstitial();
+  }
+}
+
+void MainClass::showDueInterstitial() {
+  if (!interstitialDue_ || !onScreen("a5") || GAME_STARTED) return;
+  if (p_.ads.supportsNetwork() && !(_interstitial && _interstitial->isLoaded())) return;
+  interstitialDue_ = false;
+  showPendingInterstitial();
+}
+
+bool MainClass::interstitialAtDoor() const {
+  return settings_.level_end_interstitial == "door";
 }
 
 void MainClass::GAME_AD_FUN() {
@@ -557,6 +574,12 @@ void MainClass::ADS_SUBCLIP_2() {
 }
 
 void MainClass::ADS_SUBCLIP_3() {
+  if (!interstitialAtDoor()) {
+    // Nothing between the opened door and the final page: `ins` plays on to its end, which
+    // leads to the page; the advert waits for the next level's start, or is dropped.
+    if (settings_.level_end_interstitial == "next_level") interstitialAtNextStart_ = true;
+    return;
+  }
   if (!isBackground && !BackPressed && !GAME_DEACTIVE) showPendingInterstitial();
 }
 
@@ -627,7 +650,7 @@ void MainClass::handleKeys(KeyPress& key) {
 
 void MainClass::ExitAdFun() {
   BackPressed = true;
-  if (onScreen("a5") && !LevelCompletbg && !FinalAdShow) {
+  if (onScreen("a5") && !LevelCompletbg && !FinalAdShow && interstitialAtDoor()) {
     ExitAdShow = true;
     p_.log.line("here");
     showPendingInterstitial();
@@ -758,7 +781,10 @@ void MainClass::createInterstitial() {
     if (!_interstitial) return;
     Interstitial& ad = *_interstitial;
     ad.setAdUnitId(_interstitialUnitId);
-    ad.loaded.subscribe(life_, [this] { p_.log.line("interstitial loaded and ready to display"); });
+    ad.loaded.subscribe(life_, [this] {
+      p_.log.line("interstitial loaded and ready to display");
+      showDueInterstitial();
+    });
     ad.error.subscribe(life_, [this](int code) {
       p_.log.line("interstitial_errorHandler: " + std::to_string(code));
     });

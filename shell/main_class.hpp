@@ -146,6 +146,10 @@ class MainClass {
   void loadProgress();
   void keepMark(int level, std::string_view mark);
   bool openNextLevel(int finished);
+  // The level-end interstitial shows as the door opens (and one before the exit dialog during
+  // play), or, with level_end_interstitial, at the next level's start or not at all.
+  bool interstitialAtDoor() const;
+  void showDueInterstitial();  // the one moved to the next level's start page, once loaded
   std::unique_ptr<LevelController>* objOf(int level);
 
   class Port;
@@ -158,8 +162,10 @@ class MainClass {
   Lifetime life_ = makeLifetime();
   ClipPtr root_;
   bool started_ = false;
-  std::optional<LocalStore> progress_;  // with keep_progress only
-  int openOnSelect_ = 0;                // a level the level select opens at once (Next Level)
+  std::optional<LocalStore> progress_;    // with keep_progress only
+  int openOnSelect_ = 0;                  // a level the level select opens at once (Next Level)
+  bool interstitialAtNextStart_ = false;  // a level ended with level_end_interstitial next_level
+  bool interstitialDue_ = false;          // ... and the next level's start page is up
 };
 
 // What the shell's logic needs of the art.

@@ -3,6 +3,7 @@
 // tests/scenarios/settings/).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -72,6 +73,30 @@ TEST(PlayerSettings, NextLevelOpensTheNextLevelWithKeepProgress) {
     } else {
       EXPECT_EQ(g.run("expect frame / a4\nexpect frame L2 locked\n"), "");
     }
+  }
+}
+
+int shown(const Game& g) {
+  const auto& lines = g.s.device().log.lines;
+  return static_cast<int>(std::count(lines.begin(), lines.end(), "interstitial_showHandler"));
+}
+
+// The level-end interstitial: as the door opens by default (the loader's and this one), at the
+// next level's start or nowhere with level_end_interstitial; the final page comes either way.
+TEST(PlayerSettings, LevelEndInterstitialAtTheDoorAtTheNextStartOrNowhere) {
+  struct Case {
+    const char* where;
+    int atFinalPage, atNextStart;
+  };
+  for (const Case c : {Case{"door", 2, 2}, Case{"next_level", 1, 2}, Case{"none", 1, 1}}) {
+    SCOPED_TRACE(c.where);
+    Game g(std::string("inter-") + c.where, {{"level_end_interstitial", c.where}});
+    ASSERT_EQ(g.run(walkthrough(1)), "");
+    EXPECT_EQ(g.run("expect frame @level FinalPage\n"), "");
+    EXPECT_EQ(shown(g), c.atFinalPage);
+    ASSERT_EQ(g.run("tap @level/NextLevel\ntap L1\nexpect frame @level StartPage\nwait 2000\n"),
+              "");
+    EXPECT_EQ(shown(g), c.atNextStart);
   }
 }
 
