@@ -2,6 +2,7 @@
 // page), rooms and navigation, zoom spots and the zoom-script template. Inventory and item use
 // are inventory.cpp, the HUD and the exit door hud.cpp, the record record.cpp.
 #include "engine/level_engine.hpp"
+#include "engine/record_check.hpp"
 
 #include <algorithm>
 #include <string>
@@ -320,7 +321,8 @@ void LevelEngine::INITFUN() {
 
 void LevelEngine::gametimer() {
   if (!pauseFlagsPermit()) return;
-  st_.Score += kScoreStep;
+  // Saturated at the bound a record may hold, so that what is saved can be continued.
+  st_.Score = st_.Score > kScoreMax - kScoreStep ? kScoreMax : st_.Score + kScoreStep;
   setText(child("Scoretxt"), std::to_string(st_.Score));
   if (ClipPtr t = child("Scoretxt")) t->setVisible(true);
 }

@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "engine/level_engine.hpp"
+#include "engine/record_check.hpp"
 
 namespace gv {
 
@@ -201,7 +202,7 @@ constexpr RecordKey kKeys[] = {
     {.name = "TIMECNT", .sync = [](RecordSync& s, LevelState& st, const LevelConfig&, int) {
        s.number(st.TIMECNT, 1, kCountdownStart); }},
     {.name = "Score", .sync = [](RecordSync& s, LevelState& st, const LevelConfig&, int) {
-       s.number(st.Score, 0, 2000000000); }},
+       s.number(st.Score, 0, kScoreMax); }},
     {.name = "HIT_ARR", .sync = [](RecordSync& s, LevelState& st, const LevelConfig& c, int) {
        s.fromOne(st.HIT_ARR, static_cast<std::size_t>(c.hitFlags), ints(0, 1)); }},
     // The tables below never change in play: their size is the level's.
@@ -307,41 +308,11 @@ bool isRecordKey(std::string_view key, int rooms) {
 }
 
 void LevelEngine::startState() {
-  const LevelConfig& c = *cfg_;
-  st_.GME_TOPCOUNT = 0;
-  st_.GME_ID = 0;
-  st_.CFRAME = 1;
-  st_.GAME_Arr.clear();
-  st_.GAME_Total = c.items;
-  st_.GME_IN_WIN_ARR = c.inWin;
-  st_.GME_IN_WIN_OBJ_ARR = c.inWinRule;
-  st_.BTN_Array = c.btn;
-  st_.Btn_Nav_Array = c.nav;
-  st_.BTN_Array.resize(static_cast<std::size_t>(c.rooms));
-  st_.Btn_Nav_Array.resize(static_cast<std::size_t>(c.rooms));
-  st_.COMPLETE_ARR.assign(static_cast<std::size_t>(c.rooms), {});
-  for (int r = 1; r <= c.rooms; ++r) {
-    const auto ri = static_cast<std::size_t>(r - 1);
-    auto& row = st_.COMPLETE_ARR[ri];
-    row.assign(static_cast<std::size_t>(c.spotsIn(r)), 0);
-    if (ri < c.completeStart.size())
-      for (std::size_t s = 0; s < row.size() && s < c.completeStart[ri].size(); ++s)
-        row[s] = c.completeStart[ri][s] ? 1 : 0;
-  }
-  st_.OBJECTTAKE_ARR.assign(static_cast<std::size_t>(c.items), {});
-  for (int n = 1; n <= c.items; ++n) {
-    const auto ni = static_cast<std::size_t>(n - 1);
-    const int inst = ni < c.instances.size() ? std::max(1, c.instances[ni]) : 1;
-    st_.OBJECTTAKE_ARR[ni].assign(static_cast<std::size_t>(inst), 0);
-  }
-  st_.HIT_ARR.assign(static_cast<std::size_t>(c.hitFlags), 0);
-  st_.SAMEOBJHITVALArr = c.sameObjHitVal;
-  st_.MHitArr = c.mHit;
-  st_.OBJ_HIT_ARR = c.objHit;
-  st_.pot_CLICK_ARR = c.potClick;
-  st_.MULOBJHITVALArr = c.mulObjHitVal;
-  st_.HITCOUNT = 0;
-  st_.Folwercount = 0;
+  // The countdown and the score are the callers' to set.
+  const int countdown = st_.TIMECNT, score = st_.Score;
+  st_ = levelStartState(*cfg_);
+  st_.TIMECNT = countdown;
+  st_.Score = score;
   // The working references to targets go; the arrows are found again at the next room.
   HIT_PARENT_CLIP.reset();
   HIT_ID = 0;
@@ -349,16 +320,6 @@ void LevelEngine::startState() {
   st_.HIT_CLIP.clear();
   TEMP_HIT_PARENT_CLIP.reset();
   st_.ARROW_BTN_ARRAY.clear();
-  // Last: the completion copies, from the flags they watch (all just cleared).
-  st_.ZOOM_COMPLETE_ARR.assign(static_cast<std::size_t>(c.rooms), {});
-  for (int r = 1; r <= c.rooms; ++r) {
-    const auto ri = static_cast<std::size_t>(r - 1);
-    auto& row = st_.ZOOM_COMPLETE_ARR[ri];
-    row.assign(st_.COMPLETE_ARR[ri].size(), 0);
-    for (std::size_t s = 0; s < row.size(); ++s)
-      if (ri < c.completeWhen.size() && s < c.completeWhen[ri].size())
-        row[s] = holds(c.completeWhen[ri][s]) ? 1 : 0;
-  }
 }
 
 void LevelEngine::RESET_FUN() {
@@ -389,7 +350,16 @@ void LevelEngine::SAVE_FUN() {
   for (const auto& a : arrows)
     if (a) st_.ARROW_BTN_ARRAY.push_back(a->name());
   st_.HIT_CLIP = HIT_CLIP_REF ? HIT_CLIP_REF->name() : std::string();
-  for (const auto& k : cfg_->saveKeys) LEVEL_SO.set(k, keyJson(k));
+  // A record the next start would refuse is never written: the one on disk stays, and the
+  // failure is told as any failed save is.
+  const Json rec = recordJson();
+  if (const std::string why = checkRecord(rec); !why.empty()) {
+    logNotSaved(platform().log, LEVEL_SO.name(), "the record would not load again: " + why);
+    platform().store.saveEnded(false);
+    return;
+  }
+  for (const auto& [k, v] : rec.members()) LEVEL_SO.set(k, v);
+  // A failed write is logged and told to the player by the store; the next save tries again.
   LEVEL_SO.flush();
 }
 
@@ -417,11 +387,10 @@ std::string LevelEngine::checkRecord(const Json& rec) const {
     std::string why;
     if (!readKey(k, *v, probe, why)) return why;
   }
-  // The open spot must exist in the saved room.
-  if (probe.GME_TOPCOUNT > cfg_->spotsIn(probe.CFRAME))
-    return "GME_TOPCOUNT " + std::to_string(probe.GME_TOPCOUNT) + " is no spot of room " +
-           std::to_string(probe.CFRAME);
-  return {};
+  // What never changes in play is the level's, whatever the record says.
+  const LevelState start = levelStartState(*cfg_);
+  useLevelTables(start, probe);
+  return wholeRecordFault(*cfg_, start, probe);
 }
 
 void LevelEngine::dropUnknownKeys() {
@@ -450,6 +419,7 @@ void LevelEngine::LOAD_FUN() {
     const Json* v = LEVEL_SO.get(k);
     if (!v || !readKey(k, *v, next, why)) return;
   }
+  useLevelTables(levelStartState(*cfg_), next);
   st_ = std::move(next);
 }
 

@@ -21,12 +21,28 @@ void LocalStore::erase(std::string_view key) {
 }
 
 bool LocalStore::flush() {
-  return backend_.save(name_, data_);
+  return backend_.write(name_, data_);
 }
 
-void LocalStore::clear() {
+bool LocalStore::clear() {
   data_ = Json::object();
-  backend_.save(name_, data_);
+  return backend_.write(name_, data_);
+}
+
+bool StoreBackend::write(std::string_view name, const Json& record) {
+  const bool ok = save(name, record);
+  saveEnded(ok);
+  return ok;
+}
+
+void StoreBackend::saveEnded(bool ok) {
+  if (!ok && !failing_) showNotSaved();
+  failing_ = !ok;
+}
+
+void logNotSaved(Log& log, std::string_view name, std::string_view why) {
+  log.line("store: progress not saved");
+  log.line("store: cannot write record \"" + std::string(name) + "\": " + std::string(why));
 }
 
 }  // namespace gv

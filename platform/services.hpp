@@ -43,15 +43,35 @@ Result<Json> parseRecordText(std::string_view text);
 std::optional<Json> parseJsonText(std::string_view text);
 
 // Where LocalStore records live. A record that cannot be read loads as empty; the backend keeps
-// the unreadable original aside and says so in the log.
+// the unreadable original aside and says so in the log. A record that cannot be kept aside stays
+// where it is and is never written over in this run: its saves fail.
 class StoreBackend {
  public:
   virtual ~StoreBackend() = default;
   virtual Json load(std::string_view name) = 0;  // an object, possibly empty
+  // Writes the whole record or nothing; a failure is logged with logNotSaved.
   virtual bool save(std::string_view name, const Json& record) = 0;
   // Moves a record the logic found unusable out of the way, keeping it; then the record is empty.
   virtual void setAside(std::string_view name, std::string_view why) = 0;
+  // Tells the player on screen that progress could not be saved (kNotSavedNotice).
+  virtual void showNotSaved() {}
+
+  // A save through save(). The player is told of a failure once, and again only after a later
+  // save went through and another failed; every save tries again.
+  bool write(std::string_view name, const Json& record);
+  // The outcome of a save that ended before the backend (see write).
+  void saveEnded(bool ok);
+
+ private:
+  bool failing_ = false;
 };
+
+// What the player reads when a save failed.
+inline constexpr std::string_view kNotSavedNotice =
+    "Progress could not be saved. The game goes on and tries again at the next save.";
+
+// The two log lines of a save that failed: "store: progress not saved", then why, on its own.
+void logNotSaved(Log& log, std::string_view name, std::string_view why);
 
 // A named persistent record of keys and values.
 class LocalStore {
@@ -63,7 +83,7 @@ class LocalStore {
   void set(std::string_view key, Json value);
   void erase(std::string_view key);
   bool flush();
-  void clear();  // empties the record and writes it
+  bool clear();  // empties the record and writes it; false when the write failed
   const Json& data() const { return data_; }
 
  private:

@@ -241,6 +241,101 @@ TEST(HostileRecord, ExtraKeysNeverReachTheNextSave) {
   EXPECT_EQ(readFile(store.record(1)), fixtureText(1));
 }
 
+// --- the record as a whole ---------------------------------------------------------------
+
+// The level 1 fixture with one edit made to its values.
+std::string fixtureEdited(const std::function<void(Json&)>& edit) {
+  Json rec = *parseJsonText(fixtureText(1));
+  edit(rec);
+  return rec.dump();
+}
+
+const std::string kNotUsed = "level 1: save record \\\"Adv-Gloamveil-Game_01\\\" not used: ";
+
+struct WholeCase {
+  const char* name;
+  std::function<void(Json&)> edit;
+  const char* rule;  // the rule the record breaks as the log names it
+};
+
+void PrintTo(const WholeCase& w, std::ostream* os) {
+  *os << w.name;
+}
+
+class WholeRecord : public ::testing::TestWithParam<WholeCase> {};
+
+// Each key of these records is in range alone; together they hold a state play never reaches
+// and could not save again. Each is set aside, named by its rule, and Continue is not offered.
+TEST_P(WholeRecord, BreakingARuleIsSetAsideWithTheRuleNamed) {
+  const WholeCase& w = GetParam();
+  TempStore store;
+  write(store.record(1), fixtureEdited(w.edit));
+  const auto r = play(store, toStartPage(1) + "expect log \"" + kNotUsed + w.rule + "\"\n" +
+                                 "expect frame @level/loadbtn 2\n");
+  EXPECT_TRUE(r.ok) << r.report;
+  EXPECT_TRUE(fs::exists(store.dir() / "Adv-Gloamveil-Game_01.json.unusable-1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WholeRecord,
+    ::testing::Values(
+        // Held, yet still lying in its room: picked up again it would be held twice.
+        WholeCase{"HeldItemNotTaken",
+                  [](Json& r) {
+                    r["OBJECTTAKE_ARR"][20] = Json::array({"", 0});
+                  },
+                  "GAME_Arr holds item 20, which OBJECTTAKE_ARR[20] says was never taken"},
+        // Item 5's two instances both used (flags 8 and 9), yet held: a third pickup of nothing.
+        WholeCase{"HeldItemAllUsed",
+                  [](Json& r) {
+                    r["GAME_Arr"] = Json::array({5, 17, 20});
+                  },
+                  "GAME_Arr holds item 5, whose taken instances are all used"},
+        WholeCase{"CompletionCopyChanged",
+                  [](Json& r) {
+                    r["ZOOM_COMPLETE_ARR2"][3] = Json::array({"", 1});
+                  },
+                  "ZOOM_COMPLETE_ARR2[3] is not the value a reset gives"},
+        WholeCase{"OpenSpotOfNoRoom", [](Json& r) { r["GME_TOPCOUNT"] = 5; },
+                  "GME_TOPCOUNT 5 is no spot of room 4"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// A score at the highest a record holds is continued, played on and saved at that bound, and
+// that record is continued again: what play makes of an accepted value is accepted.
+TEST(WholeRecord, AScoreAtTheBoundStaysContinuable) {
+  TempStore store;
+  write(store.record(1), fixtureEdited([](Json& r) { r["Score"] = 2000000000; }));
+  const std::string cont = toStartPage(1) + "expect frame @level/loadbtn 1\ntap @level/loadbtn\n";
+  const auto r = play(store, cont + "wait 5000\nbackground\nre" + cont + "background\n");
+  EXPECT_TRUE(r.ok) << r.report;
+  EXPECT_EQ((*parseJsonText(readFile(store.record(1))))["Score"].asInt(), 2000000000);
+}
+
+// The tables that never change in play are the level's: a record's own values are not used,
+// and the record is written with the level's values.
+TEST(WholeRecord, TheLevelsFixedTablesAreNeverTakenFromTheRecord) {
+  TempStore store;
+  write(store.record(1), fixtureEdited([](Json& r) {
+          r["CFRAME"] = 1;
+          r["GME_TOPCOUNT"] = 0;
+          r["Btn_Nav_Array"][1] = Json::array({0, "a4", 0, 0});
+          r["BTN_Array"][1] = Json::array({1, 1, 1, 1});
+          r["GME_IN_WIN_ARR"] = Json::array({"", 3, 4});
+          r["GME_IN_WIN_OBJ_ARR"][1] = Json::array({Json::array({0}), Json::array({1})});
+          r["SAMEOBJHITVALArr"] = Json::array({"", 1, 2});
+        }));
+  const auto r = play(store, toStartPage(1) +
+                                 "tap @level/loadbtn\nexpect frame @level a1\n"
+                                 "expect hidden @level/LeftBtn\ntap @level/RightBtn\n"
+                                 "expect field CFRAME 2\nbackground\n");
+  EXPECT_TRUE(r.ok) << r.report;
+  const Json saved = *parseJsonText(readFile(store.record(1)));
+  const Json fixture = *parseJsonText(fixtureText(1));
+  for (const char* k :
+       {"Btn_Nav_Array", "BTN_Array", "GME_IN_WIN_ARR", "GME_IN_WIN_OBJ_ARR", "SAMEOBJHITVALArr"})
+    EXPECT_EQ(saved.find(k)->dump(), fixture.find(k)->dump()) << k;
+}
+
 // Every JSON text other than a record is read by the record's parser without its bounds (the
 // general depth bound aside): as the third-party parser the game used before read each (its
 // output, taken from it, is the expected text here), duplicate keys and nesting past the record's

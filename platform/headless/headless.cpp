@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <iostream>
 
@@ -45,15 +46,18 @@ std::filesystem::path FileStore::fileOf(std::string_view name) const {
   return dir_ / (safe + ".json");
 }
 
-std::filesystem::path FileStore::keepAside(std::string_view name, std::string_view tag) {
+Result<std::filesystem::path> FileStore::keepAside(std::string_view name, std::string_view tag) {
+  using R = Result<std::filesystem::path>;
   const auto file = fileOf(name);
   for (int n = 1;; ++n) {
     auto aside = file;
     aside += "." + std::string(tag) + "-" + std::to_string(n);
     std::error_code ec;
-    if (std::filesystem::exists(aside, ec)) continue;
+    if (std::filesystem::exists(std::filesystem::symlink_status(aside, ec))) continue;
+    if (full) return R::fail(std::error_code(ENOSPC, std::generic_category()).message());
     std::filesystem::rename(file, aside, ec);
-    if (ec) return {};
+    if (ec) return R::fail(ec.message());
+    keptInPlace_.erase(std::string(name));
     return aside;
   }
 }
@@ -101,37 +105,53 @@ Json FileStore::load(std::string_view name) {
     if (auto j = parseRecordText(text.value())) return std::move(j.value());
   }
   const auto aside = keepAside(name, "unreadable");
+  if (!aside) {
+    keptInPlace_.emplace(name);
+    log_.line("store: record \"" + std::string(name) + "\" could not be read nor kept aside (" +
+              aside.error() + "); left where it is, treated as empty and not written over");
+    return Json::object();
+  }
   log_.line("store: record \"" + std::string(name) + "\" could not be read; kept aside as " +
-            aside.filename().string() + " and treated as empty");
+            aside.value().filename().string() + " and treated as empty");
   return Json::object();
 }
 
 bool FileStore::save(std::string_view name, const Json& record) {
+  if (keptInPlace_.count(name)) {
+    logNotSaved(log_, name, "the record there could not be kept aside and is not written over");
+    return false;
+  }
   const auto file = fileOf(name);
   auto tmp = file;
   tmp += ".tmp";
   const std::string text = record.dump();
+  const auto failed = [&](int err) {
+    std::error_code ec;
+    std::filesystem::remove(tmp, ec);
+    logNotSaved(log_, name, std::error_code(err, std::generic_category()).message());
+    return false;
+  };
+  if (full) return failed(ENOSPC);
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd < 0) {
-    log_.line("store: cannot write record \"" + std::string(name) + "\"");
+    // Not removed: whatever stands at the temp name is not ours.
+    logNotSaved(log_, name, std::error_code(errno, std::generic_category()).message());
     return false;
   }
-  bool ok = true;
-  for (std::size_t off = 0; ok && off < text.size();) {
+  int err = 0;
+  for (std::size_t off = 0; !err && off < text.size();) {
     const ssize_t n = ::write(fd, text.data() + off, text.size() - off);
-    if (n <= 0)
-      ok = false;
+    if (n < 0)
+      err = errno;
+    else if (n == 0)
+      err = ENOSPC;
     else
       off += static_cast<std::size_t>(n);
   }
-  ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (!ok || std::rename(tmp.c_str(), file.c_str()) != 0) {
-    std::error_code ec;
-    std::filesystem::remove(tmp, ec);
-    log_.line("store: cannot write record \"" + std::string(name) + "\"");
-    return false;
-  }
+  if (!err && ::fsync(fd) != 0) err = errno;
+  if (::close(fd) != 0 && !err) err = errno;
+  if (!err && std::rename(tmp.c_str(), file.c_str()) != 0) err = errno;
+  if (err) return failed(err);
   const int dfd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
   if (dfd >= 0) {
     ::fsync(dfd);
@@ -142,10 +162,17 @@ bool FileStore::save(std::string_view name, const Json& record) {
 
 void FileStore::setAside(std::string_view name, std::string_view why) {
   std::error_code ec;
-  if (!std::filesystem::exists(fileOf(name), ec)) return;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(fileOf(name), ec))) return;
   const auto aside = keepAside(name, "unusable");
+  if (!aside) {
+    keptInPlace_.emplace(name);
+    log_.line("store: record \"" + std::string(name) + "\" is unusable (" + std::string(why) +
+              "); it could not be kept aside (" + aside.error() +
+              ") and is left where it is, not written over");
+    return;
+  }
   log_.line("store: record \"" + std::string(name) + "\" is unusable (" + std::string(why) +
-            "); kept aside as " + aside.filename().string());
+            "); kept aside as " + aside.value().filename().string());
 }
 
 // --- network -------------------------------------------------------------------------------

@@ -4,9 +4,11 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "platform/result.hpp"
 #include "platform/scheduler.hpp"
 #include "platform/services.hpp"
 #include "platform/stage.hpp"
@@ -37,13 +39,22 @@ class FileStore : public StoreBackend {
   Json load(std::string_view name) override;
   bool save(std::string_view name, const Json& record) override;
   void setAside(std::string_view name, std::string_view why) override;
+  void showNotSaved() override { notices.emplace_back(kNotSavedNotice); }
   std::filesystem::path fileOf(std::string_view name) const;
   const std::filesystem::path& dir() const { return dir_; }
 
+  // A device whose storage is full: every change to the folder fails as a full disk does.
+  bool full = false;
+  // The notices the player was shown, in order.
+  std::vector<std::string> notices;
+
  private:
-  std::filesystem::path keepAside(std::string_view name, std::string_view tag);
+  // The name the record was moved to, or why it could not be.
+  Result<std::filesystem::path> keepAside(std::string_view name, std::string_view tag);
   std::filesystem::path dir_;
   Log& log_;
+  // Records that could not be kept aside: left as they are, never written over in this run.
+  std::set<std::string, std::less<>> keptInPlace_;
 };
 
 class RecordingApp : public AppServices {

@@ -1,0 +1,113 @@
+// The save record as a whole: the rules its keys meet together, the level's start values and its
+// fixed tables. Every rule here is one that play keeps: a state play reaches from an accepted
+// record is accepted again, so that a continued game can always be saved and continued.
+#include "engine/record_check.hpp"
+
+#include <algorithm>
+
+namespace gv {
+
+namespace {
+
+int flagOf(const std::vector<int>& flags, int n) {
+  return n >= 1 && n <= static_cast<int>(flags.size()) ? flags[static_cast<std::size_t>(n - 1)] : 0;
+}
+
+// The instances of item n taken and not yet used up, as a continued game counts them; nothing
+// when the level does not recount the item.
+std::optional<int> unusedInstances(const LevelConfig& c, const LevelState& s, int n) {
+  const auto ni = static_cast<std::size_t>(n - 1);
+  if (ni >= s.OBJECTTAKE_ARR.size() || s.OBJECTTAKE_ARR[ni].size() < 2) return std::nullopt;
+  if (c.recountFromMulObj && n != c.recountItem) return std::nullopt;
+  const std::vector<int>& flags = c.recountFromMulObj ? s.MULOBJHITVALArr : c.recountFlags;
+  if (flags.empty()) return std::nullopt;
+  int count = 0;
+  for (std::size_t i = 0; i < s.OBJECTTAKE_ARR[ni].size(); ++i)
+    if (i < flags.size() && s.OBJECTTAKE_ARR[ni][i] == 1 && flagOf(s.HIT_ARR, flags[i]) == 0)
+      ++count;
+  return count;
+}
+
+}  // namespace
+
+LevelState levelStartState(const LevelConfig& c) {
+  LevelState s;
+  s.GAME_Total = c.items;
+  s.GME_IN_WIN_ARR = c.inWin;
+  s.GME_IN_WIN_OBJ_ARR = c.inWinRule;
+  s.BTN_Array = c.btn;
+  s.Btn_Nav_Array = c.nav;
+  s.BTN_Array.resize(static_cast<std::size_t>(c.rooms));
+  s.Btn_Nav_Array.resize(static_cast<std::size_t>(c.rooms));
+  s.COMPLETE_ARR.assign(static_cast<std::size_t>(c.rooms), {});
+  for (int r = 1; r <= c.rooms; ++r) {
+    const auto ri = static_cast<std::size_t>(r - 1);
+    auto& row = s.COMPLETE_ARR[ri];
+    row.assign(static_cast<std::size_t>(c.spotsIn(r)), 0);
+    if (ri < c.completeStart.size())
+      for (std::size_t k = 0; k < row.size() && k < c.completeStart[ri].size(); ++k)
+        row[k] = c.completeStart[ri][k] ? 1 : 0;
+  }
+  s.OBJECTTAKE_ARR.assign(static_cast<std::size_t>(c.items), {});
+  for (int n = 1; n <= c.items; ++n) {
+    const auto ni = static_cast<std::size_t>(n - 1);
+    const int inst = ni < c.instances.size() ? std::max(1, c.instances[ni]) : 1;
+    s.OBJECTTAKE_ARR[ni].assign(static_cast<std::size_t>(inst), 0);
+  }
+  s.HIT_ARR.assign(static_cast<std::size_t>(c.hitFlags), 0);
+  s.SAMEOBJHITVALArr = c.sameObjHitVal;
+  s.MHitArr = c.mHit;
+  s.OBJ_HIT_ARR = c.objHit;
+  s.pot_CLICK_ARR = c.potClick;
+  s.MULOBJHITVALArr = c.mulObjHitVal;
+  // The completion copies watch flags and taken marks, all of them clear at a reset.
+  s.ZOOM_COMPLETE_ARR.assign(static_cast<std::size_t>(c.rooms), {});
+  for (std::size_t ri = 0; ri < s.COMPLETE_ARR.size(); ++ri)
+    s.ZOOM_COMPLETE_ARR[ri].assign(s.COMPLETE_ARR[ri].size(), 0);
+  return s;
+}
+
+void useLevelTables(const LevelState& start, LevelState& s) {
+  s.GAME_Total = start.GAME_Total;
+  s.BTN_Array = start.BTN_Array;
+  s.Btn_Nav_Array = start.Btn_Nav_Array;
+  s.GME_IN_WIN_ARR = start.GME_IN_WIN_ARR;
+  s.GME_IN_WIN_OBJ_ARR = start.GME_IN_WIN_OBJ_ARR;
+  s.SAMEOBJHITVALArr = start.SAMEOBJHITVALArr;
+  s.OBJ_HIT_ARR = start.OBJ_HIT_ARR;
+  s.pot_CLICK_ARR = start.pot_CLICK_ARR;
+  s.MULOBJHITVALArr = start.MULOBJHITVALArr;
+}
+
+std::string wholeRecordFault(const LevelConfig& c, const LevelState& start, const LevelState& s) {
+  // An item is held only once it was taken: one still lying in its room would be picked up
+  // again and held twice.
+  for (const int n : s.GAME_Arr) {
+    const auto ni = static_cast<std::size_t>(n - 1);
+    const bool taken = ni < s.OBJECTTAKE_ARR.size() &&
+                       std::find(s.OBJECTTAKE_ARR[ni].begin(), s.OBJECTTAKE_ARR[ni].end(), 1) !=
+                           s.OBJECTTAKE_ARR[ni].end();
+    if (!taken)
+      return "GAME_Arr holds item " + std::to_string(n) + ", which OBJECTTAKE_ARR[" +
+             std::to_string(n) + "] says was never taken";
+    // An item of several instances leaves the panel when its last one is used up; held with
+    // none left, the next one picked up would be added again.
+    if (const auto left = unusedInstances(c, s, n); left && *left == 0)
+      return "GAME_Arr holds item " + std::to_string(n) + ", whose taken instances are all used";
+  }
+  // The completion copies keep the values of the last reset, and nothing in play changes them.
+  for (std::size_t ri = 0; ri < s.ZOOM_COMPLETE_ARR.size() && ri < start.ZOOM_COMPLETE_ARR.size();
+       ++ri)
+    for (std::size_t k = 0; k < s.ZOOM_COMPLETE_ARR[ri].size(); ++k)
+      if (k < start.ZOOM_COMPLETE_ARR[ri].size() &&
+          s.ZOOM_COMPLETE_ARR[ri][k] != start.ZOOM_COMPLETE_ARR[ri][k])
+        return "ZOOM_COMPLETE_ARR" + std::to_string(ri + 1) + "[" + std::to_string(k + 1) +
+               "] is not the value a reset gives";
+  // The open spot must exist in the saved room.
+  if (s.GME_TOPCOUNT > c.spotsIn(s.CFRAME))
+    return "GME_TOPCOUNT " + std::to_string(s.GME_TOPCOUNT) + " is no spot of room " +
+           std::to_string(s.CFRAME);
+  return {};
+}
+
+}  // namespace gv
