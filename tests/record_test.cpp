@@ -336,6 +336,69 @@ TEST(WholeRecord, TheLevelsFixedTablesAreNeverTakenFromTheRecord) {
     EXPECT_EQ(saved.find(k)->dump(), fixture.find(k)->dump()) << k;
 }
 
+// --- saves that fail ----------------------------------------------------------------------
+
+const std::string kNotice = "expect notice \"" + std::string(kNotSavedNotice) + "\"\n";
+
+// A full store: the level keeps playing, the player is told once, told again only after a save
+// went through and another failed, and each save tries again.
+TEST(FailedSave, IsToldOnceKeepsPlayingAndIsTriedAgain) {
+  TempStore store;
+  write(store.record(1), fixtureText(1));
+  const auto r =
+      play(store, toStartPage(1) +
+                      "expect frame @level/loadbtn 1\n"
+                      "store full\n"
+                      "tap @level/play_btn\n"  // the new game's clear fails
+                      "expect log \"store: progress not saved\"\n" +
+                      kNotice +
+                      "expect frame @level a1\n"
+                      "background\n"  // and so does this save: logged, not told again
+                      "expect log \"store: progress not saved\"\n"
+                      "expect notice none\n"
+                      "foreground\n"
+                      "tap @level/RightBtn\n"
+                      "expect field CFRAME 2\n"
+                      "store writable\n"
+                      "background\n"
+                      "expect nolog \"store: progress not saved\"\n"
+                      "expect notice none\n"
+                      "expect record 1 28\n"
+                      "foreground\n"
+                      "store full\n"
+                      "background\n" +
+                      kNotice + "foreground\nstore writable\ntap @level/HOME_BTN\n" +
+                      "tap @level/HomeMc/hmeYesBtn\nexpect notice none\nexpect record 1 28\n");
+  EXPECT_TRUE(r.ok) << r.report;
+  const Json saved = *parseJsonText(readFile(store.record(1)));
+  EXPECT_EQ(saved.find("CFRAME")->asInt(), 2);
+}
+
+// A record that can be neither read nor kept aside stays as it is: the new game played over it
+// is not saved (and the player is told), and the next run keeps it aside as usual.
+TEST(FailedSave, ARecordThatCannotBeKeptAsideIsNeverWrittenOver) {
+  TempStore store;
+  const std::string corrupt = "{\"CFRAME\": 2,";
+  write(store.record(1), corrupt);
+  const auto r = play(
+      store, "store full\n" + toStartPage(1) +
+                 "expect log \"store: record \\\"Adv-Gloamveil-Game_01\\\" could not be read nor "
+                 "kept aside (No space left on device); left where it is, treated as empty and "
+                 "not written over\"\n"
+                 "store writable\n"
+                 "expect frame @level/loadbtn 2\n"
+                 "tap @level/play_btn\n" +
+                 kNotice +
+                 "tap @level/HOME_BTN\ntap @level/HomeMc/hmeYesBtn\n"
+                 "expect log \"store: cannot write record \\\"Adv-Gloamveil-Game_01\\\": the "
+                 "record there could not be kept aside and is not written over\"\n"
+                 "restart\nwait 2200\ntap play_btn\ntap next_btns\ntap L1\n"
+                 "expect log \"store: record \\\"Adv-Gloamveil-Game_01\\\" could not be read; "
+                 "kept aside as Adv-Gloamveil-Game_01.json.unreadable-1 and treated as empty\"\n");
+  EXPECT_TRUE(r.ok) << r.report;
+  EXPECT_EQ(readFile(store.dir() / "Adv-Gloamveil-Game_01.json.unreadable-1"), corrupt);
+}
+
 // Every JSON text other than a record is read by the record's parser without its bounds (the
 // general depth bound aside): as the third-party parser the game used before read each (its
 // output, taken from it, is the expected text here), duplicate keys and nesting past the record's

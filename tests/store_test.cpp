@@ -88,7 +88,24 @@ TEST_F(Store, FailedWriteKeepsThePreviousRecordAndSaysSo) {
   rec.set("score", 14);
   EXPECT_FALSE(rec.flush());
   EXPECT_EQ(*LocalStore(store, "Adv-Gloamveil-Game_01").get("score"), 7);
-  EXPECT_NE(log.lines.back().find("cannot write"), std::string::npos);
+  // The line, then the reason on a line of its own; whatever stands at the temp name stays.
+  ASSERT_GE(log.lines.size(), 2u);
+  EXPECT_EQ(log.lines[log.lines.size() - 2], "store: progress not saved");
+  EXPECT_EQ(log.lines.back(),
+            "store: cannot write record \"Adv-Gloamveil-Game_01\": Is a directory");
+  EXPECT_TRUE(fs::is_directory(dir / "Adv-Gloamveil-Game_01.json.tmp"));
+  // The player is told once, until a save goes through and another fails.
+  EXPECT_EQ(store.notices.size(), 1u);
+  EXPECT_FALSE(rec.flush());
+  EXPECT_EQ(store.notices.size(), 1u);
+  fs::remove(dir / "Adv-Gloamveil-Game_01.json.tmp");
+  EXPECT_TRUE(rec.flush());
+  EXPECT_EQ(*LocalStore(store, "Adv-Gloamveil-Game_01").get("score"), 14);
+  store.full = true;
+  EXPECT_FALSE(rec.clear());
+  EXPECT_EQ(store.notices.size(), 2u);
+  EXPECT_EQ(log.lines.back(),
+            "store: cannot write record \"Adv-Gloamveil-Game_01\": No space left on device");
 }
 
 TEST_F(Store, NamesCannotReachOutsideTheFolder) {

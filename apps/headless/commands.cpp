@@ -2,6 +2,7 @@
 // reads its arguments and what it does on a session. A new command is a new row here and a
 // section in docs/scenarios.md (a test holds the two together).
 // Map: the running commands, then the checks on Clips, on the level, on the shell and services.
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -83,6 +84,28 @@ std::string runNetwork(Session& s, const Command& c) {
   d.network.mode = c.word == "on" ? Mode::On : c.word == "off" ? Mode::Off : Mode::Unlisted;
   d.stage.step([&] { d.network.changed.emit(); });
   return {};
+}
+
+std::string runStore(Session& s, const Command& c) {
+  s.device().store.full = c.flag;
+  return {};
+}
+
+std::string runNotice(Session& s, const Command& c) {
+  const auto& shown = s.device().store.notices;
+  const std::size_t before = s.noticeMark;
+  const std::size_t from = std::min(before, shown.size());
+  s.noticeMark = shown.size();
+  const std::size_t fresh = shown.size() - from;
+  if (c.flag) {
+    if (fresh == 0) return {};
+    return "expected no notice since the last notice check, found " + quote(shown.back());
+  }
+  if (std::find(shown.begin() + static_cast<std::ptrdiff_t>(from), shown.end(), c.text) !=
+      shown.end())
+    return {};
+  return "expected notice " + quote(c.text) + ", found " +
+         (fresh ? quote(shown.back()) : std::string("none since the last notice check"));
 }
 
 std::string runAdsService(Session& s, const Command& c) {
@@ -513,6 +536,9 @@ constexpr CommandSpec kCommands[] = {
     {.word = "network", .usage = "network on|off|unlisted",
      .parse = [](Reader& r, Command& c) { c.word = r.word({"on", "off", "unlisted"}); },
      .run = runNetwork},
+    {.word = "store", .usage = "store full|writable",
+     .parse = [](Reader& r, Command& c) { c.flag = r.word({"full", "writable"}) == "full"; },
+     .run = runStore},
     {.word = "ads", .usage = "ads interstitial|rewarded|banner fill|nofill",
      .parse = [](Reader& r, Command& c) {
        c.word = r.word({"interstitial", "rewarded", "banner"});
@@ -549,6 +575,17 @@ constexpr CommandSpec kCommands[] = {
     {.word = "expect record", .usage = "expect record LEVEL empty|KEYS (LEVEL 1..3)", .parse = parseRecord, .run = runRecord},
     {.word = "expect log", .usage = "expect log \"TEXT\"", .parse = textArg, .run = runLog},
     {.word = "expect nolog", .usage = "expect nolog \"TEXT\"", .parse = textArg, .run = runNoLog},
+    {.word = "expect notice", .usage = "expect notice \"TEXT\"|none",
+     .parse = [](Reader& r, Command& c) {
+       const Token* t = r.peek();
+       if (t && !t->quoted && t->text == "none") {
+         c.flag = true;
+         r.word();
+         return;
+       }
+       c.text = r.text();
+     },
+     .run = runNotice},
     {.word = "expect music", .usage = "expect music playing|stopped", .parse = parseMusic, .run = runMusic},
     {.word = "expect sound", .usage = "expect sound \"TEXT\"", .parse = textArg, .run = runSound},
     {.word = "expect nosound", .usage = "expect nosound \"TEXT\"", .parse = textArg, .run = runNoSound},

@@ -60,7 +60,7 @@ class Session {
   void afterStep();
 
   // The checks' "since the previous check" marks.
-  std::size_t logMark = 0, soundMark = 0, linkMark = 0;
+  std::size_t logMark = 0, soundMark = 0, linkMark = 0, noticeMark = 0;
 
  private:
   const RunOptions& opts_;
