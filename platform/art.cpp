@@ -31,6 +31,17 @@ const std::string* Symbol::labelAt(int frame) const {
   return nullptr;
 }
 
+bool AlphaMask::opaqueAt(double u, double v) const {
+  if (cols <= 0 || rows <= 0 || !(u >= 0 && u <= 1 && v >= 0 && v <= 1)) return false;
+  const int col = std::min(cols - 1, static_cast<int>(u * cols));
+  const int row = std::min(rows - 1, static_cast<int>(v * rows));
+  const auto cell = static_cast<std::uint32_t>(row) * static_cast<std::uint32_t>(cols) +
+                    static_cast<std::uint32_t>(col);
+  // The run holding the cell: odd runs are opaque.
+  const auto run = std::upper_bound(ends.begin(), ends.end(), cell) - ends.begin();
+  return run < static_cast<std::ptrdiff_t>(ends.size()) && run % 2 == 1;
+}
+
 const Symbol* Library::find(std::string_view name) const {
   auto it = symbols.find(name);
   return it == symbols.end() ? nullptr : &it->second;
@@ -152,6 +163,7 @@ class Fields {
       : obj_(obj), ctx_(std::move(ctx)), errs_(errs) {}
 
   const std::string& ctx() const { return ctx_; }
+  Errors& errors() const { return errs_; }
   void fail(const std::string& what) const { errs_.add(ctx_ + ": " + what); }
   bool has(const char* key) const { return obj_.find(key) != nullptr; }
   const Json& at(const char* key) const { return *obj_.find(key); }  // only after has()
@@ -305,6 +317,78 @@ std::string nameFault(std::string_view name) {
 
 // ---- symbols and sounds --------------------------------------------------------------------
 
+// A file named by the art stays inside the art folder.
+bool escapesFolder(const std::string& file) {
+  std::filesystem::path p(file);
+  bool escapes = p.is_absolute();
+  for (const auto& part : p) escapes = escapes || part == "..";
+  return escapes;
+}
+
+constexpr int kMaxMaskCells = 4096;
+
+// An image's fields: its file, the part of it drawn, where it takes taps and its alpha mask.
+void readImage(const Fields& f, Shape& s) {
+  s.src = f.required("src");
+  if (!s.src.empty() && escapesFolder(s.src))
+    f.fail("src " + inQuotes(s.src) + " must stay inside the art folder");
+  const bool any = f.has("sx") || f.has("sy") || f.has("sw") || f.has("sh");
+  if (any && !(f.has("sx") && f.has("sy") && f.has("sw") && f.has("sh"))) {
+    f.fail("a source rectangle needs all of sx, sy, sw, sh");
+  } else if (any) {
+    s.srcRect = true;
+    s.srcX = f.nonNegative("sx", 0);
+    s.srcY = f.nonNegative("sy", 0);
+    s.srcW = f.positive("sw", 1);
+    s.srcH = f.positive("sh", 1);
+  }
+  const std::string hit = f.string("hit", "box");
+  if (hit == "box") {
+    s.hit = ImageHit::Box;
+  } else if (hit == "alpha") {
+    s.hit = ImageHit::Alpha;
+  } else if (hit == "none") {
+    s.hit = ImageHit::None;
+  } else {
+    f.fail("hit " + inQuotes(hit) + " is not box, alpha or none");
+  }
+  if (s.hit == ImageHit::Alpha && !f.has("alpha")) f.fail("hit \"alpha\" needs an alpha mask");
+  if (!f.has("alpha")) return;
+  if (s.hit != ImageHit::Alpha) f.fail("an alpha mask is given but hit is not \"alpha\"");
+  const Json& a = f.at("alpha");
+  if (!a.isObject()) {
+    f.fail("alpha must be an object {\"cols\", \"rows\", \"runs\"}");
+    return;
+  }
+  Fields af(a, f.ctx() + ": alpha", f.errors());
+  af.allow({"cols", "rows", "runs"});
+  const int cols = af.integer("cols", 0), rows = af.integer("rows", 0);
+  if (cols < 1 || cols > kMaxMaskCells || rows < 1 || rows > kMaxMaskCells) {
+    af.fail("cols and rows must be in 1.." + std::to_string(kMaxMaskCells));
+    return;
+  }
+  const Json* runs = af.has("runs") ? &af.at("runs") : nullptr;
+  std::uint64_t sum = 0;
+  bool ok = runs != nullptr && runs->isArray();
+  for (std::size_t i = 0; ok && i < runs->size(); ++i) {
+    const Json& r = (*runs)[i];
+    ok = r.isInt() && r.asInt() >= 0 && r.asInt() <= INT_MAX;
+    if (!ok) break;
+    sum += static_cast<std::uint64_t>(r.asInt());
+    if (sum > static_cast<std::uint64_t>(cols) * static_cast<std::uint64_t>(rows)) break;
+    s.mask.ends.push_back(static_cast<std::uint32_t>(sum));
+  }
+  if (!ok) {
+    af.fail("runs must be an array of cell counts (whole numbers, 0 or more)");
+  } else if (sum != static_cast<std::uint64_t>(cols) * static_cast<std::uint64_t>(rows)) {
+    af.fail("runs cover " + std::to_string(sum) + " cells, the mask has " +
+            std::to_string(cols * rows) + " (" + std::to_string(cols) + " x " +
+            std::to_string(rows) + ")");
+  }
+  s.mask.cols = cols;
+  s.mask.rows = rows;
+}
+
 Transform readTransform(const Fields& f) {
   Transform t;
   t.x = f.number("x", 0);
@@ -413,8 +497,13 @@ void readShape(const Json& j, const std::string& ctx, int frames, Symbol& sym, E
     box = false;
     minPoints = 3;
     f.allow({"type", "from", "to", "points", "fill", "stroke", "width"});
+  } else if (type == "image") {
+    s.kind = ShapeKind::Image;
+    f.allow({"type", "from", "to", "x", "y", "w", "h", "src", "sx", "sy", "sw", "sh", "hit",
+             "alpha"});
   } else {
-    f.fail("unknown shape type " + inQuotes(type) + " (rect, roundrect, ellipse, line, polygon)");
+    f.fail("unknown shape type " + inQuotes(type) +
+           " (rect, roundrect, ellipse, line, polygon, image)");
     return;
   }
   f.range(frames, s.from, s.to);
@@ -441,6 +530,11 @@ void readShape(const Json& j, const std::string& ctx, int frames, Symbol& sym, E
       f.fail(type + " needs at least " + std::to_string(minPoints) + " points, has " +
              std::to_string(s.points.size()));
     }
+  }
+  if (s.kind == ShapeKind::Image) {
+    readImage(f, s);
+    sym.shapes.push_back(std::move(s));
+    return;
   }
   s.fill = f.color("fill");
   s.stroke = f.color("stroke");
@@ -568,10 +662,7 @@ SoundAsset readSound(const std::string& name, const Json& j, const std::string& 
   }
   if (f.has("file")) {
     s.file = f.required("file");
-    std::filesystem::path p(s.file);
-    bool escapes = p.is_absolute();
-    for (const auto& part : p) escapes = escapes || part == "..";
-    if (escapes) f.fail("file " + inQuotes(s.file) + " must stay inside the art folder");
+    if (escapesFolder(s.file)) f.fail("file " + inQuotes(s.file) + " must stay inside the art folder");
     return s;
   }
   const Json& tones = f.at("tones");
@@ -992,6 +1083,16 @@ Result<Library> loadLibrary(const std::string& pathOrDir) {
       if (!s.file.empty() && !fs::is_regular_file(base / s.file, ec)) {
         errs.add(f.file + ": sound " + inQuotes(s.name) + ": file " + inQuotes(s.file) +
                  " not found in " + (base.empty() ? std::string(".") : base.string()));
+      }
+    }
+    for (const Symbol& sym : f.symbols) {
+      for (std::size_t i = 0; i < sym.shapes.size(); ++i) {
+        const Shape& sh = sym.shapes[i];
+        if (sh.kind == ShapeKind::Image && !sh.src.empty() && !escapesFolder(sh.src) &&
+            !fs::is_regular_file(base / sh.src, ec))
+          errs.add(f.file + ": symbol " + inQuotes(sym.name) + ": shapes[" + std::to_string(i) +
+                   "]: image " + inQuotes(sh.src) + " not found in " +
+                   (base.empty() ? std::string(".") : base.string()));
       }
     }
   }

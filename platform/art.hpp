@@ -45,7 +45,21 @@ struct ChildSpan {
   bool operator==(const ChildSpan&) const = default;
 };
 
-enum class ShapeKind { Rect, RoundRect, Ellipse, Line, Polygon };
+enum class ShapeKind { Rect, RoundRect, Ellipse, Line, Polygon, Image };
+
+// Where an image takes taps: its whole box, the opaque cells of its alpha mask, or nowhere.
+enum class ImageHit { Box, Alpha, None };
+
+// A coarse alpha mask over an image's box, made with the image (art/FORMAT.md), so that the
+// headless front end needs no image decoder: cols x rows cells in rows from the top, as runs that
+// alternate clear and opaque, clear first, kept as their running ends.
+struct AlphaMask {
+  int cols = 0, rows = 0;
+  std::vector<std::uint32_t> ends;
+  // Whether the cell under (u, v), each 0..1 across the box, is opaque.
+  bool opaqueAt(double u, double v) const;
+  bool operator==(const AlphaMask&) const = default;
+};
 
 struct Shape {
   ShapeKind kind = ShapeKind::Rect;
@@ -55,6 +69,13 @@ struct Shape {
   std::optional<Color> fill;
   std::optional<Color> stroke;
   double strokeWidth = 1;
+  // Image: the file (relative to the art folder) drawn into the box x, y, w, h; from the part
+  // srcX, srcY, srcW, srcH of it when srcRect (one atlas holds many images).
+  std::string src;
+  bool srcRect = false;
+  double srcX = 0, srcY = 0, srcW = 0, srcH = 0;
+  ImageHit hit = ImageHit::Box;
+  AlphaMask mask;  // with ImageHit::Alpha
   bool operator==(const Shape&) const = default;
 };
 

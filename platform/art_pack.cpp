@@ -24,7 +24,9 @@ constexpr std::string_view kFileMagic{"GVA\x01", 4};
 constexpr std::string_view kSectionMagic = "GVS";
 constexpr int kMaxFrames = 100000;  // as the JSON loader allows
 constexpr std::uint64_t kRawAlpha = 256;
-constexpr int kShapeKinds = 5;
+constexpr int kShapeKinds = 6;
+constexpr int kImageHits = 3;
+constexpr std::uint64_t kMaxMaskCells = 4096;
 constexpr int kAligns = 3;
 
 std::uint64_t zigzag(std::int64_t v) {
@@ -94,6 +96,23 @@ class Writer {
   std::vector<const std::string*> strings_;
 };
 
+void writeImage(Writer& w, const Shape& s) {
+  w.str(s.src);
+  w.flag(s.srcRect);
+  if (s.srcRect)
+    for (double v : {s.srcX, s.srcY, s.srcW, s.srcH}) w.num(v);
+  w.u(static_cast<std::uint64_t>(s.hit));
+  if (s.hit != ImageHit::Alpha) return;
+  w.u(static_cast<std::uint64_t>(s.mask.cols));
+  w.u(static_cast<std::uint64_t>(s.mask.rows));
+  w.u(s.mask.ends.size());
+  std::uint32_t at = 0;
+  for (std::uint32_t end : s.mask.ends) {
+    w.u(end - at);  // the runs, as the art gives them
+    at = end;
+  }
+}
+
 void writeSymbol(Writer& w, const Symbol& sym) {
   w.str(sym.name);
   w.u(static_cast<std::uint64_t>(sym.frames));
@@ -118,6 +137,7 @@ void writeSymbol(Writer& w, const Symbol& sym) {
     if (s.fill) w.color(*s.fill);
     if (s.stroke) w.color(*s.stroke);
     w.num(s.strokeWidth);
+    if (s.kind == ShapeKind::Image) writeImage(w, s);
   }
   w.u(sym.texts.size());
   for (const TextField& t : sym.texts) {
@@ -270,6 +290,28 @@ std::string spanFault(int from, int to, int frames) {
   return {};
 }
 
+// An image's fields; a fault of the mask (runs that do not cover it) goes into fault.
+void readImage(Reader& r, Shape& s, std::string& fault) {
+  s.src = r.str();
+  s.srcRect = r.flag();
+  if (s.srcRect)
+    for (double* v : {&s.srcX, &s.srcY, &s.srcW, &s.srcH}) *v = r.num();
+  s.hit = static_cast<ImageHit>(r.limited(kImageHits - 1, "image hit"));
+  if (s.hit != ImageHit::Alpha) return;
+  s.mask.cols = static_cast<int>(r.limited(kMaxMaskCells, "mask columns"));
+  s.mask.rows = static_cast<int>(r.limited(kMaxMaskCells, "mask rows"));
+  const std::uint64_t cells = static_cast<std::uint64_t>(s.mask.cols) * s.mask.rows;
+  const std::size_t runs = r.count();
+  std::uint64_t at = 0;
+  for (std::size_t i = 0; i < runs && !r.failed(); ++i) {
+    at += r.limited(cells, "mask run");
+    if (at > cells) break;
+    s.mask.ends.push_back(static_cast<std::uint32_t>(at));
+  }
+  if (!r.failed() && fault.empty() && (cells == 0 || at != cells))
+    fault = "image \"" + s.src + "\" has a mask whose runs do not cover it";
+}
+
 Symbol readSymbol(Reader& r, std::string& fault) {
   Symbol sym;
   sym.name = r.str();
@@ -302,6 +344,7 @@ Symbol readSymbol(Reader& r, std::string& fault) {
     if (paint & 1) s.fill = r.color();
     if (paint & 2) s.stroke = r.color();
     s.strokeWidth = r.num();
+    if (s.kind == ShapeKind::Image) readImage(r, s, fault);
     const std::size_t least = s.kind == ShapeKind::Line ? 2 : s.kind == ShapeKind::Polygon ? 3 : 0;
     if (!r.failed() && fault.empty()) {
       fault = spanFault(s.from, s.to, sym.frames);

@@ -345,6 +345,10 @@ bool shapeHit(const Shape& s, Point p) {
       return s.points.size() >= 3 && inPolygon(s.points, p);
     case ShapeKind::Line:
       return true;  // within its padded box: lines are thin, a finger is not
+    case ShapeKind::Image:
+      if (s.hit == ImageHit::None) return false;
+      if (s.hit == ImageHit::Box) return true;
+      return w > 0 && h > 0 && s.mask.opaqueAt((p.x - x) / w, (p.y - y) / h);
   }
   return false;
 }

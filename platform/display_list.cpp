@@ -102,20 +102,21 @@ void DeviceBox::unite(const DeviceBox& o) {
   y1 = std::max(y1, o.y1);
 }
 
-void DisplayList::build(const Clip& root, double sx, double sy, const TextIds& ids) {
+void DisplayList::build(const Clip& root, double sx, double sy, const TextIds& ids,
+                        const ImageIds& images) {
   ops_.clear();
   items_.clear();
   texts_.clear();
   primitives_ = 0;
   const Matrix fit{sx, 0, 0, sy, 0, 0};
-  walk(root, fit * root.localMatrix(), false, ids);
+  walk(root, fit * root.localMatrix(), false, Looks{ids, images});
 }
 
 void DisplayList::item(std::size_t op0, std::size_t s0, const DeviceBox& box) {
   items_.push_back({op0, ops_.size(), s0, texts_.size(), box});
 }
 
-void DisplayList::walk(const Clip& c, const Matrix& m, bool glowing, const TextIds& ids) {
+void DisplayList::walk(const Clip& c, const Matrix& m, bool glowing, const Looks& looks) {
   if (!c.visible()) return;
   // The first glow on a branch lights everything under it (outer, inner, knockout: the page draws
   // each as art/FORMAT.md says); canvas blurs are in device pixels, so the blur follows the
@@ -137,6 +138,15 @@ void DisplayList::walk(const Clip& c, const Matrix& m, bool glowing, const TextI
     if (f < sh.from || f > sh.to) continue;
     const std::size_t op0 = ops_.size();
     place();
+    if (sh.kind == ShapeKind::Image) {
+      const ImageLook look = looks.images ? looks.images(sh) : ImageLook{};
+      ops_.insert(ops_.end(), {kImage, static_cast<double>(look.id), look.ready ? 1.0 : 0.0, sh.x,
+                               sh.y, sh.w, sh.h, sh.srcRect ? 1.0 : 0.0, sh.srcX, sh.srcY,
+                               sh.srcW, sh.srcH});
+      item(op0, texts_.size(), onDevice(m, sh.x, sh.y, sh.x + sh.w, sh.y + sh.h));
+      ++primitives_;
+      continue;
+    }
     double fa = 0, sa = 0;
     const int fill = colourOr(sh.fill, fa);
     const int stroke = colourOr(sh.stroke, sa);
@@ -155,7 +165,7 @@ void DisplayList::walk(const Clip& c, const Matrix& m, bool glowing, const TextI
     if (shown.empty()) continue;
     const std::size_t op0 = ops_.size(), s0 = texts_.size();
     place();
-    const auto id = static_cast<double>(ids(t));
+    const auto id = static_cast<double>(looks.texts(t));
     if (c.text) {
       ops_.insert(ops_.end(), {kTextAs, id, static_cast<double>(shown.size()), t.x, t.y, t.w, t.h});
       texts_ += shown;
@@ -166,7 +176,7 @@ void DisplayList::walk(const Clip& c, const Matrix& m, bool glowing, const TextI
     ++primitives_;
   }
   for (const ClipPtr& child : c.children())
-    walk(*child, m * child->localMatrix(), glowing || glowHere, ids);
+    walk(*child, m * child->localMatrix(), glowing || glowHere, looks);
   if (!glowHere) return;
   ops_.push_back(kGlowOff);
   // The page blurs with a deviation of half the blur and works within three of them around what

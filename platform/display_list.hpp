@@ -35,7 +35,10 @@ class DisplayList {
   //   TextAs id length x y w h          the art's text in a text the logic set (the item's text)
   //   GlowOn colour alpha blur strength inner knockout, blur in device pixels
   //   GlowOff
-  enum Op : int { kTransform, kShape, kText, kTextAs, kGlowOn, kGlowOff };
+  //   Image id ready x y w h srcRect srcX srcY srcW srcH   ready 0 while the page has not the
+  //     image yet (it draws nothing then: what lies under it shows); the ready image is another
+  //     call, so the frame it arrives in redraws its box
+  enum Op : int { kTransform, kShape, kText, kTextAs, kGlowOn, kGlowOff, kImage };
   // A primitive with its transform, or a glowing branch whole: the unit a frame redraws.
   struct Item {
     std::size_t op0 = 0, op1 = 0;  // its calls in ops()
@@ -44,9 +47,16 @@ class DisplayList {
   };
   // The page's number for one of the art's text fields, the same for it in every frame.
   using TextIds = std::function<int(const TextField&)>;
+  // The page's number for an image's file, and whether the page has the image ready to draw.
+  struct ImageLook {
+    int id = -1;
+    bool ready = false;
+  };
+  using ImageIds = std::function<ImageLook(const Shape&)>;
 
   // sx, sy: device pixels per stage unit on each axis.
-  void build(const Clip& root, double sx, double sy, const TextIds& ids);
+  void build(const Clip& root, double sx, double sy, const TextIds& ids,
+             const ImageIds& images = {});
 
   const std::vector<double>& ops() const { return ops_; }
   const std::vector<Item>& items() const { return items_; }
@@ -62,7 +72,11 @@ class DisplayList {
   DeviceBox changedFrom(const DisplayList& before) const;
 
  private:
-  void walk(const Clip& c, const Matrix& m, bool glowing, const TextIds& ids);
+  struct Looks {
+    const TextIds& texts;
+    const ImageIds& images;
+  };
+  void walk(const Clip& c, const Matrix& m, bool glowing, const Looks& looks);
   void item(std::size_t op0, std::size_t s0, const DeviceBox& box);
   bool sameItem(const Item& a, const DisplayList& other, const Item& b) const;
 

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
+#include "platform/art_images.hpp"
 #include "platform/art_load.hpp"
 #include "platform/art_pack.hpp"
 #include "shell/main_class.hpp"
@@ -318,6 +320,22 @@ void App::frame(double pageMs, double sx, double sy, bool shown, bool blank) {
   }
   drawLate_ = false;
   if (shown && stage_.root()) renderer_.draw(*stage_.root(), sx, sy);
+  constexpr long long kOrderEvery = 8;  // frames: a room's images asked for within a few
+  if (frames_ % kOrderEvery == 1) orderImages();
+}
+
+void App::orderImages() {
+#ifdef GV_WEB_SHELL
+  const auto level = probe_.field("LEVEL_NUM");
+  const auto room = level ? probe_.field("CFRAME") : std::nullopt;
+  if (!room) return;
+  const std::string key = *level + ":" + *room;
+  if (key == imagesFor_) return;
+  const ClipPtr clip = probe_.find("@level");
+  if (!clip) return;
+  imagesFor_ = key;
+  Renderer::orderImages(levelImageOrder(lib_, clip->symbol(), std::atoi(room->c_str())));
+#endif
 }
 
 std::string App::query(Query what, std::string_view arg) const {

@@ -86,6 +86,7 @@ class App {
   bool slice();
   void recordSetup();
   void pump();
+  void orderImages();  // tells the page the live level's images in fetch order, when the room moved
   double nowMs() const { return static_cast<double>(gameMs_); }
 
   Library lib_;
@@ -122,6 +123,7 @@ class App {
   double sliceMs_ = 10;                              // what this frame's slice may take
   long long gameMs_ = 0;
   long long frames_ = 0;
+  std::string imagesFor_;  // the level and room the page's image order is for
 };
 
 }  // namespace gv::web

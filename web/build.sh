@@ -76,6 +76,16 @@ mapfile -t parts <<<"$rest"
 [[ -n "$rest" ]] || parts=()
 cp "$BUILD/web/gloamveil_pack.js" "$BUILD/gloamveil_pack.cjs"
 node "$BUILD/gloamveil_pack.cjs" "$OUT" "$BUILD/art-first.json" "${parts[@]}"
+# The art's images, and their list (images.json): the page fetches them after the first frame,
+# under the hashed names the release gives them.
+if [[ -d "$art/images" ]]; then
+  cp -r "$art/images" "$OUT/images"
+  (cd "$OUT" && find images -type f | sort | python3 -c \
+    'import json, sys; print(json.dumps({"images": sys.stdin.read().split()}, indent=0))') \
+    >"$OUT/images.json"
+else
+  echo '{"images": []}' >"$OUT/images.json"
+fi
 # The walkthrough pages the hint button opens, from the shipped walkthrough scripts.
 [[ "$mode" == game ]] && python3 web/walkthrough_pages.py scenarios "$art" "$OUT/walkthrough"
 # What this build holds, for the browser tests.

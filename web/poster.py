@@ -122,7 +122,8 @@ def draw(symbols, name, m, stage, out, depth=0):
     sym = symbols[name]
     group = []
     for s in sym.get("shapes", []):
-        if on_frame(s, 1):
+        # An image arrives after the first frame: the poster, as that frame, leaves it out.
+        if on_frame(s, 1) and s["type"] != "image":
             svg, pts = shape_svg(s)
             if on_stage(m, pts, stage):
                 group.append(svg)

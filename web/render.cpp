@@ -40,6 +40,17 @@ EM_JS(void, js_glow, (int on, int rgb, double alpha, double blur, double strengt
                       int knockout), {
   gvPage.r.glow(on !== 0, rgb, alpha, blur, strength, inner !== 0, knockout !== 0);
 });
+// An image's file, named once; then whether the page has it ready to draw (asking it for the image
+// when not: what is on screen is fetched first), and the drawing of it.
+EM_JS(void, js_image_def, (int id, const char* p, int n), {
+  gvPage.r.imageDef(id, UTF8ToString(p, n));
+});
+EM_JS(void, js_image_order, (const char* p, int n), { gvPage.imageOrder(UTF8ToString(p, n)); });
+EM_JS(int, js_image_ready, (int id), { return gvPage.r.imageReady(id); });
+EM_JS(void, js_image, (int id, double x, double y, double w, double h, int part, double sx,
+                       double sy, double sw, double sh), {
+  gvPage.r.image(id, x, y, w, h, part !== 0, sx, sy, sw, sh);
+});
 // clang-format on
 
 namespace gv::web {
@@ -52,7 +63,12 @@ constexpr double kPartShare = 0.5;
 }  // namespace
 
 void Renderer::draw(const Clip& root, double sx, double sy) {
-  now_.build(root, sx, sy, [this](const TextField& t) { return textId(t); });
+  now_.build(
+      root, sx, sy, [this](const TextField& t) { return textId(t); },
+      [this](const Shape& s) {
+        const int id = imageId(s.src);
+        return DisplayList::ImageLook{id, js_image_ready(id) != 0};
+      });
   primitives_ = now_.primitives();
   if (shownValid_ && now_ == shown_) return;
   const double w = stageW_ * sx, h = stageH_ * sy;
@@ -119,6 +135,11 @@ void Renderer::emit(const DeviceBox* part) const {
           hasPlaced = false;  // drawn into a layer of its own from here
           p += 6;
           break;
+        case DisplayList::kImage:
+          if (p[1] != 0)
+            js_image(i(p[0]), p[2], p[3], p[4], p[5], i(p[6]), p[7], p[8], p[9], p[10]);
+          p += 11;
+          break;
         case DisplayList::kGlowOff:
           js_glow(0, 0, 0, 0, 0, 0, 0);
           hasPlaced = false;  // back on the screen, as it stood before the glow
@@ -134,6 +155,21 @@ void Renderer::announceFonts(const Library& lib) {
   for (const auto& [name, sym] : lib.symbols)
     for (const TextField& t : sym.texts) fonts.emplace(t.size, t.bold);
   for (const auto& [size, bold] : fonts) js_font(size, bold ? 1 : 0);
+}
+
+void Renderer::orderImages(const std::vector<std::string>& srcs) {
+  std::string list;
+  for (const std::string& s : srcs) list += s + '\n';
+  js_image_order(list.data(), static_cast<int>(list.size()));
+}
+
+int Renderer::imageId(const std::string& src) {
+  auto it = images_.find(src);
+  if (it != images_.end()) return it->second;
+  const int id = static_cast<int>(images_.size());
+  images_.emplace(src, id);
+  js_image_def(id, src.data(), static_cast<int>(src.size()));
+  return id;
 }
 
 int Renderer::textId(const TextField& t) {

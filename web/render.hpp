@@ -2,7 +2,9 @@
 // visibility, transforms and display order, in device pixels (exact fit times pixel ratio).
 #pragma once
 
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/art.hpp"
 #include "platform/clip.hpp"
@@ -27,14 +29,18 @@ class Renderer {
   // for them between frames: the first text in a font costs milliseconds, paid before a screen
   // needs it rather than in the frame that shows it.
   static void announceFonts(const Library& lib);
+  // The images the page should fetch next, in order (the page fetches them after the first frame).
+  static void orderImages(const std::vector<std::string>& srcs);
 
  private:
   // Draws the frame's items that meet the box over it, or all of them over the whole canvas.
   void emit(const DeviceBox* part) const;
   int textId(const TextField& t);
+  int imageId(const std::string& src);
 
   double stageW_, stageH_;
   std::unordered_map<const TextField*, int> texts_;
+  std::unordered_map<std::string, int> images_;
   // The frame being drawn, and the one the canvas shows (when shownValid_).
   DisplayList now_, shown_;
   bool shownValid_ = false;

@@ -194,6 +194,112 @@
     },
   };
 
+  // --- images (the art's bitmaps) ----------------------------------------------------------------
+
+  // Fetched once the first frame is on screen: first what a frame meets and has not (the room on
+  // screen), then in the order the game gives (gvPage.imageOrder: the current room's, its
+  // neighbours', the rest of the level's), IMAGE_FETCHES at a time; decoded off the main thread
+  // (createImageBitmap on the fetched bytes). Until one is in, the renderer draws nothing for it:
+  // the vector art under it shows. The decoded pixels are held up to IMAGE_BYTES; past that the
+  // longest unused go (their bytes stay, so they come back without the network).
+  const IMAGE_FETCHES = 3;
+  const IMAGE_BYTES = 96 << 20;
+  const IMAGE_IDLE_FRAMES = 120; // an image a frame drew less long ago than this is not let go
+  const images = new Map(); // src: {src, state, blob, bitmap, used, bytes}
+  const imageById = [];
+  let imageQueue = []; // entries in fetch order
+  let imageFetching = 0;
+  let imageBytes = 0;
+  let imagesOpen = false; // the first frame is on screen
+  // The release names its files with content hashes (web/release.py): images.json lists them.
+  let imageUrl = (src) => src;
+  const imageList = painted.then(() => fetch('images.json', { priority: 'low' }))
+    .then((res) => (res.ok ? res.json() : { images: [] }))
+    .then((m) => {
+      const urls = new Map();
+      for (const u of m.images || []) urls.set(u.replace(/\.[0-9a-f]{10}(\.[A-Za-z0-9]+)$/, '$1'), u);
+      imageUrl = (src) => urls.get(src) ?? src;
+    }, () => {});
+  function imageEntry(src) {
+    let e = images.get(src);
+    if (!e) {
+      e = { src, state: 0, blob: null, bitmap: null, used: 0, bytes: 0 };
+      images.set(src, e);
+    }
+    return e;
+  }
+  // e to the front of the queue (a frame wants it), or to the back (an order names it).
+  function wantImage(e, now) {
+    if (e.bitmap || e.state === 2) return;
+    const at = imageQueue.indexOf(e);
+    if (at >= 0 && !now) return;
+    if (at >= 0) imageQueue.splice(at, 1);
+    if (now) imageQueue.unshift(e);
+    else imageQueue.push(e);
+    e.state = 1;
+    pumpImages();
+  }
+  function pumpImages() {
+    if (!imagesOpen || stopped) return;
+    while (imageFetching < IMAGE_FETCHES && imageQueue.length > 0) loadImage(imageQueue.shift());
+  }
+  async function loadImage(e) {
+    e.state = 2;
+    imageFetching++;
+    try {
+      await imageList;
+      if (!e.blob) {
+        const res = await fetch(imageUrl(e.src), { priority: e.used ? 'high' : 'low' });
+        if (!res.ok) throw new Error('HTTP ' + res.status);
+        e.blob = await res.blob();
+      }
+      e.bitmap = await createImageBitmap(e.blob);
+      e.bytes = e.bitmap.width * e.bitmap.height * 4;
+      imageBytes += e.bytes;
+      e.state = 3;
+      trimImages();
+      gvPage.imageArrived?.(); // a frame to show it in, when frames are not drawn all the time
+    } catch (err) {
+      e.state = 4; // the vector art stays
+      gvPage.log('art: image ' + e.src + ' not shown (' + (err && err.message) + ')');
+    }
+    imageFetching--;
+    pumpImages();
+  }
+  function trimImages() {
+    if (imageBytes <= IMAGE_BYTES) return;
+    const idle = [...images.values()].filter((e) => e.bitmap && frameCount - e.used > IMAGE_IDLE_FRAMES)
+      .sort((a, b) => a.used - b.used);
+    for (const e of idle) {
+      if (imageBytes <= IMAGE_BYTES) break;
+      e.bitmap.close();
+      e.bitmap = null;
+      e.state = 0;
+      imageBytes -= e.bytes;
+    }
+  }
+  Object.assign(r, {
+    imageDef(id, src) {
+      imageById[id] = imageEntry(src);
+    },
+    // 1 when the image can be drawn; else it is asked for, ahead of the rest.
+    imageReady(id) {
+      const e = imageById[id];
+      if (!e) return 0;
+      e.used = frameCount + 1;
+      if (e.bitmap) return 1;
+      if (e.state === 0 || e.state === 1) wantImage(e, true);
+      return 0;
+    },
+    image(id, x, y, w, h, part, sx, sy, sw, sh) {
+      const b = imageById[id]?.bitmap;
+      if (!b) return;
+      if (glowing) cover(x, y, w, h);
+      if (part) ctx.drawImage(b, sx, sy, sw, sh, x, y, w, h);
+      else ctx.drawImage(b, x, y, w, h);
+    },
+  });
+
   // --- glows (outer, inner, knockout) -----------------------------------------------------------
 
   let glowing = null; // the glow being drawn into a layer: its look and the device box it covers
@@ -573,6 +679,15 @@
       banners.set(id, d);
     },
     adFull: fullAdvert,
+    // The images to fetch next, in order, one file a line (the game's order: web/app.cpp).
+    imageOrder(list) {
+      const order = list.split('\n').filter((src) => src).map(imageEntry)
+        .filter((e) => !e.bitmap && e.state !== 2 && e.state !== 4);
+      const asked = imageQueue.filter((e) => e.used > 0 && !order.includes(e));
+      for (const e of order) e.state = 1;
+      imageQueue = [...asked, ...order];
+      pumpImages();
+    },
   };
   window.gvPage = gvPage;
 
@@ -765,6 +880,8 @@
       document.getElementById('gv-poster')?.remove();
       firstFrameMs = performance.now();
       resolveReady();
+      imagesOpen = true;
+      pumpImages();
       artRest.then(restArt, (e) => gvPage.fatal(String(e && e.stack || e)));
     }
     requestAnimationFrame(frame);
