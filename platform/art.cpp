@@ -499,8 +499,8 @@ void readShape(const Json& j, const std::string& ctx, int frames, Symbol& sym, E
     f.allow({"type", "from", "to", "points", "fill", "stroke", "width"});
   } else if (type == "image") {
     s.kind = ShapeKind::Image;
-    f.allow({"type", "from", "to", "x", "y", "w", "h", "src", "sx", "sy", "sw", "sh", "hit",
-             "alpha"});
+    f.allow(
+        {"type", "from", "to", "x", "y", "w", "h", "src", "sx", "sy", "sw", "sh", "hit", "alpha"});
   } else {
     f.fail("unknown shape type " + inQuotes(type) +
            " (rect, roundrect, ellipse, line, polygon, image)");
@@ -662,7 +662,8 @@ SoundAsset readSound(const std::string& name, const Json& j, const std::string& 
   }
   if (f.has("file")) {
     s.file = f.required("file");
-    if (escapesFolder(s.file)) f.fail("file " + inQuotes(s.file) + " must stay inside the art folder");
+    if (escapesFolder(s.file))
+      f.fail("file " + inQuotes(s.file) + " must stay inside the art folder");
     return s;
   }
   const Json& tones = f.at("tones");

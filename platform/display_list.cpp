@@ -140,9 +140,9 @@ void DisplayList::walk(const Clip& c, const Matrix& m, bool glowing, const Looks
     place();
     if (sh.kind == ShapeKind::Image) {
       const ImageLook look = looks.images ? looks.images(sh) : ImageLook{};
-      ops_.insert(ops_.end(), {kImage, static_cast<double>(look.id), look.ready ? 1.0 : 0.0, sh.x,
-                               sh.y, sh.w, sh.h, sh.srcRect ? 1.0 : 0.0, sh.srcX, sh.srcY,
-                               sh.srcW, sh.srcH});
+      ops_.insert(ops_.end(),
+                  {kImage, static_cast<double>(look.id), look.ready ? 1.0 : 0.0, sh.x, sh.y, sh.w,
+                   sh.h, sh.srcRect ? 1.0 : 0.0, sh.srcX, sh.srcY, sh.srcW, sh.srcH});
       item(op0, texts_.size(), onDevice(m, sh.x, sh.y, sh.x + sh.w, sh.y + sh.h));
       ++primitives_;
       continue;

@@ -57,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"empty_src", "{" IMG R"("src": ""})", {"src is empty"}},
         Fault{"src_leaves_folder", "{" IMG R"("src": "../x.webp"})", {"must stay inside"}},
         Fault{"src_absolute", "{" IMG R"("src": "/etc/x.webp"})", {"must stay inside"}},
-        Fault{"part_of_source_rect", "{" IMG R"("src": "a.webp", "sx": 0, "sw": 4})",
+        Fault{"part_of_source_rect",
+              "{" IMG R"("src": "a.webp", "sx": 0, "sw": 4})",
               {"needs all of sx, sy, sw, sh"}},
         Fault{"source_rect_zero_wide",
               "{" IMG R"("src": "a.webp", "sx": 0, "sy": 0, "sw": 0, "sh": 4})",
@@ -65,33 +66,41 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"source_rect_negative",
               "{" IMG R"("src": "a.webp", "sx": -1, "sy": 0, "sw": 2, "sh": 4})",
               {"sx must not be negative"}},
-        Fault{"unknown_hit", "{" IMG R"("src": "a.webp", "hit": "shape"})",
+        Fault{"unknown_hit",
+              "{" IMG R"("src": "a.webp", "hit": "shape"})",
               {"hit \"shape\" is not box, alpha or none"}},
-        Fault{"alpha_hit_without_mask", "{" IMG R"("src": "a.webp", "hit": "alpha"})",
+        Fault{"alpha_hit_without_mask",
+              "{" IMG R"("src": "a.webp", "hit": "alpha"})",
               {"needs an alpha mask"}},
         Fault{"mask_without_alpha_hit",
               "{" IMG R"("src": "a.webp", "alpha": {"cols": 1, "rows": 1, "runs": [1]}})",
               {"hit is not \"alpha\""}},
-        Fault{"mask_runs_short",
+        Fault{
+            "mask_runs_short",
+            "{" IMG
+            R"("src": "a.webp", "hit": "alpha", "alpha": {"cols": 2, "rows": 2, "runs": [1, 2]}})",
+            {"runs cover 3 cells, the mask has 4 (2 x 2)"}},
+        Fault{
+            "mask_runs_long",
+            "{" IMG
+            R"("src": "a.webp", "hit": "alpha", "alpha": {"cols": 2, "rows": 1, "runs": [1, 2]}})",
+            {"runs cover"}},
+        Fault{
+            "mask_run_negative",
+            "{" IMG
+            R"("src": "a.webp", "hit": "alpha", "alpha": {"cols": 2, "rows": 1, "runs": [1, -1]}})",
+            {"runs must be an array of cell counts"}},
+        Fault{
+            "mask_too_many_cols",
+            "{" IMG
+            R"("src": "a.webp", "hit": "alpha", "alpha": {"cols": 5000, "rows": 1, "runs": [5000]}})",
+            {"cols and rows must be in 1..4096"}},
+        Fault{"mask_typo",
               "{" IMG
-              R"("src": "a.webp", "hit": "alpha", "alpha": {"cols": 2, "rows": 2, "runs": [1, 2]}})",
-              {"runs cover 3 cells, the mask has 4 (2 x 2)"}},
-        Fault{"mask_runs_long",
-              "{" IMG
-              R"("src": "a.webp", "hit": "alpha", "alpha": {"cols": 2, "rows": 1, "runs": [1, 2]}})",
-              {"runs cover"}},
-        Fault{"mask_run_negative",
-              "{" IMG
-              R"("src": "a.webp", "hit": "alpha", "alpha": {"cols": 2, "rows": 1, "runs": [1, -1]}})",
-              {"runs must be an array of cell counts"}},
-        Fault{"mask_too_many_cols",
-              "{" IMG
-              R"("src": "a.webp", "hit": "alpha", "alpha": {"cols": 5000, "rows": 1, "runs": [5000]}})",
-              {"cols and rows must be in 1..4096"}},
-        Fault{"mask_typo", "{" IMG
               R"("src": "a.webp", "hit": "alpha", "alpha": {"cols": 1, "rows": 1, "run": [1]}})",
               {"alpha: unknown key \"run\""}},
-        Fault{"image_with_fill", "{" IMG R"("src": "a.webp", "fill": "#ffffff"})",
+        Fault{"image_with_fill",
+              "{" IMG R"("src": "a.webp", "fill": "#ffffff"})",
               {"unknown key \"fill\""}}));
 
 // A 4 x 2 mask over a 40 x 20 image at (100, 50): only the top row's two middle cells opaque.
