@@ -3,6 +3,7 @@
 // runner against a small test app on the harness art: paths and shortcuts, select with the panel
 // arrows, level and shell checks, "since the last check" marks, the gate, restart, ads late.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -345,6 +346,41 @@ TEST(RunScripts, PrintsALinePerFileThenTheCounts) {
   std::ostringstream good;
   EXPECT_EQ(runScripts(harnessArt(), {files[0], files[2]}, opts, good), 0);
   EXPECT_EQ(good.str(), "ok " + files[0] + "\nok " + files[2] + "\n2 passed, 0 failed\n");
+}
+
+// Only a regular file is a scenario: a folder fails (never "ok"), a FIFO fails at once instead of
+// waiting for a writer, a device fails instead of being read without end, and a file past the
+// bound fails without being read.
+TEST(RunScripts, ReadsRegularFilesOfBoundedSizeOnly) {
+  const fs::path dir =
+      fs::temp_directory_path() / ("gv-not-scenarios-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "folder.scn");
+  ASSERT_EQ(::mkfifo((dir / "fifo.scn").c_str(), 0600), 0);
+  std::ofstream((dir / "huge.scn").string()) << "start\n";
+  fs::resize_file(dir / "huge.scn", kMaxScenarioBytes + 1);
+  struct Case {
+    std::string file, found;
+  };
+  const std::vector<Case> cases = {
+      {(dir / "folder.scn").string(), "a folder"},
+      {(dir / "fifo.scn").string(), "a FIFO"},
+      {"/dev/zero", "a device"},
+      {(dir / "huge.scn").string(),
+       "a file larger than " + std::to_string(kMaxScenarioBytes) + " bytes"},
+  };
+  RunOptions opts;
+  opts.makeApp = bareApp();
+  std::vector<std::string> files;
+  std::string want;
+  for (const Case& c : cases) {
+    files.push_back(c.file);
+    want += "FAIL " + c.file + ":0: expected a readable scenario file, found " + c.found + "\n";
+  }
+  std::ostringstream out;
+  EXPECT_EQ(runScripts(harnessArt(), files, opts, out), 1);
+  EXPECT_EQ(out.str(), want + "0 passed, 4 failed\n");
+  fs::remove_all(dir);
 }
 
 // ---- a test app: a level-like world on the harness art ----------------------------------------

@@ -108,6 +108,21 @@ TEST_F(Store, FailedWriteKeepsThePreviousRecordAndSaysSo) {
             "store: cannot write record \"Adv-Gloamveil-Game_01\": No space left on device");
 }
 
+// A save killed between its write and its rename leaves RECORD.json.tmp: the next start of the
+// store removes it, and nothing else (the records, what is kept aside, a folder of that name).
+TEST_F(Store, OpeningRemovesTheTemporaryFilesOfSavesCutShort) {
+  writeRaw("Adv-Gloamveil-Game_01", R"({"score":7})");
+  std::ofstream(dir / "Adv-Gloamveil-Game_01.json.tmp") << R"({"sco)";
+  std::ofstream(dir / "Adv-Gloamveil-Game_02.json.tmp") << "";
+  std::ofstream(dir / "Adv-Gloamveil-Game_03.json.unreadable-1") << "x";
+  fs::create_directories(dir / "Adv-Gloamveil-Game_04.json.tmp");
+  headless::FileStore store(dir, log);
+  EXPECT_EQ(files(), (std::vector<std::string>{"Adv-Gloamveil-Game_01.json",
+                                               "Adv-Gloamveil-Game_03.json.unreadable-1",
+                                               "Adv-Gloamveil-Game_04.json.tmp"}));
+  EXPECT_EQ(*LocalStore(store, "Adv-Gloamveil-Game_01").get("score"), 7);
+}
+
 TEST_F(Store, NamesCannotReachOutsideTheFolder) {
   headless::FileStore store(dir, log);
   EXPECT_EQ(store.fileOf("../../etc/passwd").parent_path(), dir);

@@ -11,9 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <ostream>
-#include <sstream>
 
 #include <unistd.h>
 
@@ -241,15 +239,17 @@ FileResult runText(const Library& lib, std::string_view text, const std::string&
 }
 
 FileResult runFile(const Library& lib, const std::string& file, const RunOptions& opts) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  // Only a regular file, and no more than any script could need: a FIFO would hang the run, a
+  // device flood it, and a folder is no scenario (never a pass).
+  auto text = headless::readRegularFile(file, kMaxScenarioBytes);
+  if (!text) {
     FileResult r;
-    r.report = "FAIL " + file + ":0: expected a readable scenario file, found none";
+    const bool none = text.error() == "no file";
+    r.report = "FAIL " + file + ":0: expected a readable scenario file, found " +
+               (none ? std::string("none") : text.error());
     return r;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return runText(lib, ss.str(), file, opts);
+  return runText(lib, text.value(), file, opts);
 }
 
 int runScripts(const Library& lib, const std::vector<std::string>& files, const RunOptions& opts,

@@ -3,6 +3,7 @@
 // AppFactory: the real shell (shell_app.hpp) or the bare session used to test the harness itself.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <iosfwd>
 #include <memory>
@@ -51,6 +52,9 @@ struct FileResult {
   std::string report;        // "ok FILE" or "FAIL FILE:LINE: ..."
   std::optional<int> score;  // the live level's score when the script ended
 };
+
+// The largest scenario file read; the longest walkthrough is some 30 kB.
+inline constexpr std::size_t kMaxScenarioBytes = std::size_t{4} << 20;
 
 FileResult runText(const Library& lib, std::string_view text, const std::string& file,
                    const RunOptions& opts);

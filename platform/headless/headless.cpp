@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
 
@@ -33,9 +34,19 @@ void RecordingSound::stopAll() {
 FileStore::FileStore(std::filesystem::path dir, Log& log) : dir_(std::move(dir)), log_(log) {
   std::error_code ec;
   std::filesystem::create_directories(dir_, ec);
+  // A save cut short (a kill between the write and the rename) leaves RECORD.json.tmp behind.
+  std::vector<std::filesystem::path> orphans;
+  for (std::filesystem::directory_iterator it(dir_, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    std::error_code kind;
+    if (name.ends_with(".json.tmp") &&
+        it->symlink_status(kind).type() == std::filesystem::file_type::regular)
+      orphans.push_back(it->path());
+  }
+  for (const auto& f : orphans) std::filesystem::remove(f, ec);
 }
 
-std::filesystem::path FileStore::fileOf(std::string_view name) const {
+std::filesystem::path FileStore::fileIn(const std::filesystem::path& dir, std::string_view name) {
   // Record names are ours, but a name must never reach outside the folder.
   std::string safe;
   for (char ch : name) {
@@ -43,7 +54,7 @@ std::filesystem::path FileStore::fileOf(std::string_view name) const {
                     (ch >= '0' && ch <= '9') || ch == '-' || ch == '_';
     safe += ok ? ch : '_';
   }
-  return dir_ / (safe + ".json");
+  return dir / (safe + ".json");
 }
 
 Result<std::filesystem::path> FileStore::keepAside(std::string_view name, std::string_view tag) {
@@ -62,17 +73,23 @@ Result<std::filesystem::path> FileStore::keepAside(std::string_view name, std::s
   }
 }
 
-namespace {
-
-// The text of a record file, or why it cannot be one. Only a regular file is read, and no more
-// than a record may hold: a FIFO, a device or a link to one must not hang or flood the start.
-Result<std::string> readRecordFile(const std::filesystem::path& file) {
+Result<std::string> readRegularFile(const std::filesystem::path& file, std::size_t maxBytes) {
+  using R = Result<std::string>;
   const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return Result<std::string>::fail("cannot be opened");
+  if (fd < 0) return R::fail(errno == ENOENT ? "no file" : "a file that cannot be opened");
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const mode_t m = st.st_mode;
     ::close(fd);
-    return Result<std::string>::fail("is not a regular file");
+    if (S_ISDIR(m)) return R::fail("a folder");
+    if (S_ISFIFO(m)) return R::fail("a FIFO");
+    if (S_ISCHR(m) || S_ISBLK(m)) return R::fail("a device");
+    return R::fail("no regular file");
+  }
+  const std::string tooLarge = "a file larger than " + std::to_string(maxBytes) + " bytes";
+  if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
+    ::close(fd);
+    return R::fail(tooLarge);
   }
   std::string text;
   char buf[8192];
@@ -80,28 +97,26 @@ Result<std::string> readRecordFile(const std::filesystem::path& file) {
     const ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0) {
       ::close(fd);
-      return Result<std::string>::fail("cannot be read");
+      return R::fail("a file that cannot be read");
     }
     if (n == 0) break;
     text.append(buf, static_cast<std::size_t>(n));
-    if (text.size() > kMaxRecordBytes) {
+    // A file that grows while it is read is held to the same bound.
+    if (text.size() > maxBytes) {
       ::close(fd);
-      return Result<std::string>::fail("is larger than " + std::to_string(kMaxRecordBytes) +
-                                       " bytes");
+      return R::fail(tooLarge);
     }
   }
   ::close(fd);
   return text;
 }
 
-}  // namespace
-
 Json FileStore::load(std::string_view name) {
   const auto file = fileOf(name);
   std::error_code ec;
   // A dangling link is no record either; it is kept aside like any other unreadable one.
   if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) return Json::object();
-  if (auto text = readRecordFile(file)) {
+  if (auto text = readRegularFile(file, kMaxRecordBytes)) {
     if (auto j = parseRecordText(text.value())) return std::move(j.value());
   }
   const auto aside = keepAside(name, "unreadable");

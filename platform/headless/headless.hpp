@@ -32,7 +32,13 @@ class RecordingSound : public Sound {
   int stops = 0;
 };
 
-// One JSON file per record in a folder, replaced atomically.
+// The text of a regular file of at most maxBytes, or what stands there instead ("no file", "a
+// folder", "a FIFO", "a device", "a file larger than N bytes", ...): a FIFO, a device or a link to
+// one must neither hang nor flood the reader.
+Result<std::string> readRegularFile(const std::filesystem::path& file, std::size_t maxBytes);
+
+// One JSON file per record in a folder, replaced atomically. Opening it removes the temporary
+// files that saves cut short left behind (nothing reads them; a save never resumes one).
 class FileStore : public StoreBackend {
  public:
   FileStore(std::filesystem::path dir, Log& log);
@@ -40,7 +46,9 @@ class FileStore : public StoreBackend {
   bool save(std::string_view name, const Json& record) override;
   void setAside(std::string_view name, std::string_view why) override;
   void showNotSaved() override { notices.emplace_back(kNotSavedNotice); }
-  std::filesystem::path fileOf(std::string_view name) const;
+  std::filesystem::path fileOf(std::string_view name) const { return fileIn(dir_, name); }
+  // The file of record `name` in store folder dir (what fileOf names, without opening a store).
+  static std::filesystem::path fileIn(const std::filesystem::path& dir, std::string_view name);
   const std::filesystem::path& dir() const { return dir_; }
 
   // A device whose storage is full: every change to the folder fails as a full disk does.
