@@ -379,6 +379,9 @@ class Explorer {
     std::vector<Move> back;
     if (auto err = toRoomView(back); !err.empty())
       return "the start does not reach a room view: " + err;
+    // The way out of what the record left open is the first thing a player taps too.
+    startLead_.clear();
+    for (const Move& m : back) startLead_.insert(startLead_.end(), m.lines.begin(), m.lines.end());
     root.key = keyNow();
     fill(root);
     add(std::move(root));
@@ -393,6 +396,7 @@ class Explorer {
     hubs_ = &master.own_;
     startRecord_ = master.startRecord_;
     startView_ = master.startView_;
+    startLead_ = master.startLead_;
     exits_ = master.exits_;
     anchors_[0] = true;
     current_ = -1;
@@ -541,7 +545,8 @@ class Explorer {
   Sandbox& sandbox() { return sb_; }
   const std::string& startView() const { return startView_; }
 
-  // The scenario lines from the start to state id, with the arrows between the macros.
+  // The scenario lines from the start to state id, with the arrows between the macros; the first
+  // macro's lines begin with the way out of the view the start opened on.
   std::vector<std::vector<std::string>> linesTo(int id) const {
     std::vector<int> chain;
     for (int n = id; n > 0; n = (*hubs_)[static_cast<std::size_t>(n)].parent) chain.push_back(n);
@@ -550,6 +555,7 @@ class Explorer {
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
       const Hub& h = (*hubs_)[static_cast<std::size_t>(*it)];
       out.push_back(linesOf(room, h.via));
+      if (out.size() == 1) out[0].insert(out[0].begin(), startLead_.begin(), startLead_.end());
       room = h.room;
     }
     return out;
@@ -753,6 +759,7 @@ class Explorer {
   std::optional<UseTable> uses_;
   std::optional<Json> startRecord_;
   std::string startView_;
+  std::vector<std::string> startLead_;  // the lines from the start's view to its room view
   Exits exits_;
   std::vector<Hub> own_;
   std::vector<Hub>* hubs_ = &own_;  // a worker reads its master's

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <ostream>
 #include <thread>
 
@@ -23,11 +24,32 @@ void printLines(const std::vector<std::string>& lines, std::ostream& out) {
 int runSolve(const Library& lib, const SolveArgs& args, std::ostream& out, std::ostream& err) {
   std::optional<Json> record;
   if (!args.store.empty() && !args.all) {
-    headless::CapturedLog log;
-    headless::FileStore store(args.store, log);
-    Json rec = store.load("Adv-Gloamveil-Game_0" + std::to_string(args.level));
-    for (const auto& line : log.lines) err << line << "\n";
-    if (rec.isObject() && !rec.empty()) record = std::move(rec);
+    // Read only: the store is the player's (or a test's), and a search never changes it. A store
+    // or a record that cannot be used is an error, never a new game in its place.
+    const std::string fail = "gloamveil: solve " + std::to_string(args.level) + ": ";
+    std::error_code ec;
+    const auto kind = std::filesystem::status(args.store, ec).type();
+    if (ec || kind != std::filesystem::file_type::directory) {
+      err << fail << "expected a store folder " << args.store.string() << ", found "
+          << (ec ? ec.message() : std::string("no folder")) << "\n";
+      return 2;
+    }
+    const auto file = headless::FileStore::fileIn(
+        args.store, "Adv-Gloamveil-Game_0" + std::to_string(args.level));
+    if (std::filesystem::exists(std::filesystem::symlink_status(file, ec))) {
+      auto text = headless::readRegularFile(file, kMaxRecordBytes);
+      if (!text) {
+        err << fail << "expected a readable record " << file.string() << ", found " << text.error()
+            << "\n";
+        return 2;
+      }
+      auto rec = parseRecordText(text.value());
+      if (!rec) {
+        err << fail << "the record " << file.string() << " cannot be used: " << rec.error() << "\n";
+        return 2;
+      }
+      if (rec->isObject() && !rec->empty()) record = std::move(rec.value());
+    }
   }
   solver::Options opts;
   opts.all = args.all;
