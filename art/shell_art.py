@@ -9,6 +9,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import look  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "sound"))
+import catalog as sound_catalog  # noqa: E402
 from look import (DUSK, EMBER, GOLD, HAZE, INK, MIST, PALE, PLUM, button, child, ellipse,  # noqa: E402,F401
                   polygon, rect, span, text)
 
@@ -221,15 +223,8 @@ def build():
         "stage": {"width": 800, "height": 480},
         "fps": 24,
         "symbols": symbols,
-        "sounds": {
-            "Button": {"tones": [880, 1320], "note": 0.04},
-            # The answer to a move that changes nothing: low and short, a shrug, not an alarm.
-            "answer": {"tones": [330, 262], "note": 0.06},
-            # The music every level loops: a slow phrase in A minor, dusk rather than dread.
-            "bgSound": {"tones": [220, 261.63, 329.63, 293.66, 261.63, 246.94, 220, 196,
-                                  220, 261.63, 329.63, 392, 349.23, 329.63, 293.66, 246.94],
-                        "note": 0.42},
-        },
+        # The recordings of art/sound/ with the tones that stand in for them.
+        "sounds": sound_catalog.entries(),
     }
 
 

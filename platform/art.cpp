@@ -655,17 +655,30 @@ SoundAsset readSound(const std::string& name, const Json& j, const std::string& 
     return s;
   }
   Fields f(j, ctx, errs);
-  f.allow({"file", "tones", "note"});
-  if (f.has("file") == f.has("tones")) {
-    f.fail("needs exactly one of file or tones");
+  f.allow({"file", "tones", "note", "loop"});
+  if (!f.has("file") && !f.has("tones")) {
+    f.fail("needs a file, tones, or both (the tones stand in when the file cannot be had)");
     return s;
   }
   if (f.has("file")) {
     s.file = f.required("file");
     if (escapesFolder(s.file))
       f.fail("file " + inQuotes(s.file) + " must stay inside the art folder");
-    return s;
   }
+  if (f.has("loop")) {
+    // A music file's loop: the two points in seconds that play again and again, a period apart.
+    const Json& loop = f.at("loop");
+    const bool ok = !s.file.empty() && loop.isArray() && loop.size() == 2 && loop[0].isNumber() &&
+                    loop[1].isNumber() && loop[0].asDouble() >= 0 &&
+                    loop[1].asDouble() > loop[0].asDouble();
+    if (ok) {
+      s.loopStart = loop[0].asDouble();
+      s.loopEnd = loop[1].asDouble();
+    } else {
+      f.fail("loop must be [start, end] in seconds, 0 <= start < end, on a sound with a file");
+    }
+  }
+  if (!f.has("tones")) return s;
   const Json& tones = f.at("tones");
   bool ok = tones.isArray() && !tones.empty();
   for (std::size_t i = 0; ok && i < tones.size(); ++i) {
@@ -1045,6 +1058,19 @@ std::optional<std::string> checkLibrary(const Library& lib, std::string_view whe
   return check.result();
 }
 
+std::vector<std::string> missingSoundFiles(const Library& lib, const std::string& pathOrDir) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path base =
+      fs::is_directory(pathOrDir, ec) ? fs::path(pathOrDir) : fs::path(pathOrDir).parent_path();
+  std::vector<std::string> out;
+  for (const auto& [name, s] : lib.sounds)
+    if (!s.file.empty() && !fs::is_regular_file(base / s.file, ec))
+      out.push_back("sound " + inQuotes(name) + ": file " + inQuotes(s.file) + " not found in " +
+                    (base.empty() ? std::string(".") : base.string()));
+  return out;
+}
+
 Result<Library> loadLibrary(const std::string& pathOrDir) {
   namespace fs = std::filesystem;
   std::error_code ec;
@@ -1081,7 +1107,9 @@ Result<Library> loadLibrary(const std::string& pathOrDir) {
   }
   for (const Fragment& f : frags) {
     for (const SoundAsset& s : f.sounds) {
-      if (!s.file.empty() && !fs::is_regular_file(base / s.file, ec)) {
+      // A file with tones beside it may be missing here (a copy of the JSON alone, a build that
+      // leaves the recordings out): the tones stand in. The art check still asks for it.
+      if (!s.file.empty() && s.toneHz.empty() && !fs::is_regular_file(base / s.file, ec)) {
         errs.add(f.file + ": sound " + inQuotes(s.name) + ": file " + inQuotes(s.file) +
                  " not found in " + (base.empty() ? std::string(".") : base.string()));
       }

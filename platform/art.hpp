@@ -116,12 +116,14 @@ struct Symbol {
   bool operator==(const Symbol&) const = default;
 };
 
-// A sound: either a file shipped beside the art or a short synthesised tone sequence.
+// A sound: a file shipped beside the art, a short synthesised tone sequence, or both (the tones
+// stand in while the file cannot be had).
 struct SoundAsset {
   std::string name;
   std::string file;            // relative to the art folder, may be empty
   std::vector<double> toneHz;  // synthesised notes, played one after another
   double noteSeconds = 0.1;
+  double loopStart = 0, loopEnd = 0;  // seconds of the file that loop; both 0: the whole file
   bool operator==(const SoundAsset&) const = default;
 };
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/art.hpp"
 #include "platform/result.hpp"
@@ -14,8 +15,12 @@
 namespace gv {
 
 // A folder (every *.json in it, merged in file-name order) or a single JSON file. Sound files
-// are looked up beside the JSON. Errors name the file, the symbol and what is wrong, one per line.
+// are looked up beside the JSON: one missing fails the load unless the sound has tones to stand
+// in. Errors name the file, the symbol and what is wrong, one per line.
 Result<Library> loadLibrary(const std::string& pathOrDir);
+
+// The sounds whose file is not beside the art at pathOrDir, one line each (the art check's).
+std::vector<std::string> missingSoundFiles(const Library& lib, const std::string& pathOrDir);
 
 // One complete library from text; fileName only labels the errors. Sound files are not looked up.
 Result<Library> parseLibrary(std::string_view json, std::string_view fileName);

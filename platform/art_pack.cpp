@@ -437,6 +437,8 @@ std::optional<std::string> readSection(std::string_view section, std::string_vie
     const std::size_t tones = r.count();
     for (std::size_t t = 0; t < tones && !r.failed(); ++t) s.toneHz.push_back(r.num());
     s.noteSeconds = r.num();
+    s.loopStart = r.num();
+    s.loopEnd = r.num();
     if (r.failed()) break;
     const std::string name = s.name;
     if (!lib.sounds.try_emplace(name, std::move(s)).second)
@@ -468,6 +470,8 @@ std::string packSection(const Library& lib, const PackPart& part) {
     w.u(s.toneHz.size());
     for (double hz : s.toneHz) w.num(hz);
     w.num(s.noteSeconds);
+    w.num(s.loopStart);
+    w.num(s.loopEnd);
   }
   return w.finish();
 }

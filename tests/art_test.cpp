@@ -146,10 +146,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"child_without_symbol",
                 WRAP(R"({"children": [{"name": "c"}]})"),
                 {"symbol \"S\"", "children[0] \"c\"", "missing symbol"}},
+        BadCase{"sound_neither",
+                R"({"root": "R", "symbols": {"R": {}}, "sounds": {"hit": {"note": 0.1}}})",
+                {"sound \"hit\"", "needs a file, tones, or both"}},
         BadCase{
-            "sound_both",
-            R"({"root": "R", "symbols": {"R": {}}, "sounds": {"hit": {"file": "a.wav", "tones": [1]}}})",
-            {"sound \"hit\"", "exactly one of file or tones"}},
+            "sound_loop_backwards",
+            R"({"root": "R", "symbols": {"R": {}}, "sounds": {"m": {"file": "m.mp3", "loop": [2, 1]}}})",
+            {"sound \"m\"", "loop must be [start, end]"}},
+        BadCase{
+            "sound_loop_without_file",
+            R"({"root": "R", "symbols": {"R": {}}, "sounds": {"m": {"tones": [1], "loop": [0, 1]}}})",
+            {"sound \"m\"", "on a sound with a file"}},
         BadCase{"sound_bad_tone",
                 R"({"root": "R", "symbols": {"R": {}}, "sounds": {"hit": {"tones": [440, -1]}}})",
                 {"sound \"hit\"", "tones must be"}},
@@ -190,7 +197,8 @@ TEST(Loader, DefaultsAndShorthandsReadAsDocumented) {
       },
       "T": {"autoplay": false}
     },
-    "sounds": {"s": {"tones": [440]}, "f": {"file": "x.wav"}}
+    "sounds": {"s": {"tones": [440]}, "f": {"file": "x.wav"},
+               "m": {"file": "m.mp3", "tones": [220, 330], "note": 0.4, "loop": [0.5, 64.5]}}
   })",
                                    "good.json");
   ASSERT_TRUE(r.ok()) << r.error();
@@ -259,6 +267,12 @@ TEST(Loader, DefaultsAndShorthandsReadAsDocumented) {
   EXPECT_EQ(lib.sounds.at("s").toneHz, std::vector<double>{440});
   EXPECT_EQ(lib.sounds.at("s").noteSeconds, 0.1);
   EXPECT_EQ(lib.sounds.at("f").file, "x.wav");
+  // A file with its stand-in tones and its loop: all three kept.
+  const SoundAsset& m = lib.sounds.at("m");
+  EXPECT_EQ(m.file, "m.mp3");
+  EXPECT_EQ(m.toneHz, (std::vector<double>{220, 330}));
+  EXPECT_EQ(m.loopStart, 0.5);
+  EXPECT_EQ(m.loopEnd, 64.5);
 }
 
 // The example in the format document must load, or the document has drifted from the loader.

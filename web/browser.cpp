@@ -8,10 +8,12 @@
 
 // clang-format off
 EM_JS(void, js_log, (const char* p, int n), { gvPage.log(UTF8ToString(p, n)); });
-EM_JS(void, js_sound, (const char* p, int n, const double* hz, int count, double note, int loop), {
+EM_JS(void, js_sound, (const char* p, int n, const double* hz, int count, double note, int loop,
+                      const char* f, int fn, double loopStart, double loopEnd), {
   gvPage.sound(UTF8ToString(p, n), Array.from(HEAPF64.subarray(hz >> 3, (hz >> 3) + count)),
-               note, loop !== 0);
+               note, loop !== 0, UTF8ToString(f, fn), loopStart, loopEnd);
 });
+EM_JS(void, js_sound_files, (const char* p, int n), { gvPage.soundFiles(UTF8ToString(p, n)); });
 EM_JS(void, js_sound_stop, (), { gvPage.soundStop(); });
 EM_JS(char*, js_store_get, (const char* p, int n), {
   var v = gvPage.storeGet(UTF8ToString(p, n));
@@ -71,6 +73,17 @@ void ConsoleLog::line(std::string_view text) {
 
 // --- sound ---------------------------------------------------------------------------------
 
+WebSound::WebSound(const Library& lib, Log& log) : lib_(lib), log_(log) {
+  // Every recorded file once, "music" or "effect" and its name a line: the page fetches them
+  // after the first frame.
+  std::map<std::string, bool> files;
+  for (const auto& [name, s] : lib_.sounds)
+    if (!s.file.empty()) files[s.file] = files[s.file] || s.loopEnd > 0;
+  std::string list;
+  for (const auto& [file, music] : files) list += (music ? "music " : "effect ") + file + "\n";
+  if (!list.empty()) js_sound_files(list.data(), len(list));
+}
+
 void WebSound::start(std::string_view name, bool loop) {
   auto it = lib_.sounds.find(name);
   if (it == lib_.sounds.end()) {
@@ -78,9 +91,8 @@ void WebSound::start(std::string_view name, bool loop) {
     return;
   }
   const SoundAsset& s = it->second;
-  if (s.toneHz.empty()) return;  // file sounds are not shipped on the web
   js_sound(name.data(), len(name), s.toneHz.data(), static_cast<int>(s.toneHz.size()),
-           s.noteSeconds, loop ? 1 : 0);
+           s.noteSeconds, loop ? 1 : 0, s.file.data(), len(s.file), s.loopStart, s.loopEnd);
 }
 
 void WebSound::play(std::string_view name) {

@@ -19,10 +19,11 @@ class ConsoleLog : public Log {
   void line(std::string_view text) override;
 };
 
-// Sounds are the art's synthesised tones; the page renders and caches each as an audio buffer.
+// Sounds are the art's recorded files, fetched and decoded by the page, with their synthesised
+// tones standing in while a file cannot be had.
 class WebSound : public Sound {
  public:
-  WebSound(const Library& lib, Log& log) : lib_(lib), log_(log) {}
+  WebSound(const Library& lib, Log& log);
   void play(std::string_view name) override;
   void playMusic(std::string_view name) override;
   void stopAll() override;

@@ -24,6 +24,7 @@ TYPES = {
     ".wasm": "application/wasm",
     ".webmanifest": "application/manifest+json",
     ".png": "image/png",
+    ".mp3": "audio/mpeg",
     ".gva": "application/octet-stream",
 }
 COMPRESS = {".html", ".js", ".json", ".wasm", ".webmanifest", ".gva"}

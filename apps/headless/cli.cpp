@@ -139,7 +139,12 @@ int checkArtCommand(const std::vector<std::string>& args, std::ostream& out, std
     out << "art check: the art at " << path << " does not load\n";
     return 1;
   }
-  return runCheckArt(loaded.value(), gameArtNeeds(), out);
+  const int rc = runCheckArt(loaded.value(), gameArtNeeds(), out);
+  // Tones stand in for a missing recording when the game runs; the shipped art holds them all.
+  const std::vector<std::string> missing = missingSoundFiles(loaded.value(), path);
+  for (const std::string& m : missing) out << path << ": " << m << "\n";
+  if (!missing.empty()) out << "art check: " << missing.size() << " sound files missing\n";
+  return missing.empty() ? rc : 1;
 }
 
 int solve(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

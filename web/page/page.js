@@ -414,12 +414,14 @@
   // --- sound ------------------------------------------------------------------------------------
 
   let audio = null;
+  let master = null; // the analyser every sound goes through
   let unlocked = false;
   let music = null; // {name, source} of the playing loop
   let pendingMusic = null; // asked for before the first touch
   const buffers = new Map();
   const playingOnce = new Set();
   const played = {}; // name: times started, for the test interface
+  const playedAs = {}; // name: how it last played, 'file' or 'tones'
 
   // An empty buffer for the tones and what writes the samples of its note n.
   function toneSamples(tones, note) {
@@ -466,15 +468,109 @@
   }
 
   function startSound(name, tones, note, loop) {
+    return startBuffer(name, toneBuffer(name, tones, note), loop, loop ? 0.35 : 1, 0, 0, 'tones');
+  }
+
+  function startBuffer(name, buffer, loop, level, loopStart, loopEnd, how) {
     const src = audio.createBufferSource();
-    src.buffer = toneBuffer(name, tones, note);
+    src.buffer = buffer;
     src.loop = loop;
+    if (loop && loopEnd > loopStart) {
+      src.loopStart = loopStart;
+      src.loopEnd = loopEnd;
+    }
     const gain = audio.createGain();
-    gain.gain.value = loop ? 0.35 : 1;
-    src.connect(gain).connect(audio.destination);
-    src.start();
+    gain.gain.value = level;
+    src.connect(gain).connect(master || audio.destination);
+    // A loop starts on its first point: what lies before it is the end of the period, there
+    // only so that the join holds whatever delay the decoder added.
+    src.start(0, loop ? loopStart : 0);
     played[name] = (played[name] || 0) + 1;
+    playedAs[name] = how;
     return src;
+  }
+
+  // The recorded sounds: each file fetched once after the first frame (the page has the line to
+  // itself before it), decoded by the browser's decoder, off the main thread, once a touch has made
+  // the audio context. Effects are decoded as they come; a music file only when it is asked for,
+  // and only the playing one is kept decoded (a minute of stereo is 20 MB of samples). A file that
+  // cannot be fetched or decoded plays as its tones.
+  const LATE_MS = 250; // an effect asked for while its file is still decoding waits this long
+  const files = new Map(); // file: {music, bytes: Promise, buffer, decoding: Promise, failed}
+  let musicFile = null; // the one music file kept decoded
+  function soundFiles(text) {
+    for (const line of text.split('\n')) {
+      const [kind, file] = line.split(' ');
+      if (file && !files.has(file)) files.set(file, { music: kind === 'music', bytes: null, buffer: null, decoding: null, failed: false });
+    }
+    ready.then(() => setTimeout(fetchSounds));
+  }
+  function fetchSounds() {
+    // Effects first: they are small, and a touch may want one at once.
+    const order = [...files].sort((a, b) => a[1].music - b[1].music);
+    for (const [file, f] of order) {
+      if (f.bytes || stopped) continue;
+      f.bytes = fetchBytes(file, 'low').catch((e) => {
+        f.failed = true;
+        gvPage.log('sound: ' + file + ' cannot be fetched (' + e.message + '): its tones stand in');
+        return null;
+      });
+      if (!f.music) f.bytes.then(() => { if (unlocked) decode(file, f); });
+    }
+  }
+  function decode(file, f) {
+    if (f.buffer) return Promise.resolve(f.buffer);
+    if (f.decoding) return f.decoding;
+    if (!f.bytes) fetchSounds();
+    f.decoding = f.bytes.then((bytes) => {
+      if (!bytes) throw new Error('not fetched');
+      // The callback form is the one every browser has; the copy keeps the fetched bytes whole
+      // (decoding takes them), so that a music file can be decoded again when it comes back.
+      return new Promise((res, rej) => audio.decodeAudioData(bytes.slice(0), res, rej));
+    }).then((buffer) => {
+      f.decoding = null;
+      f.buffer = buffer;
+      return buffer;
+    }, (e) => {
+      f.decoding = null;
+      if (!f.failed) gvPage.log('sound: ' + file + ' cannot be decoded (' + (e && e.message || e) + '): its tones stand in');
+      f.failed = true;
+      throw e;
+    });
+    return f.decoding;
+  }
+  function decodeEffects() {
+    for (const [file, f] of files) if (!f.music && f.bytes) decode(file, f).catch(() => {});
+  }
+  // Plays a sound from its file when it can: true when it is (or will be) played so.
+  function playFile(name, tones, note, loop, file, loopStart, loopEnd) {
+    const f = files.get(file);
+    if (!f || f.failed) return false;
+    if (loop) {
+      stopMusic();
+      const m = (music = { name, source: null });
+      if (musicFile && musicFile !== f) musicFile.buffer = null;
+      musicFile = f;
+      decode(file, f).then((buffer) => {
+        if (music === m && !stopped) m.source = startBuffer(name, buffer, true, 0.6, loopStart, loopEnd, 'file');
+      }, () => {
+        if (music === m && !stopped) toneBufferInSlices(name, tones, note, () => { if (music === m && !stopped) m.source = startSound(name, tones, note, true); });
+      });
+      return true;
+    }
+    if (f.buffer) {
+      once(startBuffer(name, f.buffer, false, 0.9, 0, 0, 'file'));
+      return true;
+    }
+    const asked = performance.now();
+    decode(file, f).then((buffer) => {
+      if (!stopped && performance.now() - asked < LATE_MS) once(startBuffer(name, buffer, false, 0.9, 0, 0, 'file'));
+    }, () => { if (!stopped) once(startSound(name, tones, note, false)); });
+    return true;
+  }
+  function once(src) {
+    playingOnce.add(src);
+    src.onended = () => playingOnce.delete(src);
   }
 
   function stopMusic() {
@@ -490,15 +586,22 @@
     try {
       audio = audio || new (window.AudioContext || window.webkitAudioContext)();
       audio.resume();
+      // Everything sounds through one analyser: the test interface reads the level there.
+      if (!master && audio.createAnalyser) {
+        master = audio.createAnalyser();
+        master.fftSize = 2048;
+        master.connect(audio.destination);
+      }
       unlocked = true;
     } catch (e) {
       gvPage.log('sound: Web Audio is not available');
       return;
     }
+    decodeEffects();
     if (pendingMusic) {
       const m = pendingMusic;
       pendingMusic = null;
-      gvPage.sound(m.name, m.tones, m.note, true);
+      gvPage.sound(m.name, m.tones, m.note, true, m.file, m.loopStart, m.loopEnd);
     }
   }
 
@@ -596,11 +699,14 @@
       d.querySelector('pre').textContent = text;
       console.error(text);
     },
-    sound(name, tones, note, loop) {
+    soundFiles,
+    sound(name, tones, note, loop, file, loopStart, loopEnd) {
       if (!unlocked) {
-        if (loop) pendingMusic = { name, tones, note };
+        if (loop) pendingMusic = { name, tones, note, file, loopStart, loopEnd };
         return;
       }
+      if (file && playFile(name, tones, note, loop, file, loopStart, loopEnd)) return;
+      if (tones.length === 0) return;
       if (loop) {
         stopMusic();
         const m = (music = { name, source: null });
@@ -608,9 +714,7 @@
         toneBufferInSlices(name, tones, note, () => { if (music === m && !stopped) m.source = startSound(name, tones, note, true); });
         return;
       }
-      const src = startSound(name, tones, note, false);
-      playingOnce.add(src);
-      src.onended = () => playingOnce.delete(src);
+      once(startSound(name, tones, note, false));
     },
     soundStop() {
       pendingMusic = null;
@@ -1029,8 +1133,19 @@
     // The inventory panel's own frame on the page (where its cells can be tapped), or null.
     panel: () => toPage(query(QUERY.panel)),
     // Web Audio as the page sees it: locked until the first touch, then what has sounded.
-    sound: () => ({ state: audio ? audio.state : 'none', unlocked, played: { ...played },
-      music: music ? music.name : pendingMusic ? pendingMusic.name + ' (waiting for a touch)' : null }),
+    sound: () => ({ state: audio ? audio.state : 'none', unlocked, played: { ...played }, playedAs: { ...playedAs },
+      music: music ? music.name : pendingMusic ? pendingMusic.name + ' (waiting for a touch)' : null,
+      musicSeconds: music?.source?.buffer ? music.source.buffer.duration : null,
+      files: Object.fromEntries([...files].map(([file, f]) => [file, f.failed ? 'failed' : f.buffer ? 'decoded ' + f.buffer.duration.toFixed(3) + ' s' : f.decoding ? 'decoding' : f.bytes ? 'fetched' : 'waiting'])) }),
+    // The loudness of what the page sends to the speakers now (RMS of the last 2048 samples).
+    soundLevel() {
+      if (!master) return 0;
+      const d = new Float32Array(master.fftSize);
+      master.getFloatTimeDomainData(d);
+      let sum = 0;
+      for (const v of d) sum += v * v;
+      return Math.sqrt(sum / d.length);
+    },
     // The next frame drawn whole, even one the same as the last (a frame like the last one is
     // otherwise left on the canvas): for a caller that changes how the page draws.
     redraw() { blank = true; },
