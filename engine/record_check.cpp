@@ -13,19 +13,24 @@ int flagOf(const std::vector<int>& flags, int n) {
   return n >= 1 && n <= static_cast<int>(flags.size()) ? flags[static_cast<std::size_t>(n - 1)] : 0;
 }
 
-// The instances of item n taken and not yet used up, as a continued game counts them; nothing
-// when the level does not recount the item.
-std::optional<int> unusedInstances(const LevelConfig& c, const LevelState& s, int n) {
+// An item of several instances that the level recounts: how many of them were taken, and how
+// many were used (each use sets the next of the item's flags).
+struct Uses {
+  int taken = 0, used = 0;
+};
+
+std::optional<Uses> usesOf(const LevelConfig& c, const LevelState& s, int n) {
   const auto ni = static_cast<std::size_t>(n - 1);
   if (ni >= s.OBJECTTAKE_ARR.size() || s.OBJECTTAKE_ARR[ni].size() < 2) return std::nullopt;
   if (c.recountFromMulObj && n != c.recountItem) return std::nullopt;
   const std::vector<int>& flags = c.recountFromMulObj ? s.MULOBJHITVALArr : c.recountFlags;
   if (flags.empty()) return std::nullopt;
-  int count = 0;
-  for (std::size_t i = 0; i < s.OBJECTTAKE_ARR[ni].size(); ++i)
-    if (i < flags.size() && s.OBJECTTAKE_ARR[ni][i] == 1 && flagOf(s.HIT_ARR, flags[i]) == 0)
-      ++count;
-  return count;
+  Uses u;
+  for (std::size_t i = 0; i < s.OBJECTTAKE_ARR[ni].size(); ++i) {
+    u.taken += s.OBJECTTAKE_ARR[ni][i] == 1 ? 1 : 0;
+    if (i < flags.size()) u.used += flagOf(s.HIT_ARR, flags[i]) == 1 ? 1 : 0;
+  }
+  return u;
 }
 
 }  // namespace
@@ -90,9 +95,18 @@ std::string wholeRecordFault(const LevelConfig& c, const LevelState& start, cons
     if (!taken)
       return "GAME_Arr holds item " + std::to_string(n) + ", which OBJECTTAKE_ARR[" +
              std::to_string(n) + "] says was never taken";
-    // An item of several instances leaves the panel when its last one is used up; held with
-    // none left, the next one picked up would be added again.
-    if (const auto left = unusedInstances(c, s, n); left && *left == 0)
+  }
+  // An item of several instances is used only as often as it was taken, and it leaves the panel
+  // when its last one is used: held with none left, the next one picked up would be added again.
+  for (int n = 1; n <= static_cast<int>(s.OBJECTTAKE_ARR.size()); ++n) {
+    const auto u = usesOf(c, s, n);
+    if (!u) continue;
+    if (u->used > u->taken)
+      return "HIT_ARR marks " + std::to_string(u->used) + " uses of item " + std::to_string(n) +
+             ", more than the " + std::to_string(u->taken) + " instance(s) OBJECTTAKE_ARR[" +
+             std::to_string(n) + "] marks taken";
+    if (u->taken == u->used &&
+        std::find(s.GAME_Arr.begin(), s.GAME_Arr.end(), n) != s.GAME_Arr.end())
       return "GAME_Arr holds item " + std::to_string(n) + ", whose taken instances are all used";
   }
   // The completion copies keep the values of the last reset, and nothing in play changes them.

@@ -291,6 +291,14 @@ INSTANTIATE_TEST_SUITE_P(
                     r["GAME_Arr"] = Json::array({5, 17, 20});
                   },
                   "GAME_Arr holds item 5, whose taken instances are all used"},
+        // Found by the record generator: both uses of item 5 marked, one instance taken; the
+        // other picked up is held with nothing left to count.
+        WholeCase{"ItemUsedMoreOftenThanTaken",
+                  [](Json& r) {
+                    r["OBJECTTAKE_ARR"][5] = Json::array({"", 1, 0});
+                  },
+                  "HIT_ARR marks 2 uses of item 5, more than the 1 instance(s) OBJECTTAKE_ARR[5] "
+                  "marks taken"},
         WholeCase{"CompletionCopyChanged",
                   [](Json& r) {
                     r["ZOOM_COMPLETE_ARR2"][3] = Json::array({"", 1});

@@ -26,7 +26,7 @@ constexpr const char* kUsageText =
     "  gloamveil walkthrough LEVEL [--store DIR]\n"
     "  gloamveil check-art [ART]\n"
     "  gloamveil solve LEVEL [--store DIR] [--all]\n"
-    "  gloamveil soak [--level L] [--seed S] [--events N] [--store DIR]\n";
+    "  gloamveil soak [--level L] [--seed S] [--events N] [--store DIR] [--records N]\n";
 
 std::string artPath() {
   if (const char* env = std::getenv("GLOAMVEIL_ART"); env && *env) return env;
@@ -182,12 +182,13 @@ bool wholeIn(const std::string& text, long long lo, long long hi, long long& out
 
 int soak(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   SoakOptions opts;
+  bool events = false;
   // Shrunk findings go beside the run, where a developer looks first.
   opts.findings = "soak-findings";
   if (const char* env = std::getenv("GLOAMVEIL_FINDINGS"); env && *env) opts.findings = env;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a != "--level" && a != "--seed" && a != "--events" && a != "--store")
+    if (a != "--level" && a != "--seed" && a != "--events" && a != "--store" && a != "--records")
       return usage(err, "unexpected argument " + a);
     if (i + 1 >= args.size()) return usage(err, a + " needs a value");
     const std::string& v = args[++i];
@@ -200,13 +201,22 @@ int soak(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     } else if (a == "--seed") {
       if (!wholeIn(v, 0, 1'000'000'000'000LL, n)) return usage(err, "--seed is a whole number");
       opts.seed = static_cast<std::uint64_t>(n);
+    } else if (a == "--records") {
+      if (!wholeIn(v, 1, 1'000'000'000LL, n)) return usage(err, "--records is from 1");
+      opts.records = static_cast<long>(n);
     } else {
       if (!wholeIn(v, 1, 1'000'000'000LL, n)) return usage(err, "--events is from 1");
       opts.events = static_cast<long>(n);
+      events = true;
     }
   }
   Library lib;
   if (int rc = loadCheckedArt(lib, err)) return rc;
+  if (opts.records > 0) {
+    // With --records, --events is what each continued record plays.
+    if (events) opts.recordEvents = static_cast<int>(std::min<long>(opts.events, 100000));
+    return runRecordSoak(lib, opts, out);
+  }
   return runSoak(lib, opts, out);
 }
 

@@ -547,6 +547,217 @@ std::vector<Lines> shrink(const Library& lib, int level, const Lines& start, std
   return evs;
 }
 
+// --- records: valid ones mutated, continued, played and saved ------------------------------
+
+// Records the level saves at many points of its walkthrough: with close-ups, the inspection
+// window and puzzles open at some of them. Each is one the level would write there.
+std::vector<Json> walkthroughRecords(const Library& lib, int level, const fs::path& store) {
+  std::vector<Json> out;
+  Player pl(lib, store, level);
+  const Lines walk = walkthrough(level);
+  for (std::size_t i = 0; i < walk.size(); ++i) {
+    pl.run(walk[i]);
+    if (i % 5 != 4) continue;
+    if (const LevelController* e = pl.level(); e && pl.session().busy().empty())
+      if (Json rec = e->recordJson(); e->checkRecord(rec).empty()) out.push_back(std::move(rec));
+  }
+  return out;
+}
+
+// A value somewhere inside `v`: the node itself, or an element or member further in.
+Json& someNode(Json& v, Rng& rng) {
+  Json* at = &v;
+  while ((at->isArray() || at->isObject()) && !at->empty() && rng.chance(0.7)) {
+    const std::size_t i = static_cast<std::size_t>(rng.below(static_cast<int>(at->size())));
+    at = at->isArray() ? &(*at)[i] : &at->members()[i].second;
+  }
+  return *at;
+}
+
+Json someNumber(Rng& rng, const Json& was) {
+  const std::int64_t v = was.isInt() ? was.asInt() : 0;
+  static const std::int64_t kEdges[] = {
+      0,    1,    -1,  2,   3,    4,       5,          24,         25,         33,
+      50,   480,  481, 999, 1000, 1000000, 2000000000, 2000000001, 2147483647, -2147483648LL,
+      9999, 10000};
+  switch (rng.below(4)) {
+    case 0:
+      return v + 1;
+    case 1:
+      return v - 1;
+    case 2:
+      return rng.below(30);
+    default:
+      return kEdges[rng.below(static_cast<int>(std::size(kEdges)))];
+  }
+}
+
+// One change at the level of JSON values: a key's value from another record of the same level
+// (keys that disagree with each other), a number moved to an edge, a flag flipped, a list
+// shortened, lengthened or reordered, a value of another type, a key dropped or added.
+void mutateOnce(Json& rec, Rng& rng, const std::vector<Json>& bases) {
+  auto& members = rec.members();
+  if (members.empty()) return;
+  const std::size_t k = static_cast<std::size_t>(rng.below(static_cast<int>(members.size())));
+  const std::string key = members[k].first;
+  Json& value = members[k].second;
+  const int op = rng.below(100);
+  if (op < 30) {
+    const Json& other = bases[static_cast<std::size_t>(rng.below(static_cast<int>(bases.size())))];
+    if (const Json* v = other.find(key)) value = *v;
+    return;
+  }
+  Json& node = someNode(value, rng);
+  if (op < 55) {
+    if (node.isInt() || node.isNull()) return void(node = someNumber(rng, node));
+    if (node.isString()) {
+      static const char* kTexts[] = {"", "a1", "a2", "a3", "a4", "a5", "x", "20_1", "5_2"};
+      return void(node = Json(kTexts[rng.below(static_cast<int>(std::size(kTexts)))]));
+    }
+  }
+  if (op < 70 && node.isArray() && !node.empty()) {
+    auto& el = node.elements();
+    const auto i = static_cast<std::size_t>(rng.below(static_cast<int>(el.size())));
+    const auto j = static_cast<std::size_t>(rng.below(static_cast<int>(el.size())));
+    switch (rng.below(4)) {
+      case 0:
+        el.erase(el.begin() + static_cast<std::ptrdiff_t>(i));
+        return;
+      case 1:
+        el.insert(el.begin() + static_cast<std::ptrdiff_t>(i), el[j]);
+        return;
+      case 2:
+        std::swap(el[i], el[j]);
+        return;
+      default:
+        el.push_back(someNumber(rng, el[i]));
+        return;
+    }
+  }
+  if (op < 80 && node.isInt() && (node.asInt() == 0 || node.asInt() == 1))
+    return void(node = Json(1 - node.asInt()));
+  if (op < 90) {
+    switch (rng.below(5)) {
+      case 0:
+        return void(node = nullptr);
+      case 1:
+        return void(node = Json("1"));
+      case 2:
+        return void(node = Json(1.5));
+      case 3:
+        return void(node = Json::array());
+      default:
+        return void(node = Json::object());
+    }
+  }
+  if (op < 95) {
+    members.erase(members.begin() + static_cast<std::ptrdiff_t>(k));
+    return;
+  }
+  rec["zz" + std::to_string(rng.below(100))] = someNumber(rng, Json(0));
+}
+
+std::string readText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// The counts of one batch, as its child writes them: "T tried accepted refusedAfter".
+struct RecordCounts {
+  long tried = 0, accepted = 0, refusedAfterPlay = 0;
+};
+
+// One batch of records of a level, in a child. For each: written to the store, met on the
+// start page; when Continue is offered, continued, played for `events` events with the
+// invariants checked after each, saved, and met on the start page of a new run, where what it
+// saved must be offered again. Journal: "R <i>" before record i (its text in record-<i>.json),
+// "F <i>\t<what>" for a finding, "T ..." at the end.
+int recordBatch(const Library& lib, int level, std::uint64_t seed, long count, int events,
+                const fs::path& dir, const fs::path& journalFile) {
+  Journal j(journalFile);
+  TempFolder store;
+  std::vector<Json> bases;
+  {
+    TempFolder walkStore;
+    bases = walkthroughRecords(lib, level, walkStore.path());
+  }
+  if (bases.empty()) {
+    j.put("F 0\tthe walkthrough gave no record to start from");
+    return kFindingExit;
+  }
+  Rng rng(seed);
+  Player pl(lib, store.path(), level);
+  const std::string name = "Adv-Gloamveil-Game_0" + std::to_string(level);
+  const fs::path file = pl.session().device().store.fileOf(name);
+  bool started = false;
+  RecordCounts n;
+  const auto toStart = [&] {
+    pl.run(started ? "restart" : "start");
+    started = true;
+    pl.foreground = true;
+    for (const auto& l : toStartPage(level)) pl.run(l);
+    const ClipPtr load = pl.session().probe().find("@level/loadbtn");
+    return load && load->currentFrame() == 1;
+  };
+  for (long i = 0; i < count; ++i) {
+    Json rec = bases[static_cast<std::size_t>(rng.below(static_cast<int>(bases.size())))];
+    for (int m = 1 + rng.below(3); m > 0; --m) mutateOnce(rec, rng, bases);
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(store.path(), ec)) fs::remove_all(e.path(), ec);
+    const std::string text = rec.dump();
+    std::ofstream(file, std::ios::binary) << text;
+    std::ofstream(dir / ("record-" + std::to_string(i) + ".json"), std::ios::binary) << text;
+    j.put("R " + std::to_string(i));
+    ++n.tried;
+    // What the device records for checks would otherwise grow with every record.
+    auto& d = pl.session().device();
+    d.log.lines.clear();
+    d.sound.played.clear();
+    d.app.links.clear();
+    d.store.notices.clear();
+    pl.session().logMark = pl.session().soundMark = pl.session().linkMark = 0;
+    pl.session().noticeMark = 0;
+    if (!toStart()) continue;
+    ++n.accepted;
+    pl.run("tap @level/loadbtn");
+    Lines ran = {"tap @level/loadbtn"};
+    std::optional<Finding> f;
+    for (int e = 0; e < events && !f; ++e) {
+      Generated g = nextEvent(rng, pl, level);
+      if (g.continueCheck) g.lines = {"background"};
+      for (const auto& line : g.lines) {
+        ran.push_back(line);
+        pl.run(line);
+        if (line == "background") pl.foreground = false;
+        if (line == "foreground" || line == "restart") pl.foreground = true;
+      }
+      f = pl.check();
+    }
+    if (!f) {
+      if (pl.foreground) pl.run("background");
+      ran.push_back("background");
+      const auto saved = parseRecordText(readText(file));
+      if (saved && saved.value().size() > 0 && !toStart()) {
+        ++n.refusedAfterPlay;
+        std::string why = "what it saved after play is not offered again";
+        for (const auto& l : d.log.lines)
+          if (l.find("not used") != std::string::npos || l.find("could not") != std::string::npos)
+            why = l;
+        f = Finding{"record", why, {}};
+      }
+    }
+    if (f) {
+      std::ofstream sc(dir / ("record-" + std::to_string(i) + ".scn"));
+      for (const auto& l : ran) sc << l << "\n";
+      j.put("F " + std::to_string(i) + "\t" + f->kind + ": " + f->what);
+    }
+  }
+  j.put("T " + std::to_string(n.tried) + " " + std::to_string(n.accepted) + " " +
+        std::to_string(n.refusedAfterPlay));
+  return 0;
+}
 }  // namespace
 
 int runSoak(const Library& lib, const SoakOptions& opts, std::ostream& out) {
@@ -633,6 +844,83 @@ int runSoak(const Library& lib, const SoakOptions& opts, std::ostream& out) {
         << " s, " << std::lround(played / std::max(secs, 1e-3)) << " events/s\n";
   }
   out << total << " events, " << findings << " findings\n";
+  return findings == 0 ? 0 : 1;
+}
+
+int runRecordSoak(const Library& lib, const SoakOptions& opts, std::ostream& out) {
+  constexpr long kBatch = 500;
+  std::error_code ec;
+  fs::create_directories(opts.findings, ec);
+  TempFolder work;
+  const fs::path journal = work.path() / "journal.txt";
+  RecordCounts all;
+  int findings = 0;
+  for (const int level : opts.levels) {
+    const auto t0 = std::chrono::steady_clock::now();
+    RecordCounts lv;
+    for (long done = 0, b = 0; done < opts.records; ++b) {
+      const long count = std::min(kBatch, opts.records - done);
+      const std::uint64_t seed = opts.seed + static_cast<std::uint64_t>(b);
+      const fs::path batchDir = work.path() / "batch";
+      fs::remove_all(batchDir, ec);
+      fs::create_directories(batchDir, ec);
+      const int rc = inChild([&] {
+        return recordBatch(lib, level, seed, count, opts.recordEvents, batchDir, journal);
+      });
+      std::ifstream in(journal);
+      long last = -1;
+      bool ended = false;
+      std::vector<std::pair<long, std::string>> found;
+      for (std::string line; std::getline(in, line);) {
+        if (line.starts_with("R ")) last = std::stol(line.substr(2));
+        if (line.starts_with("F ")) {
+          const auto tab = line.find('\t');
+          found.emplace_back(std::stol(line.substr(2, tab - 2)), line.substr(tab + 1));
+        }
+        if (line.starts_with("T ")) {
+          std::istringstream t(line.substr(2));
+          RecordCounts c;
+          t >> c.tried >> c.accepted >> c.refusedAfterPlay;
+          lv.tried += c.tried;
+          lv.accepted += c.accepted;
+          lv.refusedAfterPlay += c.refusedAfterPlay;
+          ended = true;
+        }
+      }
+      if (!ended) {
+        // The child died: the record it was on is the finding.
+        found.emplace_back(last, "crash: the process died (" +
+                                     (rc > 128 ? "signal " + std::to_string(rc - 128)
+                                               : "exit " + std::to_string(rc)) +
+                                     ")");
+        lv.tried += std::max(last, 0L) + 1;
+      }
+      for (const auto& [i, what] : found) {
+        ++findings;
+        const std::string stem = "record-level" + std::to_string(level) + "-seed" +
+                                 std::to_string(seed) + "-" + std::to_string(i);
+        fs::copy_file(batchDir / ("record-" + std::to_string(i) + ".json"),
+                      opts.findings / (stem + ".json"), fs::copy_options::overwrite_existing, ec);
+        fs::copy_file(batchDir / ("record-" + std::to_string(i) + ".scn"),
+                      opts.findings / (stem + ".scn"), fs::copy_options::overwrite_existing, ec);
+        out << "FAIL level " << level << " seed " << seed << " record " << i << ": " << what
+            << "\n  record: " << (opts.findings / (stem + ".json")).string() << "\n";
+      }
+      done += count;
+      out << "level " << level << ": " << std::min(done, opts.records) << " records\n";
+      out.flush();
+    }
+    const double secs =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    out << "level " << level << ": " << lv.tried << " records tried, " << lv.accepted
+        << " accepted, " << lv.refusedAfterPlay << " accepted and then refused after play, in "
+        << num(std::round(secs * 10) / 10) << " s\n";
+    all.tried += lv.tried;
+    all.accepted += lv.accepted;
+    all.refusedAfterPlay += lv.refusedAfterPlay;
+  }
+  out << all.tried << " records tried, " << all.accepted << " accepted, " << all.refusedAfterPlay
+      << " accepted and then refused after play, " << findings << " findings\n";
   return findings == 0 ? 0 : 1;
 }
 

@@ -18,10 +18,19 @@ struct SoakOptions {
   int episodeEvents = 5000;
   std::filesystem::path store;     // shared by all episodes; empty: a fresh folder each
   std::filesystem::path findings;  // where shrunk scenario files go
+  long records = 0;                // per level: the record generator instead of play
+  int recordEvents = 200;          // played after each record that continues
 };
 
 // Prints one line per episode (`ok seed S level L: ...` or `FAIL seed S event E: what broke`
 // with the shrunk file's path), then `N events, N findings`. Returns 0 only with no finding.
 int runSoak(const Library& lib, const SoakOptions& opts, std::ostream& out);
+
+// Valid records saved along each walkthrough, mutated at the level of JSON values: each one the
+// level accepts is continued, played for opts.recordEvents events, saved, and what it saved must
+// be accepted again. Prints `FAIL level L seed S record I: ...` for each finding, with the
+// record kept in opts.findings, then `N records tried, N accepted, N accepted and then refused
+// after play, N findings`. Returns 0 only with no finding.
+int runRecordSoak(const Library& lib, const SoakOptions& opts, std::ostream& out);
 
 }  // namespace gv::harness
