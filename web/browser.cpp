@@ -23,9 +23,15 @@ EM_JS(char*, js_store_get, (const char* p, int n), {
   stringToUTF8(v, out, len);
   return out;
 });
-EM_JS(int, js_store_set, (const char* p, int n, const char* v, int vn), {
-  return gvPage.storeSet(UTF8ToString(p, n), UTF8ToString(v, vn)) ? 1 : 0;
+EM_JS(char*, js_store_set, (const char* p, int n, const char* v, int vn), {
+  var e = gvPage.storeSet(UTF8ToString(p, n), UTF8ToString(v, vn));
+  if (e === null) return 0;
+  var len = lengthBytesUTF8(e) + 1;
+  var out = _malloc(len);
+  stringToUTF8(e, out, len);
+  return out;
 });
+EM_JS(void, js_notice, (const char* p, int n), { gvPage.notice(UTF8ToString(p, n)); });
 EM_JS(char*, js_store_aside, (const char* p, int n, const char* t, int tn), {
   var v = gvPage.storeAside(UTF8ToString(p, n), UTF8ToString(t, tn));
   if (v === null) return 0;
@@ -114,24 +120,50 @@ Json LocalStorageStore::load(std::string_view name) {
   if (auto j = parseRecordText(text)) return std::move(j.value());
   const std::string tag = "unreadable";
   const std::string aside = taken(js_store_aside(name.data(), len(name), tag.data(), len(tag)));
+  if (aside.empty() || aside[0] == '!') {
+    // Never written over: a new game played now is not saved, and the player is told.
+    keptInPlace_.emplace(name);
+    log_.line("store: record \"" + std::string(name) + "\" could not be read nor kept aside (" +
+              (aside.empty() ? std::string("unknown error") : aside.substr(1)) +
+              "); left where it is, treated as empty and not written over");
+    return Json::object();
+  }
+  keptInPlace_.erase(std::string(name));
   log_.line("store: record \"" + std::string(name) + "\" could not be read; kept aside as " +
             aside + " and treated as empty");
   return Json::object();
 }
 
 bool LocalStorageStore::save(std::string_view name, const Json& record) {
+  if (keptInPlace_.count(name)) {
+    logNotSaved(log_, name, "the record there could not be kept aside and is not written over");
+    return false;
+  }
   const std::string text = record.dump();
-  if (js_store_set(name.data(), len(name), text.data(), len(text))) return true;
-  log_.line("store: cannot write record \"" + std::string(name) + "\"");
+  const std::string error = taken(js_store_set(name.data(), len(name), text.data(), len(text)));
+  if (error.empty()) return true;
+  logNotSaved(log_, name, error);
   return false;
 }
 
 void LocalStorageStore::setAside(std::string_view name, std::string_view why) {
   const std::string tag = "unusable";
-  char* raw = js_store_aside(name.data(), len(name), tag.data(), len(tag));
-  if (!raw) return;  // nothing stored under that name
+  const std::string aside = taken(js_store_aside(name.data(), len(name), tag.data(), len(tag)));
+  if (aside.empty()) return;  // nothing stored under that name
+  if (aside[0] == '!') {
+    keptInPlace_.emplace(name);
+    log_.line("store: record \"" + std::string(name) + "\" is unusable (" + std::string(why) +
+              "); it could not be kept aside (" + aside.substr(1) +
+              ") and is left where it is, not written over");
+    return;
+  }
+  keptInPlace_.erase(std::string(name));
   log_.line("store: record \"" + std::string(name) + "\" is unusable (" + std::string(why) +
-            "); kept aside as " + taken(raw));
+            "); kept aside as " + aside);
+}
+
+void LocalStorageStore::showNotSaved() {
+  js_notice(kNotSavedNotice.data(), len(kNotSavedNotice));
 }
 
 // --- app services and network --------------------------------------------------------------

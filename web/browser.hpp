@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -34,16 +35,19 @@ class WebSound : public Sound {
   Log& log_;
 };
 
-// One localStorage key per record name. An unreadable record is moved aside under another key.
+// One localStorage key per record name. An unreadable record is moved aside under another key;
+// one that cannot be (storage full or blocked) stays and is never written over in this run.
 class LocalStorageStore : public StoreBackend {
  public:
   explicit LocalStorageStore(Log& log) : log_(log) {}
   Json load(std::string_view name) override;
   bool save(std::string_view name, const Json& record) override;
   void setAside(std::string_view name, std::string_view why) override;
+  void showNotSaved() override;  // a notice over the page
 
  private:
   Log& log_;
+  std::set<std::string, std::less<>> keptInPlace_;
 };
 
 class BrowserApp : public AppServices {

@@ -727,18 +727,26 @@
     storeGet(name) {
       try { return localStorage.getItem(name); } catch (e) { return null; }
     },
+    // null once stored, else what the browser said (storage full, blocked, ...).
     storeSet(name, text) {
       try {
         localStorage.setItem(name, text);
-        return true;
+        return null;
       } catch (e) {
-        return false;
+        return String((e && e.name) || 'Error') + ': ' + String((e && e.message) || e);
       }
     },
+    // The key the record was moved to; null when nothing is stored under name; '!' and the
+    // browser's words when it could not be moved (the record then stays where it is).
     storeAside(name, tag) {
+      let v = null;
       try {
-        const v = localStorage.getItem(name);
-        if (v === null) return null;
+        v = localStorage.getItem(name);
+      } catch (e) {
+        return '!' + String((e && e.name) || 'Error') + ': ' + String((e && e.message) || e);
+      }
+      if (v === null) return null;
+      try {
         let n = 1;
         while (localStorage.getItem(name + '.' + tag + '-' + n) !== null) n++;
         const key = name + '.' + tag + '-' + n;
@@ -746,8 +754,21 @@
         localStorage.removeItem(name);
         return key;
       } catch (e) {
-        return null;
+        return '!' + String((e && e.name) || 'Error') + ': ' + String((e && e.message) || e);
       }
+    },
+    // A short line over the game, for a moment; a tap puts it away at once.
+    notice(text) {
+      let d = document.querySelector('.gv-notice');
+      if (!d) {
+        d = overlay('gv-notice');
+        d.setAttribute('role', 'status');
+        d.setAttribute('aria-live', 'polite');
+        d.addEventListener('pointerdown', () => d.remove());
+      }
+      d.textContent = text;
+      clearTimeout(d.gvTimer);
+      d.gvTimer = setTimeout(() => d.remove(), 6000);
     },
     exitScreen() {
       stopped = true;
