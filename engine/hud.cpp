@@ -16,10 +16,37 @@ void LevelEngine::playSound1(std::string_view name) {
   if (!ef_mut) platform().sound.play(name);
 }
 
+void LevelEngine::cue(std::string_view name) {
+  if (shell_.settings().sound_design) playSound1(name);
+}
+
+// The play page's sound switch off: the level starts with music and effects muted, once; what
+// the player sets in the level's own panel after that stands.
+void LevelEngine::startMutedIfAsked() {
+  if (mutedFromShell_ || !shell_.settings().sound_design || !shell_.soundOff()) return;
+  mutedFromShell_ = true;
+  bg_mut = ef_mut = true;
+  ClipPtr m = child("MuteMc");
+  if (ClipPtr b = childOf(m, "bg_snd")) b->stopAt(2);
+  if (ClipPtr e = childOf(m, "e_snd")) e->stopAt(2);
+}
+
+// The mute button shows the switches (setting hud_look): frame 1 all on, 2 one of them off, 3
+// both off.
+void LevelEngine::showMuteState() {
+  if (!shell_.settings().hud_look) return;
+  if (ClipPtr b = child("MUTE_BTN"); b && b->totalFrames() >= 3)
+    b->stopAt(bg_mut && ef_mut ? 3 : (bg_mut || ef_mut ? 2 : 1));
+}
+
 void LevelEngine::soundFun() {
   if (bg_mut) return;
   platform().sound.stopAll();
-  platform().sound.playMusic("bgSound");
+  // Each level its own piece with the release's sound; else the one every level loops.
+  if (shell_.settings().sound_design)
+    platform().sound.playMusic("music_level" + std::to_string(levelNumber()));
+  else
+    platform().sound.playMusic("bgSound");
 }
 
 // Home and its Yes/No panel, on the rooms' HUD and on the final page alike.
@@ -74,11 +101,13 @@ void LevelEngine::bg_snd_FUN(const Event&) {
     if (b) b->stopAt(1);
     soundFun();
   }
+  showMuteState();
 }
 
 void LevelEngine::e_snd_FUN(const Event&) {
   ef_mut = !ef_mut;
   if (ClipPtr b = childOf(child("MuteMc"), "e_snd")) b->stopAt(ef_mut ? 2 : 1);
+  showMuteState();
 }
 
 void LevelEngine::HINT_CLICK_FUN(const Event&) {
@@ -168,6 +197,7 @@ void LevelEngine::doorAction(int label, const std::weak_ptr<Clip>& wd) {
         door->stopAt("a4");
       } else if (hit(d.openFlag) == 1) {
         DisabledFunc();
+        cue("door");
         door->playFrom("a2");
       } else {
         door->stop();

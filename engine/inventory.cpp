@@ -166,6 +166,7 @@ void LevelEngine::S_CLIP_FUN(const Event& e) {
   o->setVisible(false);
   unwire(o, EventType::Click, "S_CLIP_FUN");
   setTaken(n, 1);
+  cue("pickup");
   IN_WIN_OBJ_FUN();
   DisabledFunc();
   st_.GAME_Arr.insert(st_.GAME_Arr.begin(), n);
@@ -204,6 +205,7 @@ void LevelEngine::SM_CLIP_FUN(const Event& e, int inst) {
   unwire(o, EventType::Click, "SM_CLIP_FUN");
   ClipPtr c = cell(n);
   if (!c) return;
+  cue("pickup");
   if (c->props.count == 0) {
     c->props.count = 1;
     setTaken(n, inst);
@@ -333,6 +335,7 @@ void LevelEngine::HitProcessFun(int item, const std::weak_ptr<Clip>& target) {
                         std::to_string(c ? c->currentFrame() : 0) + " " +
                         (t ? t->name() : std::string("null")));
   if (!isSelected(c) || !t || !t->onStage() || !HIT_PARENT_CLIP) return;
+  cue("use");
   OBJECT_SPLICE_FUN(item);
   ClipPtr cur = HIT_PARENT_CLIP;
   clearTarget();
@@ -348,6 +351,7 @@ void LevelEngine::HitProcessFun1(int item, const std::weak_ptr<Clip>& target) {
   ClipPtr c = cell(item);
   ClipPtr t = target.lock();
   if (!isSelected(c) || !t || !t->onStage()) return;
+  cue("use");
   c->setVisible(false);
   if (HIT_PARENT_CLIP) HIT_PARENT_CLIP->playFrom(HIT_PARENT_CLIP->currentFrame() + 1);
 }
@@ -356,6 +360,7 @@ void LevelEngine::perTargetHit(const PerTargetArm& arm, const std::weak_ptr<Clip
   ClipPtr c = cell(arm.item);
   ClipPtr h = holder.lock();
   if (!isSelected(c) || hit(arm.flag) != 0 || !h) return;
+  cue("use");
   if (!arm.handler.empty()) unwire(h->child("hitMc"), EventType::Click, arm.handler);
   setHit(arm.flag);
   if (arm.flag2) setHit(arm.flag2);
@@ -384,6 +389,7 @@ void LevelEngine::SameObjectHit() {
   HIT_PARENT_CLIP = content;
   ClipPtr md = cell(s.item);
   if (!isSelected(md)) return;
+  cue("use");
   md->props.count -= 1;
   if (md->props.count <= 0) {
     OBJECT_SPLICE_FUN(s.item);

@@ -310,6 +310,8 @@ void LevelEngine::INITFUN() {
   CLOSE_BTN();
   HINT_HOME_FUN();
   wireAnswers();
+  startMutedIfAsked();
+  showMuteState();
   // Never two pairs: a timer left from an earlier start goes first.
   stopTimer(gid);
   stopTimer(tInt);
@@ -691,6 +693,8 @@ void LevelEngine::runContentState(const ClipPtr& c, const ContentState& st, int 
     c->stopAt(st.skipTo);
     return;
   }
+  // Played into a later state, not set there: a drawer, a lid, a cover moved by the player.
+  if (index >= 2 && c->playing()) cue("drawer");
   if (st.stop) c->stop();
   if (st.gateClose) DisabledFunc();
   if (st.gateOpen) EnabledFunc();

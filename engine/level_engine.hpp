@@ -229,6 +229,10 @@ class LevelEngine : public LevelController {
   void DisabledFunc();
   void EnabledFunc();
   void playSound1(std::string_view name);
+  void startMutedIfAsked();
+  void showMuteState();
+  // An event's own effect (setting sound_design), through playSound1.
+  void cue(std::string_view name);
   void HINT_HOME_FUN();
   void MUTE_CLICK_FUN(const Event& e);
   void cls_FUN(const Event& e);
@@ -265,6 +269,7 @@ class LevelEngine : public LevelController {
   int HIT_ID = 0, TEMP_HIT_ID = 0;
   int GME_IN_WIN_NUM = 0;
   bool bg_mut = false, ef_mut = false, hasWifi = false;
+  bool mutedFromShell_ = false;  // the play page's switch taken once
   Scheduler::TimerId gid = 0, tInt = 0;
 
  private:

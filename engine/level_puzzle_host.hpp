@@ -20,6 +20,7 @@ class LevelPuzzleHost : public puzzles::PuzzleHost {
   void refused(std::string_view what, Clip& content) override {
     level_.answerRefusal(what, content);
   }
+  void cue(std::string_view sound) override { level_.cue(sound); }
 
  private:
   LevelEngine& level_;

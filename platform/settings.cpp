@@ -99,6 +99,8 @@ constexpr Switch kSwitches[] = {
     {"queue_taps", &Settings::queue_taps},
     {"keep_selection", &Settings::keep_selection},
     {"answer_scenery", &Settings::answer_scenery},
+    {"sound_design", &Settings::sound_design},
+    {"hud_look", &Settings::hud_look},
 };
 
 // The choices: one of a few words, the first the default.

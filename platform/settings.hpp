@@ -39,6 +39,13 @@ struct Settings {
   bool keep_selection = false;
   // Every tap on the scenery answers with a short line.
   bool answer_scenery = false;
+  // The release's sound: music on the menus and a piece for each level in place of the one
+  // every level shares, an effect for each kind of event (pickup, use, door, drawer, each
+  // puzzle's steps and solution), and a sound switch on the play page.
+  bool sound_design = false;
+  // The HUD drawn as a game's: the score as time played, the countdown as a clock face that
+  // runs and starts again, the mute button showing whether sound is off.
+  bool hud_look = false;
 
   // Sets one key; returns an error naming the key if it is unknown or the value is refused.
   std::optional<std::string> set(std::string_view key, std::string_view value);

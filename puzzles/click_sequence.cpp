@@ -40,6 +40,7 @@ void ClickSequence::click(const ClickSequenceInstance& inst, const ClipPtr& c) {
   c->stopAt(2);
   host_.setGate(false);
   detail::addGlow(*c, inst.glow);
+  host_.cue("sequence_step");
   const int gen = s.generation;
   host_.scheduler().setTimeout(kBlinkMs, guard_.owner(), std::string(inst.resetName),
                                [this, &inst, gen] {
@@ -67,6 +68,7 @@ void ClickSequence::click(const ClickSequenceInstance& inst, const ClipPtr& c) {
     }
   }
   host_.setGate(false);
+  host_.cue("sequence_solved");
   std::weak_ptr<Clip> weak = s.content;
   host_.scheduler().setTimeout(kBlinkMs, guard_.owner(), std::string(inst.clickName),
                                [this, &inst, weak] {

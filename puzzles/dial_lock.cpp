@@ -153,6 +153,7 @@ void DialLock::openAfterDelay(const DialLockInstance& inst, std::string timerNam
 }
 
 void DialLock::clickFixedWrap(const DialLockInstance& inst, Clip& dial) {
+  host_.cue("dial_click");
   dial.nextFrame();
   if (dial.currentFrame() == inst.wrap) dial.stopAt(1);
   const State& s = states_[&inst];
@@ -172,6 +173,7 @@ void DialLock::clickFixedWrap(const DialLockInstance& inst, Clip& dial) {
   const std::string handler = name(inst, "%_NUM_CHANGE_FUN_1");
   unbindDials(inst, handler);
   host_.setGate(false);
+  host_.cue("dial_solved");
   if (ClipPtr c = s.content.lock()) detail::performAll(host_, inst.atSolve, *c);
   openAfterDelay(inst, handler);
 }
@@ -183,6 +185,7 @@ void DialLock::clickFullCycle(const DialLockInstance& inst, Clip& dial) {
                      " has no number");
     return;
   }
+  host_.cue("dial_click");
   if (dial.currentFrame() != dial.totalFrames())
     dial.nextFrame();
   else
@@ -204,11 +207,13 @@ void DialLock::finalCheck(const DialLockInstance& inst) {
     return;
   }
   host_.setGate(false);
+  host_.cue("dial_solved");
   openAfterDelay(inst, check);
 }
 
 void DialLock::clickKey(const DialLockInstance& inst, Clip& key) {
   State& s = states_[&inst];
+  host_.cue("keypad_beep");
   ++s.count;
   const auto at = static_cast<std::size_t>(s.count - 1);
   const std::string remName = name(inst, "%_RemGlowFun");
@@ -232,6 +237,7 @@ void DialLock::clickKey(const DialLockInstance& inst, Clip& key) {
   const std::string handler = name(inst, "NUM_CHANGE_FUN_%");
   unbindDials(inst, handler);
   host_.setGate(false);
+  host_.cue("keypad_solved");
   if (ClipPtr c = s.content.lock()) detail::performAll(host_, inst.atSolve, *c);
   openAfterDelay(inst, handler);
 }

@@ -77,6 +77,9 @@ class PuzzleHost {
   virtual Owner owner() const = 0;
   virtual void perform(const PuzzleAction& action, Clip& content) = 0;
   virtual void refused(std::string_view /*what*/, Clip& /*content*/) {}
+  // A step or the solution of a mechanism, by the name of its sound ("tile_step", "dial_solved"):
+  // the level decides whether it sounds.
+  virtual void cue(std::string_view /*sound*/) {}
 };
 
 // Shared helpers of the mechanisms.

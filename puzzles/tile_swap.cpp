@@ -127,6 +127,7 @@ void TileSwap::startSwap(const TileSwapInstance& inst, State& s) {
   s.second->props.fm = s.second->currentFrame();
   detail::addGlow(*s.second, inst.glow);
   host_.setGate(false);
+  host_.cue("tile_step");
   const Point a = homeOf(s, s.temp->props.num);
   const Point b = homeOf(s, s.second->props.num);
   TweenTo toB{b.x, b.y}, toA{a.x, a.y};
@@ -232,6 +233,7 @@ void TileSwap::checkFun(const TileSwapInstance& inst) {
   }
   if (!made()) return;
   host_.setGate(false);
+  host_.cue("tile_solved");
   if (inst.successFlag != 0) host_.setHit(inst.successFlag);
   forEachTile(s, [&](Clip& c) {
     detail::markClickable(c, false);

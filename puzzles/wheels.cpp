@@ -54,6 +54,7 @@ void Wheels::rotate(const WheelsInstance& inst, Clip& wheel) {
   host_.setGate(false);
   ClipPtr target = s.wheels[static_cast<std::size_t>(n - 1)].lock();
   if (!target) return;
+  host_.cue("wheel_step");
   // From the reading to the reading plus a step: a wheel at 180 turns on towards 210 and reads
   // -150 when it gets there.
   const int from = s.angle[static_cast<std::size_t>(n - 1)];
@@ -85,6 +86,7 @@ void Wheels::finalCheck(const WheelsInstance& inst) {
     if (!w || s.angle[i] != inst.target[i]) return;
   }
   host_.log().line("win");
+  host_.cue("wheel_solved");
   for (auto& weak : s.wheels) {
     if (ClipPtr w = weak.lock()) {
       detail::markClickable(*w, false);

@@ -53,7 +53,9 @@ class LevelHost {
   virtual const Settings& settings() const = 0;
   virtual void setGate(bool open) = 0;                // input for the whole main timeline
   virtual void playSound(std::string_view name) = 0;  // the shell's own, whatever the level mutes
-  virtual void rate() = 0;                            // the rate button
+  // The play page's sound switch is off (setting sound_design): a level starts muted.
+  virtual bool soundOff() const { return false; }
+  virtual void rate() = 0;  // the rate button
 
   // The score and countdown run while the game is started and nothing pauses it.
   enum class Pause { Home, Mute, Offline };

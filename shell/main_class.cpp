@@ -51,6 +51,7 @@ class MainClass::Port final : public LevelHost {
       s_.Main_DisabledFunc();
   }
   void playSound(std::string_view name) override { s_.playSound(name); }
+  bool soundOff() const override { return s_.menuSoundOff_; }
   void rate() override { s_.rateBtnFun(Event{}); }
 
   void setStarted(bool started) override { s_.GAME_STARTED = started; }
@@ -298,7 +299,34 @@ void MainClass::Main_DisabledFunc() {
   p_.stage.setGate(false);
 }
 void MainClass::playSound(std::string_view name) {
+  if (menuSoundOff_) return;  // the player switched sound off on the play page
   p_.sound.play(name);
+}
+
+// The menus' music (setting sound_design), unless the play page's switch is off.
+void MainClass::menuMusic() {
+  if (!settings_.sound_design || menuSoundOff_) return;
+  p_.sound.stopAll();
+  p_.sound.playMusic("music_menu");
+}
+
+// The play page's sound switch: frame 1 sound on, frame 2 off; shown with sound_design only.
+void MainClass::showSoundSwitch() {
+  const ClipPtr sw = onRoot("soundBtn");
+  if (!sw) return;
+  sw->setVisible(settings_.sound_design);
+  sw->stopAt(menuSoundOff_ ? 2 : 1);
+  if (settings_.sound_design) wire(sw, "SOUND_SWITCH_FUN", &MainClass::SOUND_SWITCH_FUN);
+}
+
+void MainClass::SOUND_SWITCH_FUN(const Event&) {
+  menuSoundOff_ = !menuSoundOff_;
+  if (menuSoundOff_)
+    p_.sound.stopAll();
+  else
+    menuMusic();
+  playSound("Button");
+  if (const ClipPtr sw = onRoot("soundBtn")) sw->stopAt(menuSoundOff_ ? 2 : 1);
 }
 void MainClass::rateBtnFun(const Event&) {
   playSound("Button");
@@ -361,6 +389,8 @@ void MainClass::PLAY_PAGE_FUN() {
   Main_EnabledFunc();
   wire(onRoot("play_btn"), "PLAY_FUN", &MainClass::PLAY_FUN);
   wire(onRoot("rateBtn"), "rateBtnFun", &MainClass::rateBtnFun);
+  showSoundSwitch();
+  menuMusic();
 }
 
 void MainClass::PLAY_FUN(const Event&) {
@@ -410,6 +440,7 @@ void MainClass::LEVEL_SELECT_PAGE_FUN() {
     wire(button, "SELECT_LEVEL_FUN", &MainClass::SELECT_LEVEL_FUN);
     button->stopAt(open[n - 1] ? 1 : 2);
   }
+  menuMusic();
   if (const int next = std::exchange(openOnSelect_, 0); next >= 2 && open[next - 1]) {
     LEVEL_NUM = next;
     root_->stopAt("a5");

@@ -92,6 +92,9 @@ class MainClass {
   void loader_FUN4();
   void PLAY_PAGE_FUN();
   void PLAY_FUN(const Event& e);
+  void menuMusic();
+  void showSoundSwitch();
+  void SOUND_SWITCH_FUN(const Event& e);
   void INSTRUCTION_PAGE_FUN();
   void NEXT_FUN(const Event& e);
   void PrivacyBtnFun(const Event& e);
@@ -164,6 +167,7 @@ class MainClass {
   bool started_ = false;
   std::optional<LocalStore> progress_;    // with keep_progress only
   int openOnSelect_ = 0;                  // a level the level select opens at once (Next Level)
+  bool menuSoundOff_ = false;             // the play page's sound switch (sound_design) is off
   bool interstitialAtNextStart_ = false;  // a level ended with level_end_interstitial next_level
   bool interstitialDue_ = false;          // ... and the next level's start page is up
 };

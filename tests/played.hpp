@@ -21,15 +21,24 @@ struct Played {
       : store(fresh(::testing::TempDir() + "/" + name)),
         opts(options(hintNextStep)),
         s(gameArt(), store, opts) {}
+  Played(const std::string& name, const Settings& settings)
+      : store(fresh(::testing::TempDir() + "/" + name)),
+        opts(options(settings)),
+        s(gameArt(), store, opts) {}
   static std::string fresh(const std::string& dir) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
   }
   static harness::RunOptions options(bool hintNextStep) {
+    Settings settings;
+    settings.hint_next_step = hintNextStep;
+    return options(settings);
+  }
+  static harness::RunOptions options(const Settings& settings) {
     harness::RunOptions opts;
     opts.makeApp = harness::shellApp();
-    opts.settings.hint_next_step = hintNextStep;
+    opts.settings = settings;
     return opts;
   }
   // The lines' first fault, or "".
