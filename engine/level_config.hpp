@@ -33,6 +33,7 @@ struct StateRef {
   int instance = 1;  // for Taken
   static StateRef hit(int flag) { return {Kind::Hit, flag, 1}; }
   static StateRef taken(int item, int instance = 1) { return {Kind::Taken, item, instance}; }
+  bool operator==(const StateRef&) const = default;
 };
 
 // A pickup in a container: `obj<N>_0` when first is 0, else `obj<N>_<first>`..`obj<N>_<last>`.
@@ -41,6 +42,7 @@ struct Pickup {
   int first = 0, last = 0;
   static Pickup single(int item) { return {item, 0, 0}; }
   static Pickup multiple(int item, int first, int last) { return {item, first, last}; }
+  bool operator==(const Pickup&) const = default;
 };
 // The Clip of one pickup instance: `obj<N>_0` for a single pickup, else `obj<N>_<instance>`.
 std::string pickupName(const Pickup& p, int instance);
@@ -57,6 +59,7 @@ enum class UseKind {
 struct TargetArm {
   int item = 0;
   UseKind use = UseKind::Plain;
+  bool operator==(const TargetArm&) const = default;
 };
 // Level 2's `Z_<k>_CLIP<r>_HIT`: an accepted use of the item sets the flags at the click and plays
 // the content from `playFrom`; only then does the target stop listening.
@@ -66,12 +69,14 @@ struct PerTargetArm {
   std::string playFrom{};
   bool current = false;   // the current target (HIT_ID, HIT_PARENT_CLIP) while armed
   std::string handler{};  // name the handler is wired under; "": `<field>_HIT`
+  bool operator==(const PerTargetArm&) const = default;
 };
 // `clickmc` opens a sub-view: the content becomes DOWN_CLIP and stops at `label`.
 struct SubViewArm {
   std::string label = "a2";
   bool deselect = false;  // deselect the pressed cell first (Level 1's four openers)
   std::string handler{};  // "": `<field>_CLICK`
+  bool operator==(const SubViewArm&) const = default;
 };
 // `clickmc` once: sets the flag (0: none), then the content goes to `goTo` (plays on from it when
 // `play`, else stops there).
@@ -80,6 +85,7 @@ struct ClickArm {
   std::string goTo{};
   bool play = false;
   std::string handler{};  // "": `<field>_CLICK`
+  bool operator==(const ClickArm&) const = default;
 };
 using Arm = std::variant<std::monostate, TargetArm, PerTargetArm, SubViewArm, ClickArm>;
 
@@ -97,6 +103,7 @@ inline int targetItem(const Arm& arm) {
 struct Look {
   StateRef when;
   std::string label;
+  bool operator==(const Look&) const = default;
 };
 
 // A child that follows the state: it shows the label of the last look that holds, "a1" while
@@ -104,6 +111,7 @@ struct Look {
 struct ChildLook {
   std::string child;
   std::vector<Look> looks;
+  bool operator==(const ChildLook&) const = default;
 };
 
 // The action of one state label "a<i>" of a content Clip (close-up content, in-room target,
@@ -120,6 +128,7 @@ struct ContentState {
   std::vector<ChildLook> childLooks;  // children of the content
   std::vector<int> removeItems;       // items that leave the panel (a used-up inspectable)
   std::vector<std::string> hooks;     // level operations, by registered name, run last
+  bool operator==(const ContentState&) const = default;
 };
 using ContentScript = std::vector<ContentState>;  // entry i-1 is label "a<i>"
 
@@ -139,6 +148,7 @@ struct SpotScript {
   // binds the content's labels itself) instead of binding content states.
   std::string opensPuzzle;
   bool door = false;  // the exit door of the level's DoorSpec
+  bool operator==(const SpotScript&) const = default;
 };
 
 // A scripted child of a room Clip that is never opened.
@@ -147,6 +157,7 @@ struct InRoomTarget {
   std::string child;
   bool onlyWithoutOpenSpot = true;  // its first target arms only while no close-up is open
   ContentScript content;
+  bool operator==(const InRoomTarget&) const = default;
 };
 
 struct DoorSpec {
@@ -158,6 +169,7 @@ struct DoorSpec {
   int openFlag = 0;  // opening condition: this set and openedFlag clear
   int openedFlag = 0;
   bool logAdHere = false;  // "ad here" at the door's "a3"
+  bool operator==(const DoorSpec&) const = default;
 };
 
 struct StackedSpec {
@@ -165,6 +177,7 @@ struct StackedSpec {
   int item = 0;
   int finalFlag = 0;
   std::string playFrom = "a2";
+  bool operator==(const StackedSpec&) const = default;
 };
 
 // The contents rule of one inspection window: equally long lists of kinds and values.
@@ -187,6 +200,7 @@ struct AnswerLine {
   std::string part = "hitMc";
   int item = kAnyItem;  // the selected item: kAnyItem any, kNoItem none, kAnyOrNone either
   std::string line;
+  bool operator==(const AnswerLine&) const = default;
 };
 // The longest line that fits the answer band in one row.
 inline constexpr std::size_t kAnswerMaxChars = 62;
@@ -200,6 +214,7 @@ struct LevelSettings {
   bool windowSavesTarget = true;  // the window saves and restores the current target
   bool logUse = false;            // "abi" line per plain-use attempt
   bool multiPickupLaysOutAtClick = false;  // Level 2's copy of SM_CLIP_FUN
+  bool operator==(const LevelSettings&) const = default;
 };
 
 // Named operations a level's scripts hook into content states: (engine, the content Clip).

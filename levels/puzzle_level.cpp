@@ -14,10 +14,6 @@ PuzzleLevel* puzzleLevelOf(LevelEngine& e, std::string_view what) {
   return l;
 }
 
-std::string num(int n) {
-  return std::to_string(n);
-}
-
 std::string spotBinding(const SpotScript& s) {
   return "Z_" + num(s.spot) + "_FUN" + num(s.room);
 }

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/art_names.hpp"
+#include "engine/level_data.hpp"
 #include "engine/level_engine.hpp"
 #include "engine/level_puzzle_host.hpp"
 #include "platform/art_check.hpp"
@@ -41,20 +43,7 @@ class PuzzleLevel : public LevelEngine {
 // The controller behind a script's engine; logs what needed it when the engine carries none.
 PuzzleLevel* puzzleLevelOf(LevelEngine& e, std::string_view what);
 
-std::string num(int n);
 
-// A level's zoom scripts as data: the spots of its rooms (each bound as `Z_<k>_FUN<r>`), its
-// in-room targets under their binding names, and the registered scripts bound last at every
-// room entry. The engine's room lists are derived from it, so a new spot is one row.
-struct InRoomScript {
-  std::string name;
-  InRoomTarget target;
-};
-struct LevelContent {
-  std::vector<SpotScript> spots;
-  std::vector<InRoomScript> inRoom;
-  std::vector<std::string> everyRoom;
-};
 std::string spotBinding(const SpotScript& s);  // "Z_<k>_FUN<r>"
 // Registers every spot and in-room target of the content, the puzzle operations of level
 // c.number, and the room lists in binding order: spots, in-room targets, then everyRoom.

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <map>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,16 +19,17 @@ namespace gv::puzzles {
 
 struct ClickSequenceInstance {
   int level = 0;
-  std::string_view id;     // "Z8": the prefix of the instance's fields and operations
-  std::string_view field;  // zoom spot field "Z_8_CLIP1"
+  std::string id;     // "Z8": the prefix of the instance's fields and operations
+  std::string field;  // zoom spot field "Z_8_CLIP1"
   int room = 0, spot = 0;  // `Clip<room>`, `m<spot>`, content `m<spot>_1`
-  std::string_view setupLabel{}, successLabel{};
+  std::string setupLabel{}, successLabel{};
   int clips = 0;             // K
   std::vector<int> order{};  // `Z8_ORDER_ARR`: the Clip number expected at click 1, 2, ...
   int length = 0;            // N
   int precondition = 0;      // HIT_ARR index
   GlowFilter glow{};
-  std::string_view clickName, resetName;  // `Z8_ORDER_CLICK`, `Z8_checkFun`
+  std::string clickName, resetName;  // `Z8_ORDER_CLICK`, `Z8_checkFun`
+  bool operator==(const ClickSequenceInstance&) const = default;
 };
 
 inline constexpr double kBlinkMs = 300;

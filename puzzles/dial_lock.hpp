@@ -23,7 +23,7 @@ enum class DialVariant { FixedWrap, FullCycle, Keypad };
 
 struct DialLockInstance {
   int level = 0;
-  std::string_view field;  // "Z_5_CLIP2": names the operations `<field>_SUB_FUN_1` and so on
+  std::string field;  // "Z_5_CLIP2": names the operations `<field>_SUB_FUN_1` and so on
   int room = 0, spot = 0;  // `Clip<room>`, `m<spot>`, content `m<spot>_1`
   DialVariant variant = DialVariant::FixedWrap;
   int dials = 0;              // dials `c1` .. `cN`; the keypad's twelve keys
@@ -35,6 +35,7 @@ struct DialLockInstance {
   std::vector<PuzzleAction> atA3{};     // in the "a3" action, after the gate closes
   int delayMs = 0;                      // solving click to "a3"
   PuzzleAction reward{};                // offered by the "a4" action
+  bool operator==(const DialLockInstance&) const = default;
 };
 
 inline constexpr int kKeys = 12;

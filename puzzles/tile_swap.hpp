@@ -12,6 +12,7 @@
 #pragma once
 
 #include <map>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,10 +30,10 @@ enum class TileVariant { Plain, Blank, Shrinking, Sliding };
 // One instance. Tables hold tile i at entry i - 1 (the level keeps index 0 empty).
 struct TileSwapInstance {
   int level = 0;
-  std::string_view field;  // the zoom spot field, "Z_5_CLIP1"
+  std::string field;  // the zoom spot field, "Z_5_CLIP1"
   int room = 0;            // room Clip `Clip<room>`
   int spot = 0;            // zoom spot `m<spot>`, content `m<spot>_1`
-  std::string_view setupLabel{}, successLabel{};
+  std::string setupLabel{}, successLabel{};
   TileVariant variant = TileVariant::Plain;
   std::vector<int> start{};              // frame of tile i after setup
   std::vector<std::vector<int>> next{};  // tiles tile i may swap with
@@ -43,10 +44,11 @@ struct TileSwapInstance {
   std::vector<PuzzleAction> extras{};  // after the tiles are unbound, before the success label
   int delayMs = 0;                     // before the success label
   // Operation names: setup, tile click, tween end, solved check.
-  std::string_view setupName, clickName, endName, checkName;
+  std::string setupName, clickName, endName, checkName;
 
   int tiles() const { return static_cast<int>(start.size()); }
   bool adjacent(int a, int b) const;  // b is in tile a's list (1-based, guarded)
+  bool operator==(const TileSwapInstance&) const = default;
 };
 
 // Frames a tile-swap variant treats specially.

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <map>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,9 +19,9 @@ namespace gv::puzzles {
 
 struct WheelsInstance {
   int level = 0;
-  std::string_view field;  // "Z_2_CLIP3"
+  std::string field;  // "Z_2_CLIP3"
   int room = 0, spot = 0;  // `Clip<room>`, `m<spot>`, content `m<spot>_1`
-  std::string_view setupLabel{}, successLabel{};
+  std::string setupLabel{}, successLabel{};
   std::vector<int> start{};   // `r_ary`: wheel i's start angle at i - 1
   std::vector<int> target{};  // wheel i's solved angle, in (-180, 180]
   int precondition = 0;
@@ -29,6 +30,7 @@ struct WheelsInstance {
   double turnSeconds = 0.5;
 
   int wheels() const { return static_cast<int>(start.size()); }
+  bool operator==(const WheelsInstance&) const = default;
 };
 
 // Whole degrees brought into (-180, 180], as the display tree reads rotation.
