@@ -16,7 +16,8 @@ class Checker {
   explicit Checker(const LevelConfig& c) : c_(c) {}
 
   std::vector<std::string> run() {
-    if (c_.number < 1 || c_.number > 3) fault("number", "", "no level " + num(c_.number));
+    // Tables of no store are a level the list does not hold.
+    if (c_.number < 1 || c_.storeName.empty()) fault("number", "", "no level " + num(c_.number));
     sizes();
     navigation();
     items();

@@ -92,7 +92,9 @@ Json writeStruct(const T& v, bool full) {
 template <HasFields T>
 void readStruct(const Json& j, T& v, const Reader& r, const std::string& path) {
   if (!j.isObject()) return r.fault(path, "an object with the keys " + keysOf<T>());
-  for (const auto& [key, val] : j.members()) {
+  for (const Json::Member& member : j.members()) {
+    const std::string& key = member.first;
+    const Json& val = member.second;
     bool known = false;
     std::apply(
         [&](auto... f) {

@@ -39,7 +39,15 @@ struct LevelContent {
 //                    look: `hit1` on frame 2
 //   deselect         the pressed cell is deselected (ObjectClickInventry)
 struct LevelWord {
-  enum class Kind { RestoreCell, TakeOutWhenSet, PlayFrom, StopAt, UnlockSpot, CellLookFollows, Deselect };
+  enum class Kind {
+    RestoreCell,
+    TakeOutWhenSet,
+    PlayFrom,
+    StopAt,
+    UnlockSpot,
+    CellLookFollows,
+    Deselect
+  };
   Kind kind = Kind::RestoreCell;
   int item = 0, room = 0, spot = 0, flag = 0;
   std::vector<int> flags;
@@ -91,6 +99,12 @@ std::string prettyJson(const Json& v);
 // the content's spots and in-room targets, and derives the room lists: spots, in-room targets,
 // then everyRoom. Puzzle operations are the controller's (levels/).
 void registerLevelData(LevelData& d);
+
+// The references checkLevelConfig leaves: the words' items, flags and spots, the puzzles' places,
+// fields and flags, the content's labels; each fault's file is the level file it stands in.
+std::vector<LevelFault> checkLevelReferences(const LevelData& d);
+// The file of the table a checkLevelConfig fault names.
+std::string levelFileOfTable(const std::string& problem);
 
 // The record's keys in the order they are written: the keys every level writes first, the
 // level's own ("<r>" expanded for each room), then the zoom completions, the time and the score.

@@ -1,12 +1,12 @@
-// The three levels as the app sees them: a factory for their controllers and their art needs.
+// The levels as the app sees them: a factory for their controllers and their art needs.
 #pragma once
 
-#include <array>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include "engine/level_config.hpp"
 
+#include "engine/level_config.hpp"
 #include "engine/level_engine.hpp"
 #include "levels/puzzle_level.hpp"
 #include "platform/art_check.hpp"
@@ -18,17 +18,21 @@ namespace gv {
 // The next step of a live level, for its hint button (`hint_next_step`).
 using HintFinder = Callback<std::optional<LevelEngine::HintStep>(PuzzleLevel&)>;
 
-// The three levels' tables, each made the first time it is asked for and shared after by every
+// The levels' tables, each made the first time it is asked for and shared after by every
 // controller of that level: a level no one plays costs nothing, and an app may make them ahead
 // (the web page does, between two frames) so that choosing a level does not wait for them.
 class LevelTables {
  public:
-  // level: 1..3.
+  // level: one of levelNumbers().
   const std::shared_ptr<const LevelConfig>& of(int level);
 
  private:
-  std::array<std::once_flag, 3> made_;
-  std::array<std::shared_ptr<const LevelConfig>, 3> tables_;
+  struct Made {
+    std::once_flag once;
+    std::shared_ptr<const LevelConfig> tables;
+  };
+  std::mutex lock_;
+  std::map<int, std::shared_ptr<Made>> made_;
 };
 
 // With a finder, every level's hint button shows the next step it finds. The controllers take

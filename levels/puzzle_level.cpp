@@ -14,31 +14,6 @@ PuzzleLevel* puzzleLevelOf(LevelEngine& e, std::string_view what) {
   return l;
 }
 
-std::string spotBinding(const SpotScript& s) {
-  return "Z_" + num(s.spot) + "_FUN" + num(s.room);
-}
-
-void addContent(LevelConfig& c, const LevelContent& content) {
-  c.roomScripts.assign(static_cast<std::size_t>(std::max(c.rooms, 0)), {});
-  auto inRoom = [&c](int room) -> std::vector<std::string>* {
-    if (room < 1 || room > static_cast<int>(c.roomScripts.size())) return nullptr;
-    return &c.roomScripts[static_cast<std::size_t>(room - 1)];
-  };
-  for (const SpotScript& s : content.spots) {
-    c.spotTable.push_back(s);
-    c.addSpot(spotBinding(s), s);
-    if (auto* names = inRoom(s.room)) names->push_back(spotBinding(s));
-  }
-  for (const InRoomScript& t : content.inRoom) {
-    c.inRoomTable.push_back(t.target);
-    c.addInRoom(t.name, t.target);
-    if (auto* names = inRoom(t.target.room)) names->push_back(t.name);
-  }
-  for (auto& names : c.roomScripts)
-    names.insert(names.end(), content.everyRoom.begin(), content.everyRoom.end());
-  addPuzzleOperations(c);
-}
-
 std::string sequenceSetup(std::string_view id) {
   return std::string(id) + "_ORDER_FUN";
 }
@@ -108,15 +83,16 @@ void declareContent(ArtNeeds& needs, const LevelConfig& cfg, const std::string& 
 
 std::string declareSpotArt(ArtNeeds& needs, const LevelConfig& cfg, const std::string& level,
                            const SpotScript& s, const std::string& by) {
-  const std::string k = num(s.spot);
-  const std::string spotPath = level + "/a" + num(s.room) + ":Clip" + num(s.room) + "/m" + k;
-  const std::string pic = spotPath + "/a1:m" + k + "_2";
-  const std::string content = spotPath + "/a2:m" + k + "_1";
+  const std::string spotPath =
+      level + "/" + roomFrame(s.room) + ":" + roomClip(s.room) + "/" + spotClip(s.spot);
+  const std::string pic = spotPath + "/a1:" + spotPicture(s.spot);
+  const std::string content = spotPath + "/a2:" + spotContent(s.spot);
   std::vector<std::string> looks{"a1"};
   for (const Look& l : s.looks) looks.push_back(l.label);
   if (s.door) looks.push_back("a2");
-  // A room picture that never changes (a switch, a clue, a free pickup) may be left out.
-  if (looks.size() > 1) needs.add({pic, looks, 0, by});
+  // A room picture that never changes (a switch, a clue, a free pickup) may be left out; the
+  // door's shows it on its second frame.
+  if (looks.size() > 1) needs.add({pic, looks, s.door ? 2 : 0, by});
   for (const Pickup& p : s.pictureHides)
     for (int inst = p.first; inst <= p.last; ++inst)
       needs.add({pic + "/" + pickupName(p, inst), {}, 0, by});

@@ -1,7 +1,6 @@
-// What the three levels share beyond the engine: the one controller, which carries every puzzle
-// mechanism on the engine's puzzle host; a level's zoom scripts as data and their registration;
-// the puzzle operations the scripts name; and the art a spot script names.
-// Each level's own scripts and tables stay in levels/level<n>/.
+// What the levels share beyond the engine: the one controller, which carries every puzzle
+// mechanism on the engine's puzzle host; the puzzle operations a level's scripts name; and the
+// art a spot script names. Each level's own data is its folder levels/level<n>/.
 #pragma once
 
 #include <memory>
@@ -42,12 +41,6 @@ class PuzzleLevel : public LevelEngine {
 
 // The controller behind a script's engine; logs what needed it when the engine carries none.
 PuzzleLevel* puzzleLevelOf(LevelEngine& e, std::string_view what);
-
-
-std::string spotBinding(const SpotScript& s);  // "Z_<k>_FUN<r>"
-// Registers every spot and in-room target of the content, the puzzle operations of level
-// c.number, and the room lists in binding order: spots, in-room targets, then everyRoom.
-void addContent(LevelConfig& c, const LevelContent& content);
 
 // The puzzle operations the scripts of level c.number name: each dial lock under its field
 // (`Z_5_CLIP2`, what a spot's `opensPuzzle` hands its content to), each tile swap under its

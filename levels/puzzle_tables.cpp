@@ -1,26 +1,25 @@
-// The three levels' puzzle instances in one set of tables, built once.
+// The levels' puzzle instances in one set of tables, built once.
 #include "levels/puzzle_tables.hpp"
+
+#include "levels/level_tables.hpp"
 
 namespace gv {
 
 namespace {
 
 template <class T>
-void append(std::vector<T>& to, std::vector<T> from) {
-  to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+void append(std::vector<T>& to, const std::vector<T>& from) {
+  to.insert(to.end(), from.begin(), from.end());
 }
 
 puzzles::InstanceTables build() {
-  puzzles::InstanceTables l1 = level1Puzzles(), l2 = level2Puzzles(), l3 = level3Puzzles();
   puzzles::InstanceTables all;
-  // Tile swaps: Level 2 first, as they came first; the rest in level order.
-  append(all.tileSwaps, std::move(l2.tileSwaps));
-  append(all.tileSwaps, std::move(l1.tileSwaps));
-  append(all.tileSwaps, std::move(l3.tileSwaps));
-  for (puzzles::InstanceTables* l : {&l1, &l2, &l3}) {
-    append(all.clickSequences, std::move(l->clickSequences));
-    append(all.dialLocks, std::move(l->dialLocks));
-    append(all.wheels, std::move(l->wheels));
+  for (int n : levelNumbers()) {
+    const puzzles::InstanceTables& l = levelData(n).puzzles;
+    append(all.tileSwaps, l.tileSwaps);
+    append(all.clickSequences, l.clickSequences);
+    append(all.dialLocks, l.dialLocks);
+    append(all.wheels, l.wheels);
   }
   return all;
 }

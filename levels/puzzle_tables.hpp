@@ -1,6 +1,6 @@
-// The puzzle instances of the three levels. Each level writes its own in its folder
-// (levels/level<n>/level<n>_puzzles.cpp); the mechanisms in puzzles/ hold none. The tables are
-// built once, since a mechanism keys the state of an instance by its address.
+// The puzzle instances of the levels, read from each level folder's puzzles.json; the mechanisms
+// in puzzles/ hold none. The tables are built once, since a mechanism keys the state of an
+// instance by its address.
 #pragma once
 
 #include <string_view>
@@ -10,11 +10,7 @@
 
 namespace gv {
 
-puzzles::InstanceTables level1Puzzles();
-puzzles::InstanceTables level2Puzzles();
-puzzles::InstanceTables level3Puzzles();
-
-// Every instance of the three levels.
+// Every instance of the levels, in level order.
 const puzzles::InstanceTables& puzzleTables();
 const std::vector<puzzles::TileSwapInstance>& tileSwapInstances();
 const std::vector<puzzles::ClickSequenceInstance>& clickSequenceInstances();

@@ -52,7 +52,7 @@ void declarePuzzleArt(ArtNeeds& needs, const InstanceTables& tables, int level,
     if (d.level != level) continue;
     const std::string by = "dial lock " + std::string(d.field);
     const std::string content = contentPath(levelClip, d.room, d.spot);
-    needs.add({content, {"a1", "a2", "a3", "a4"}, 0, by});
+    needs.add({content, {"a1", "a2", "a3", "a4"}, 4, by});
     needs.add({content + "/a1:clickmc", {}, 0, by});
     const int frames = d.variant == DialVariant::FixedWrap   ? d.wrap
                        : d.variant == DialVariant::FullCycle ? maxOf(d.target, 1)

@@ -5,11 +5,7 @@
 #include <cstdlib>
 
 #include "engine/level_config.hpp"
-#include "levels/level1/level1.hpp"
-#include "levels/level2/level2.hpp"
-#include "levels/level3/level3.hpp"
 #include "levels/level_tables.hpp"
-#include "levels/puzzle_level.hpp"
 #include "platform/clip.hpp"
 
 namespace gv::solver {
@@ -57,12 +53,8 @@ UseTable::UseTable(int level) {
     std::set<int> items = armedItems(t.content, cfg);
     if (!items.empty()) items_[inRoomPlace(t)].insert(items.begin(), items.end());
   };
-  LevelContent content;
-  if (level == 1) content = level1Content();
-  if (level == 2) content = level2Content();
-  if (level == 3) content = level3Content();
-  for (const SpotScript& s : content.spots) addSpot(s);
-  for (const InRoomScript& t : content.inRoom) addInRoom(t.target);
+  for (const SpotScript& s : cfg.spotTable) addSpot(s);
+  for (const InRoomTarget& t : cfg.inRoomTable) addInRoom(t);
   for (std::size_t w = 0; w < cfg.windows.size(); ++w) {
     std::set<int> items = armedItems(cfg.windows[w], cfg);
     if (!items.empty()) items_["w/in_" + std::to_string(w + 1)] = std::move(items);

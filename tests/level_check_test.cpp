@@ -11,8 +11,8 @@
 #include "engine/level_config.hpp"
 #include "levels/level_tables.hpp"
 #include "levels/levels.hpp"
-#include "levels/table_rows.hpp"
 #include "platform/art_check.hpp"
+#include "tests/fixtures/engine/table_rows.hpp"
 
 namespace gv {
 namespace {

@@ -16,9 +16,7 @@
 #include <variant>
 #include <vector>
 
-#include "levels/level1/level1.hpp"
-#include "levels/level2/level2.hpp"
-#include "levels/level3/level3.hpp"
+#include "engine/art_names.hpp"
 #include "levels/level_tables.hpp"
 #include "levels/puzzle_tables.hpp"
 #include "puzzles/click_sequence.hpp"
@@ -32,7 +30,31 @@ namespace {
 using Instance = std::pair<int, int>;  // item, instance
 
 std::string fieldOf(const SpotScript& s) {
-  return "Z_" + std::to_string(s.spot) + "_CLIP" + std::to_string(s.room);
+  return spotField(s.room, s.spot);
+}
+std::string spotBinding(const SpotScript& s) {
+  return gv::spotBinding(s.room, s.spot);
+}
+
+// An in-room target that unlocks a locked spot of its room: its rest runs an operation whose
+// word unlocks the spot.
+struct Unlock {
+  std::string name;
+  InRoomTarget target;
+  int unlockFlag = 0, lockedSpot = 0;
+};
+std::vector<Unlock> unlocksOf(int level) {
+  const LevelData& d = levelData(level);
+  std::vector<Unlock> out;
+  for (const InRoomScript& t : d.content.inRoom)
+    for (const ContentState& st : t.target.content)
+      for (const std::string& hook : st.hooks)
+        for (const LevelOperation& op : d.operations)
+          if (op.name == hook)
+            for (const LevelWord& w : op.words)
+              if (w.kind == LevelWord::Kind::UnlockSpot)
+                out.push_back({t.name, t.target, w.flag, w.spot});
+  return out;
 }
 
 // Everything a level's scripts, and the puzzle instances its spots start, hand out, need or set.
@@ -131,11 +153,8 @@ struct WindowRow {
 
 struct LevelRow {
   int level;
-  LevelConfig (*tables)();
-  LevelContent (*content)();
-  std::vector<Level2Unlock> (*unlockTargets)();  // its in-room targets that unlock a spot
-  std::vector<int> instances;                    // of item N at [N-1]
-  std::map<int, int> targetsNotOne;              // item -> its targets, where that is not one
+  std::vector<int> instances;        // of item N at [N-1]
+  std::map<int, int> targetsNotOne;  // item -> its targets, where that is not one
   std::vector<int> inWin;
   std::vector<WindowRow> windowRules;
   std::set<int> removed;
@@ -160,16 +179,9 @@ std::vector<int> instancesOf(int items, std::map<int, int> more = {}) {
   for (const auto& [item, count] : more) n[static_cast<std::size_t>(item - 1)] = count;
   return n;
 }
-std::vector<Level2Unlock> noUnlocks() {
-  return {};
-}
-
 const std::vector<LevelRow>& levelRows() {
   static const std::vector<LevelRow> rows = {
       {.level = 1,
-       .tables = level1Tables,
-       .content = level1Content,
-       .unlockTargets = noUnlocks,
        .instances = instancesOf(24, {{5, 2}}),
        // Item 2 has two hide-cell targets, item 21 a trial target and the real one; items 16
        // and 20 are inspected, not used; the stacked target takes both instances of item 5 as
@@ -190,9 +202,6 @@ const std::vector<LevelRow>& levelRows() {
        .unlocks = {},
        .clueLocks = {}},
       {.level = 2,
-       .tables = level2Tables,
-       .content = level2Content,
-       .unlockTargets = level2Unlocks,
        .instances = instancesOf(25),
        // The four inspectable items are never used on a target: a solved puzzle takes them.
        .targetsNotOne = {{6, 0}, {11, 0}, {15, 0}, {25, 0}},
@@ -213,9 +222,6 @@ const std::vector<LevelRow>& levelRows() {
        .unlocks = {{2, "m13", 12}, {3, "m11", 10}},
        .clueLocks = {}},
       {.level = 3,
-       .tables = level3Tables,
-       .content = level3Content,
-       .unlockTargets = noUnlocks,
        .instances = instancesOf(23),
        // Items 1 and 14 leave when their window's pickup is taken, item 10 when the wheels are
        // solved; every other item has exactly one target.
@@ -251,7 +257,7 @@ class LevelTables : public ::testing::TestWithParam<LevelRow> {
     h.level = row().level;
     for (const SpotScript& s : content.spots) h.spot(s);
     for (const InRoomScript& t : content.inRoom) h.content(t.target.content);
-    for (const Level2Unlock& u : row().unlockTargets()) h.flagsSet.insert(u.unlockFlag);
+    for (const Unlock& u : unlocksOf(row().level)) h.flagsSet.insert(u.unlockFlag);
     for (const ContentScript& w : cfg.windows) h.content(w);
     h.flagsSet.insert(cfg.sameObjHitVal.begin(), cfg.sameObjHitVal.end());
     if (cfg.stacked.room) h.flagsSet.insert(cfg.stacked.finalFlag);
@@ -260,8 +266,8 @@ class LevelTables : public ::testing::TestWithParam<LevelRow> {
   }
   static const LevelRow& row() { return GetParam(); }
 
-  LevelConfig cfg = row().tables();
-  LevelContent content = row().content();
+  LevelConfig cfg = levelTables(row().level);
+  const LevelContent& content = levelData(row().level).content;
   Harvest h;
 };
 
@@ -362,7 +368,7 @@ TEST_P(LevelTables, EachSpotCompletesOnWhatItGivesOrOnWhatItServes) {
 }
 
 TEST_P(LevelTables, TheLockedSpotsStartLockedAndTheirTargetsUnlockThem) {
-  const std::vector<Level2Unlock> unlocks = row().unlockTargets();
+  const std::vector<Unlock> unlocks = unlocksOf(row().level);
   ASSERT_EQ(unlocks.size(), row().unlocks.size());
   std::set<std::pair<int, int>> locked;
   for (std::size_t i = 0; i < unlocks.size(); ++i) {
