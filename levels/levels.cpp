@@ -203,13 +203,31 @@ void declareLevelArt(ArtNeeds& needs) {
   for (int n : levels) declareLevelDataArt(needs, levelData(n), levelArtPath(n), levelTitle(n));
 }
 
+namespace {
+// The number of a folder named "level<n>"; 0 for any other name.
+int folderNumber(const std::string& dir) {
+  const std::filesystem::path p = std::filesystem::path(dir).lexically_normal();
+  std::string name = p.filename().string();
+  if (name.empty()) name = p.parent_path().filename().string();
+  if (!name.starts_with("level") || name.size() == 5 || name.size() > 9 ||
+      name.find_first_not_of("0123456789", 5) != std::string::npos)
+    return 0;
+  return std::atoi(name.c_str() + 5);
+}
+}  // namespace
+
+void declareFolderArt(ArtNeeds& needs, const std::string& dir) {
+  std::vector<LevelFault> faults;
+  LevelData d = readLevelFolder(dir, dir, faults);
+  const int n = folderNumber(dir);
+  if (!faults.empty() || n < 1) return;
+  registerLevelData(d);
+  declareLevelDataArt(needs, d, levelArtPath(n), levelTitle(n));
+}
+
 std::vector<LevelFault> checkLevelFolder(const std::string& dir) {
   std::vector<LevelFault> faults;
-  std::string name = std::filesystem::path(dir).lexically_normal().filename().string();
-  if (name.empty())
-    name = std::filesystem::path(dir).lexically_normal().parent_path().filename().string();
-  int n = 0;
-  if (name.starts_with("level")) n = std::atoi(name.c_str() + 5);
+  const int n = folderNumber(dir);
   LevelData d = readLevelFolder(dir, dir, faults);
   if (n < 1) {
     faults.push_back({dir, "", "a folder named level<N>, N from 1"});

@@ -41,6 +41,8 @@ LevelFactory levelFactory(HintFinder nextStep = {}, std::shared_ptr<LevelTables>
 // What the levels need of the art, and every fault of their tables as a refusal: check-art and
 // start-up refuse a level whose tables do not hold together.
 void declareLevelArt(ArtNeeds& needs);
+// What the level folder `dir` (".../level<n>") names in the art, as level n.
+void declareFolderArt(ArtNeeds& needs, const std::string& dir);
 // The faults of one level's tables (checkLevelConfig, and a number that is not the level's).
 void declareLevelTables(ArtNeeds& needs, const LevelConfig& cfg, int level);
 

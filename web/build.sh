@@ -4,6 +4,7 @@
 #   GV_WEB_APP=game|shell|fixture   what to build: the game (shell and levels), the shell alone,
 #                                   or the bare root symbol of the test fixture art; by default
 #                                   the most that the tree holds
+#   GV_WEB_LEVELS=DIR               level folders (DIR/level<n>/) packed over the shipped levels/
 #   GV_WEB_LDFLAGS=...              extra link flags (--profiling-funcs: function names in the
 #                                   wasm for a browser profile)
 set -euo pipefail
@@ -45,7 +46,8 @@ emcmake cmake -S . -B "$BUILD" "${generator[@]}" \
   -DCMAKE_CXX_FLAGS_MINSIZEREL="${GV_WEB_OPT:--Oz} -DNDEBUG" \
   -DGV_WEB_OPT="${GV_WEB_OPT:--Oz}" \
   -DCMAKE_EXE_LINKER_FLAGS="${GV_WEB_LDFLAGS:-}" \
-  -DGV_WEB_APP="$mode" >/dev/null
+  -DGV_WEB_APP="$mode" \
+  -DGV_WEB_LEVELS="$(realpath "${GV_WEB_LEVELS:-levels}")" >/dev/null
 cmake --build "$BUILD" --target gloamveil_web gloamveil_pack -j "${GV_JOBS:-$(nproc)}"
 
 rm -rf "$OUT"

@@ -11,6 +11,9 @@
 #include "apps/headless/shell_app.hpp"
 #include "apps/headless/soak.hpp"
 #include "apps/headless/solve.hpp"
+#include "engine/level_data.hpp"
+#include "levels/level_tables.hpp"
+#include "levels/levels.hpp"
 #include "platform/art_check.hpp"
 #include "platform/art_load.hpp"
 
@@ -21,12 +24,29 @@ namespace {
 constexpr int kUsage = 64;
 
 constexpr const char* kUsageText =
-    "usage:\n"
+    "usage (each command may follow --levels DIR: the level folders of DIR over the shipped):\n"
     "  gloamveil script FILE... [--store DIR] [--settings FILE] [--trace]\n"
     "  gloamveil walkthrough LEVEL [--store DIR]\n"
     "  gloamveil check-art [ART]\n"
     "  gloamveil solve LEVEL [--store DIR] [--all]\n"
-    "  gloamveil soak [--level L] [--seed S] [--events N] [--store DIR] [--records N]\n";
+    "  gloamveil soak [--level L] [--seed S] [--events N] [--store DIR] [--records N]\n"
+    "  gloamveil check-level DIR\n";
+
+// A LEVEL argument: one of the levels the list holds.
+bool levelArg(const std::string& text, int& level) {
+  const int count = levelCount();
+  for (int n = 1; n <= count; ++n)
+    if (text == std::to_string(n)) {
+      level = n;
+      return true;
+    }
+  return false;
+}
+std::string levelsAre() {
+  const int count = levelCount();
+  if (count == 3) return "1, 2 or 3";
+  return "a level 1.." + std::to_string(count);
+}
 
 std::string artPath() {
   if (const char* env = std::getenv("GLOAMVEIL_ART"); env && *env) return env;
@@ -109,10 +129,14 @@ int walkthrough(const std::vector<std::string>& args, std::ostream& out, std::os
       return usage(err, "unexpected argument " + args[i]);
     }
   }
-  if (level != "1" && level != "2" && level != "3") return usage(err, "LEVEL is 1, 2 or 3");
-  const std::filesystem::path file =
-      std::filesystem::path(GV_SOURCE_DIR) / "scenarios" / ("walkthrough-level" + level + ".scn");
+  int number = 0;
+  if (!levelArg(level, number)) return usage(err, "LEVEL is " + levelsAre());
+  // A level folder of --levels may hold its own walkthrough; the shipped ones are scenarios/.
+  std::filesystem::path file =
+      std::filesystem::path(levelsFolder()) / ("level" + level) / "walkthrough.scn";
   std::error_code ec;
+  if (levelsFolder().empty() || !std::filesystem::exists(file, ec))
+    file = std::filesystem::path(GV_SOURCE_DIR) / "scenarios" / ("walkthrough-level" + level + ".scn");
   if (!std::filesystem::exists(file, ec)) {
     err << "gloamveil: walkthrough file missing: " << file.string() << "\n";
     return 1;
@@ -155,13 +179,12 @@ int solve(const std::vector<std::string>& args, std::ostream& out, std::ostream&
       a.store = args[++i];
     } else if (args[i] == "--all") {
       a.all = true;
-    } else if (a.level == 0 && (args[i] == "1" || args[i] == "2" || args[i] == "3")) {
-      a.level = args[i][0] - '0';
+    } else if (a.level == 0 && levelArg(args[i], a.level)) {
     } else {
       return usage(err, "unexpected argument " + args[i]);
     }
   }
-  if (a.level == 0) return usage(err, "LEVEL is 1, 2 or 3");
+  if (a.level == 0) return usage(err, "LEVEL is " + levelsAre());
   Library lib;
   if (int rc = loadCheckedArt(lib, err)) return rc;
   return runSolve(lib, a, out, err);
@@ -196,7 +219,7 @@ int soak(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     if (a == "--store") {
       opts.store = v;
     } else if (a == "--level") {
-      if (!wholeIn(v, 1, 3, n)) return usage(err, "--level is 1, 2 or 3");
+      if (!wholeIn(v, 1, levelCount(), n)) return usage(err, "--level is " + levelsAre());
       opts.levels = {static_cast<int>(n)};
     } else if (a == "--seed") {
       if (!wholeIn(v, 0, 1'000'000'000'000LL, n)) return usage(err, "--seed is a whole number");
@@ -220,20 +243,57 @@ int soak(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
   return runSoak(lib, opts, out);
 }
 
-}  // namespace
+// Every fault of a level folder (its tables, its references, and what it names in the art),
+// one a line; exit 0 only with none.
+int checkLevel(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.size() != 2) return usage(err, "check-level takes one level folder");
+  std::vector<LevelFault> faults = checkLevelFolder(args[1]);
+  std::vector<std::string> lines;
+  for (const LevelFault& f : faults) lines.push_back(f.text());
+  if (faults.empty()) {
+    // What the level names in the art: the art of the list it would stand in.
+    auto loaded = loadLibrary(artPath());
+    if (!loaded) {
+      lines.push_back(artPath() + ": expected art that loads (" + loaded.error() + ")");
+    } else {
+      ArtNeeds needs;
+      declareFolderArt(needs, args[1]);
+      for (const std::string& p : checkArt(loaded.value(), needs))
+        lines.push_back(args[1] + " art: " + p);
+    }
+  }
+  for (const std::string& l : lines) out << l << "\n";
+  out << "level check: " << lines.size() << (lines.size() == 1 ? " fault" : " faults") << "\n";
+  return lines.empty() ? 0 : 1;
+}
 
-int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (args.empty()) return usage(err, "no command");
+int command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (args[0] == "script") return script(args, out, err);
   if (args[0] == "walkthrough") return walkthrough(args, out, err);
   if (args[0] == "check-art") return checkArtCommand(args, out, err);
   if (args[0] == "solve") return solve(args, out, err);
   if (args[0] == "soak") return soak(args, out, err);
+  if (args[0] == "check-level") return checkLevel(args, out, err);
   if (args[0] == "--help" || args[0] == "help") {
     out << kUsageText;
     return 0;
   }
   return usage(err, "unknown command " + args[0]);
+}
+
+}  // namespace
+
+int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.empty()) return usage(err, "no command");
+  if (args[0] != "--levels") return command(args, out, err);
+  if (args.size() < 2) return usage(err, "--levels needs a folder");
+  std::error_code ec;
+  if (!std::filesystem::is_directory(args[1], ec)) {
+    err << "gloamveil: --levels " << args[1] << ": no such folder\n";
+    return 2;
+  }
+  useLevelsFolder(args[1]);
+  return command({args.begin() + 2, args.end()}, out, err);
 }
 
 }  // namespace gv::harness
