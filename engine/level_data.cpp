@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <set>
-#include <limits>
 #include <sstream>
 #include <tuple>
 #include <type_traits>
@@ -61,7 +61,9 @@ template <class T>
 struct Fields;
 
 template <class T>
-concept HasFields = requires { Fields<T>::list(); };
+concept HasFields = requires {
+  Fields<T>::list();
+};
 
 template <class T>
 std::string keysOf() {
@@ -171,29 +173,26 @@ struct Fields<ChildLook> {
 template <>
 struct Fields<ContentState> {
   static constexpr auto list() {
-    return std::tuple(F("skipIf", &ContentState::skipIf), F("skipTo", &ContentState::skipTo),
-                      F("stop", &ContentState::stop), F("gateClose", &ContentState::gateClose),
-                      F("gateOpen", &ContentState::gateOpen),
-                      F("endSubView", &ContentState::endSubView),
-                      F("setFlag", &ContentState::setFlag), F("arm", &ContentState::arm),
-                      F("pickups", &ContentState::pickups),
-                      F("childLooks", &ContentState::childLooks),
-                      F("removeItems", &ContentState::removeItems),
-                      F("hooks", &ContentState::hooks));
+    return std::tuple(
+        F("skipIf", &ContentState::skipIf), F("skipTo", &ContentState::skipTo),
+        F("stop", &ContentState::stop), F("gateClose", &ContentState::gateClose),
+        F("gateOpen", &ContentState::gateOpen), F("endSubView", &ContentState::endSubView),
+        F("setFlag", &ContentState::setFlag), F("arm", &ContentState::arm),
+        F("pickups", &ContentState::pickups), F("childLooks", &ContentState::childLooks),
+        F("removeItems", &ContentState::removeItems), F("hooks", &ContentState::hooks));
   }
 };
 template <>
 struct Fields<SpotScript> {
   static constexpr auto list() {
-    return std::tuple(
-        F("room", &SpotScript::room, true), F("spot", &SpotScript::spot, true),
-        F("looks", &SpotScript::looks), F("looksOnSpot", &SpotScript::looksOnSpot),
-        F("pictureHides", &SpotScript::pictureHides),
-        F("pictureChildLooks", &SpotScript::pictureChildLooks),
-        F("pictureShowWhile", &SpotScript::pictureShowWhile),
-        F("spotHides", &SpotScript::spotHides), F("simple", &SpotScript::simple),
-        F("content", &SpotScript::content), F("opensPuzzle", &SpotScript::opensPuzzle),
-        F("door", &SpotScript::door));
+    return std::tuple(F("room", &SpotScript::room, true), F("spot", &SpotScript::spot, true),
+                      F("looks", &SpotScript::looks), F("looksOnSpot", &SpotScript::looksOnSpot),
+                      F("pictureHides", &SpotScript::pictureHides),
+                      F("pictureChildLooks", &SpotScript::pictureChildLooks),
+                      F("pictureShowWhile", &SpotScript::pictureShowWhile),
+                      F("spotHides", &SpotScript::spotHides), F("simple", &SpotScript::simple),
+                      F("content", &SpotScript::content),
+                      F("opensPuzzle", &SpotScript::opensPuzzle), F("door", &SpotScript::door));
   }
 };
 template <>
@@ -222,12 +221,11 @@ struct Fields<LevelContent> {
 template <>
 struct Fields<DoorSpec> {
   static constexpr auto list() {
-    return std::tuple(F("spot", &DoorSpec::spot), F("presentFlag", &DoorSpec::presentFlag),
-                      F("closeFlag", &DoorSpec::closeFlag),
-                      F("closeNeedsFlag", &DoorSpec::closeNeedsFlag),
-                      F("closeOpensGate", &DoorSpec::closeOpensGate),
-                      F("openFlag", &DoorSpec::openFlag), F("openedFlag", &DoorSpec::openedFlag),
-                      F("logAdHere", &DoorSpec::logAdHere));
+    return std::tuple(
+        F("spot", &DoorSpec::spot), F("presentFlag", &DoorSpec::presentFlag),
+        F("closeFlag", &DoorSpec::closeFlag), F("closeNeedsFlag", &DoorSpec::closeNeedsFlag),
+        F("closeOpensGate", &DoorSpec::closeOpensGate), F("openFlag", &DoorSpec::openFlag),
+        F("openedFlag", &DoorSpec::openedFlag), F("logAdHere", &DoorSpec::logAdHere));
   }
 };
 template <>
@@ -331,12 +329,12 @@ template <>
 struct Fields<puzzles::DialLockInstance> {
   static constexpr auto list() {
     using T = puzzles::DialLockInstance;
-    return std::tuple(F("field", &T::field, true), F("room", &T::room, true),
-                      F("spot", &T::spot, true), F("variant", &T::variant, true),
-                      F("dials", &T::dials, true), F("wrap", &T::wrap), F("target", &T::target, true),
-                      F("preconditions", &T::preconditions), F("solvedFlag", &T::solvedFlag),
-                      F("atSolve", &T::atSolve), F("atA3", &T::atA3), F("delayMs", &T::delayMs),
-                      F("reward", &T::reward, true));
+    return std::tuple(
+        F("field", &T::field, true), F("room", &T::room, true), F("spot", &T::spot, true),
+        F("variant", &T::variant, true), F("dials", &T::dials, true), F("wrap", &T::wrap),
+        F("target", &T::target, true), F("preconditions", &T::preconditions),
+        F("solvedFlag", &T::solvedFlag), F("atSolve", &T::atSolve), F("atA3", &T::atA3),
+        F("delayMs", &T::delayMs), F("reward", &T::reward, true));
   }
 };
 template <>
@@ -507,10 +505,12 @@ template <>
 struct Codec<StateRef> {
   static Json write(const StateRef& v) {
     if (v.kind == StateRef::Kind::Hit) return "set " + std::to_string(v.n);
-    return "taken " + std::to_string(v.n) + (v.instance != 1 ? " " + std::to_string(v.instance) : "");
+    return "taken " + std::to_string(v.n) +
+           (v.instance != 1 ? " " + std::to_string(v.instance) : "");
   }
   static void read(const Json& j, StateRef& v, const Reader& r, const std::string& p) {
-    const char* expected = "a condition: \"set <flag>\", \"taken <item>\" or \"taken <item> <instance>\"";
+    const char* expected =
+        "a condition: \"set <flag>\", \"taken <item>\" or \"taken <item> <instance>\"";
     if (!j.isString()) return r.fault(p, expected);
     std::istringstream in(j.asString());
     std::string word;
@@ -579,8 +579,7 @@ struct Codec<LevelWord> {
         out["stopAt"] = w.label;
         break;
       case K::UnlockSpot:
-        out["unlockSpot"] =
-            Json::object({{"room", w.room}, {"spot", w.spot}, {"flag", w.flag}});
+        out["unlockSpot"] = Json::object({{"room", w.room}, {"spot", w.spot}, {"flag", w.flag}});
         break;
       case K::CellLookFollows:
         out["cellLookFollows"] = Json::object({{"flag", w.flag}, {"item", w.item}});
@@ -601,12 +600,18 @@ struct Codec<LevelWord> {
       if (!j.find(k)) r.fault(at(p, k), "a value (the word needs " + all + ")");
     for (const auto& [key, val] : j.members()) {
       const std::string here = at(p, key);
-      if (key == "item") Codec<int>::read(val, w.item, r, here);
-      else if (key == "room") Codec<int>::read(val, w.room, r, here);
-      else if (key == "spot") Codec<int>::read(val, w.spot, r, here);
-      else if (key == "flag") Codec<int>::read(val, w.flag, r, here);
-      else if (key == "flags") Codec<std::vector<int>>::read(val, w.flags, r, here);
-      else r.fault(here, "one of the keys " + all);
+      if (key == "item")
+        Codec<int>::read(val, w.item, r, here);
+      else if (key == "room")
+        Codec<int>::read(val, w.room, r, here);
+      else if (key == "spot")
+        Codec<int>::read(val, w.spot, r, here);
+      else if (key == "flag")
+        Codec<int>::read(val, w.flag, r, here);
+      else if (key == "flags")
+        Codec<std::vector<int>>::read(val, w.flags, r, here);
+      else
+        r.fault(here, "one of the keys " + all);
     }
   }
   static void read(const Json& j, LevelWord& w, const Reader& r, const std::string& p) {
@@ -673,7 +678,8 @@ std::vector<std::string> ownRecordKeys(int rooms, const std::vector<std::string>
   for (std::size_t i = first; i < all.size() - last; ++i) {
     const std::string& key = all[i];
     // A run "<stem>1" .. "<stem><rooms>" is one key of each room.
-    if (rooms > 0 && key.ends_with("1") && i + static_cast<std::size_t>(rooms) <= all.size() - last) {
+    if (rooms > 0 && key.ends_with("1") &&
+        i + static_cast<std::size_t>(rooms) <= all.size() - last) {
       const std::string stem = key.substr(0, key.size() - 1);
       bool run = true;
       for (int r = 1; r <= rooms && run; ++r)
@@ -844,8 +850,9 @@ LevelData readLevelFolder(const std::string& dir, const std::string& shown,
     files.emplace_back(std::string(name), text.str());
   }
   if (files.empty()) {
-    faults.push_back({shown, "", "a level folder holding level.json, rooms.json, operations.json, "
-                                 "answers.json and puzzles.json"});
+    faults.push_back({shown, "",
+                      "a level folder holding level.json, rooms.json, operations.json, "
+                      "answers.json and puzzles.json"});
     return {};
   }
   return readLevelTexts(files, shown, faults);
@@ -905,7 +912,7 @@ void run(const LevelWord& w, LevelEngine& e, Clip* content) {
 void registerLevelData(LevelData& d) {
   LevelConfig& c = d.config;
   std::set<std::string, std::less<>> everyRoom(d.content.everyRoom.begin(),
-                                                d.content.everyRoom.end());
+                                               d.content.everyRoom.end());
   for (const LevelOperation& op : d.operations) {
     c.addHook(op.name, [words = op.words](LevelEngine& e, Clip& content) {
       for (const LevelWord& w : words) run(w, e, &content);

@@ -19,8 +19,8 @@ namespace gv::puzzles {
 
 struct ClickSequenceInstance {
   int level = 0;
-  std::string id;     // "Z8": the prefix of the instance's fields and operations
-  std::string field;  // zoom spot field "Z_8_CLIP1"
+  std::string id;          // "Z8": the prefix of the instance's fields and operations
+  std::string field;       // zoom spot field "Z_8_CLIP1"
   int room = 0, spot = 0;  // `Clip<room>`, `m<spot>`, content `m<spot>_1`
   std::string setupLabel{}, successLabel{};
   int clips = 0;             // K

@@ -23,7 +23,7 @@ enum class DialVariant { FixedWrap, FullCycle, Keypad };
 
 struct DialLockInstance {
   int level = 0;
-  std::string field;  // "Z_5_CLIP2": names the operations `<field>_SUB_FUN_1` and so on
+  std::string field;       // "Z_5_CLIP2": names the operations `<field>_SUB_FUN_1` and so on
   int room = 0, spot = 0;  // `Clip<room>`, `m<spot>`, content `m<spot>_1`
   DialVariant variant = DialVariant::FixedWrap;
   int dials = 0;              // dials `c1` .. `cN`; the keypad's twelve keys

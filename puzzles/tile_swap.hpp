@@ -31,8 +31,8 @@ enum class TileVariant { Plain, Blank, Shrinking, Sliding };
 struct TileSwapInstance {
   int level = 0;
   std::string field;  // the zoom spot field, "Z_5_CLIP1"
-  int room = 0;            // room Clip `Clip<room>`
-  int spot = 0;            // zoom spot `m<spot>`, content `m<spot>_1`
+  int room = 0;       // room Clip `Clip<room>`
+  int spot = 0;       // zoom spot `m<spot>`, content `m<spot>_1`
   std::string setupLabel{}, successLabel{};
   TileVariant variant = TileVariant::Plain;
   std::vector<int> start{};              // frame of tile i after setup

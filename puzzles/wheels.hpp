@@ -19,7 +19,7 @@ namespace gv::puzzles {
 
 struct WheelsInstance {
   int level = 0;
-  std::string field;  // "Z_2_CLIP3"
+  std::string field;       // "Z_2_CLIP3"
   int room = 0, spot = 0;  // `Clip<room>`, `m<spot>`, content `m<spot>_1`
   std::string setupLabel{}, successLabel{};
   std::vector<int> start{};   // `r_ary`: wheel i's start angle at i - 1

@@ -136,7 +136,8 @@ int walkthrough(const std::vector<std::string>& args, std::ostream& out, std::os
       std::filesystem::path(levelsFolder()) / ("level" + level) / "walkthrough.scn";
   std::error_code ec;
   if (levelsFolder().empty() || !std::filesystem::exists(file, ec))
-    file = std::filesystem::path(GV_SOURCE_DIR) / "scenarios" / ("walkthrough-level" + level + ".scn");
+    file =
+        std::filesystem::path(GV_SOURCE_DIR) / "scenarios" / ("walkthrough-level" + level + ".scn");
   if (!std::filesystem::exists(file, ec)) {
     err << "gloamveil: walkthrough file missing: " << file.string() << "\n";
     return 1;
