@@ -16,13 +16,18 @@ var WebAssembly = (function (wa) {
     },
   });
   // The glue instantiates the first part through here: it gets the placeholders, and its exports
-  // are kept for the second part's imports.
+  // are kept for the second part's imports. The glue's start waits for it with no way to fail
+  // (its promise only resolves): a module that does not come or will not compile is the page's
+  // fatal start, which the page may repair, not a start waiting for ever.
   return Object.assign(Object.create(wa), {
     instantiateStreaming: function (source, imports) {
       imports['placeholder'] = placeholders;
       return wa.instantiateStreaming(source, imports).then(function (out) {
         gvPrimary = out.instance.exports;
         return out;
+      }, function (e) {
+        gvPage.fatal('the module did not load: ' + (e && e.message || e));
+        return new Promise(function () {});
       });
     },
   });

@@ -689,11 +689,32 @@
     }
   }
 
+  // A failure on what the offline copy gave (a module that will not compile, art that will not
+  // unpack): the service worker drops that copy and fetches it again, and the page loads anew
+  // (offline, the worker's launch says the game needs the network). Once a session, so that a
+  // fault of the build itself still shows its error.
+  function repairOnce(text) {
+    const worker = navigator.serviceWorker?.controller;
+    if (!worker) return false;
+    try {
+      if (sessionStorage.getItem('gv-repair')) return false;
+      sessionStorage.setItem('gv-repair', '1');
+    } catch (e) {
+      return false;
+    }
+    console.error(text);
+    const reply = new MessageChannel();
+    reply.port1.onmessage = () => location.reload();
+    worker.postMessage({ type: 'gv-repair' }, [reply.port2]);
+    return true;
+  }
+
   const gvPage = {
     r,
     log(text) { console.log(text); },
     fatal(text) {
       stopped = true;
+      if (repairOnce(text)) return;
       const d = screenDialog('gv-screen gv-fatal', 'Gloamveil cannot start');
       d.innerHTML = '<h1>Gloamveil cannot start</h1><pre></pre>';
       d.querySelector('pre').textContent = text;
@@ -1039,6 +1060,8 @@
       const more = mod._gv_art_step(handle);
       if (more !== 0) return more === 1;
       artWhole = true;
+      // The start is whole: a later failure may ask for a repair again.
+      try { sessionStorage.removeItem('gv-repair'); } catch (e) { /* no storage: nothing kept */ }
       startup.artWholeMs = performance.now();
       return fontsToMeet.length > 0;
     }
