@@ -33,6 +33,12 @@ std::optional<Uses> usesOf(const LevelConfig& c, const LevelState& s, int n) {
   return u;
 }
 
+bool holdsIn(const LevelState& s, const StateRef& r) {
+  if (r.kind == StateRef::Kind::Hit) return flagOf(s.HIT_ARR, r.n) == 1;
+  if (r.n < 1 || r.n > static_cast<int>(s.OBJECTTAKE_ARR.size())) return false;
+  return flagOf(s.OBJECTTAKE_ARR[static_cast<std::size_t>(r.n - 1)], r.instance) == 1;
+}
+
 }  // namespace
 
 LevelState levelStartState(const LevelConfig& c) {
@@ -109,6 +115,20 @@ std::string wholeRecordFault(const LevelConfig& c, const LevelState& start, cons
         std::find(s.GAME_Arr.begin(), s.GAME_Arr.end(), n) != s.GAME_Arr.end())
       return "GAME_Arr holds item " + std::to_string(n) + ", whose taken instances are all used";
   }
+  // A spot is closed for good only once its work is done (flags are never cleared in play), or
+  // while it waits to be unlocked: one closed before that would leave the level unfinishable.
+  for (std::size_t ri = 0; ri < s.COMPLETE_ARR.size(); ++ri)
+    for (std::size_t k = 0; k < s.COMPLETE_ARR[ri].size(); ++k) {
+      if (s.COMPLETE_ARR[ri][k] != 1) continue;
+      if (ri < start.COMPLETE_ARR.size() && k < start.COMPLETE_ARR[ri].size() &&
+          start.COMPLETE_ARR[ri][k] == 1)
+        continue;
+      if (ri < c.completeWhen.size() && k < c.completeWhen[ri].size() &&
+          holdsIn(s, c.completeWhen[ri][k]))
+        continue;
+      return "COMPLETE_ARR" + std::to_string(ri + 1) + "[" + std::to_string(k + 1) +
+             "] closes a spot whose work is not done";
+    }
   // The completion copies keep the values of the last reset, and nothing in play changes them.
   for (std::size_t ri = 0; ri < s.ZOOM_COMPLETE_ARR.size() && ri < start.ZOOM_COMPLETE_ARR.size();
        ++ri)

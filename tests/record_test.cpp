@@ -299,6 +299,9 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   "HIT_ARR marks 2 uses of item 5, more than the 1 instance(s) OBJECTTAKE_ARR[5] "
                   "marks taken"},
+        // A spot closed before its work is done never opens again: the level cannot end.
+        WholeCase{"SpotClosedBeforeItsWorkIsDone", [](Json& r) { r["COMPLETE_ARR1"][7] = 1; },
+                  "COMPLETE_ARR1[7] closes a spot whose work is not done"},
         WholeCase{"CompletionCopyChanged",
                   [](Json& r) {
                     r["ZOOM_COMPLETE_ARR2"][3] = Json::array({"", 1});
