@@ -14,7 +14,8 @@ import { DIST, NO_SHELL, hasShell, launchProfile, ready, startServer, until } fr
 const skip = (!hasShell() && NO_SHELL) || (!existsSync(join(DIST, 'sw.js')) && 'web/dist is not a release (no sw.js)');
 const release = () => JSON.parse(readFileSync(join(DIST, 'release.json'), 'utf8'));
 
-// The kinds of file a launch cannot start without, each as the release names it.
+// The kinds of file a launch cannot start without, each as the release names it, and how each
+// is damaged.
 function kinds(rel) {
   const one = (re) => {
     const f = rel.files.find((n) => re.test(n));
@@ -26,30 +27,39 @@ function kinds(rel) {
     { kind: 'js', file: one(/^page\.[0-9a-f]{10}\.js$/) },
     { kind: 'wasm', file: one(/^gloamveil\.[0-9a-f]{10}\.wasm$/) },
     { kind: 'packed art', file: one(/^art-first\.[0-9a-f]{10}\.gva$/) },
+    // The bytes whole but the type lost: no digest tells, the module will not compile, and the
+    // page's failed start asks the worker for the repair.
+    { kind: 'wasm type', file: one(/^gloamveil\.[0-9a-f]{10}\.wasm$/), type: 'text/plain' },
   ];
 }
 
-// Damages a cached file in place, its headers kept: some bytes of the start flipped and the end
-// cut off. Returns its length before.
-const damage = (page, build, file) => page.evaluate(async ([b, f]) => {
+// Damages a cached file in place: some bytes of the start flipped and the end cut off, its
+// headers kept; or, given a type, its bytes kept and its Content-Type replaced.
+const damage = (page, build, { file, type }) => page.evaluate(async ([b, f, t]) => {
   const cache = await caches.open('gloamveil-' + b);
   const url = new URL(f, location.href).href;
   const hit = await cache.match(url);
   if (!hit) throw new Error(f + ' is not in the cache');
   const bytes = new Uint8Array(await hit.arrayBuffer());
+  if (t) {
+    const headers = new Headers(hit.headers);
+    headers.set('Content-Type', t);
+    await cache.put(url, new Response(bytes, { status: hit.status, headers }));
+    return;
+  }
   const torn = bytes.slice(0, Math.max(8, bytes.length >> 1));
   for (let i = 0; i < 8; i++) torn[i] ^= 0x5a;
   await cache.put(url, new Response(torn, { status: hit.status, headers: hit.headers }));
-  return bytes.length;
-}, [build, file]);
+}, [build, file, type ?? null]);
 
-// The cached file's sha-256, hex (null: not cached).
-const cachedDigest = (page, build, file) => page.evaluate(async ([b, f]) => {
+// The cached file's sha-256, hex, and its Content-Type (null: not cached).
+const cached = (page, build, file) => page.evaluate(async ([b, f]) => {
   const hit = await (await caches.open('gloamveil-' + b)).match(new URL(f, location.href).href);
   if (!hit) return null;
   const d = new Uint8Array(await crypto.subtle.digest('SHA-256', await hit.arrayBuffer()));
-  return Array.from(d, (x) => x.toString(16).padStart(2, '0')).join('');
+  return { digest: Array.from(d, (x) => x.toString(16).padStart(2, '0')).join(''), type: hit.headers.get('Content-Type') };
 }, [build, file]);
+const cachedDigest = async (page, build, file) => (await cached(page, build, file))?.digest ?? null;
 
 const sha256 = async (bytes) => Buffer.from(await crypto.subtle.digest('SHA-256', bytes)).toString('hex');
 
@@ -58,6 +68,18 @@ const repairShown = (page) => page.evaluate(() => {
   const box = document.querySelector('.gv-repair');
   return box ? { text: box.textContent.replace(/\s+/g, ' ').trim(), retry: !!box.querySelector('button') } : null;
 }).catch(() => null);
+
+// The game's first frame, on this page or on the one a repair loaded in its place.
+async function started(page) {
+  for (let loads = 0; ; loads++) {
+    try {
+      return await ready(page);
+    } catch (e) {
+      if (loads >= 3 || !/context was destroyed|navigat/.test(e.message)) throw e;
+      await page.waitForLoadState('load');
+    }
+  }
+}
 
 // Taps Retry and waits for the page it loads.
 const retry = (page) => Promise.all([page.waitForEvent('load'), page.tap('.gv-repair button')]);
@@ -100,20 +122,23 @@ describe('a damaged build in the cache', { skip }, () => {
       await browser.close();
     }
 
-    for (const { kind, file } of kinds(rel)) {
+    for (const damaged of kinds(rel)) {
+      const { kind, file } = damaged;
       const good = await sha256(readFileSync(join(DIST, file)));
+      const whole = (v) => v?.digest === good && v.type !== damaged.type;
 
       // Online: the damaged file is found, the build fetched again, and the game starts.
       {
         const { page } = await launchOnce();
         await ready(page);
-        assert.equal(await damage(page, rel.build, file) > 0, true);
-        assert.notEqual(await cachedDigest(page, rel.build, file), good, `${kind}: damaged`);
+        const before = await cached(page, rel.build, file);
+        await damage(page, rel.build, damaged);
+        assert.notDeepEqual(await cached(page, rel.build, file), before, `${kind}: damaged`);
         await browser.close();
         const next = await launchOnce();
-        await ready(next.page);
-        assert.equal(await cachedDigest(next.page, rel.build, file), good, `${kind}: the cache holds the good file again`);
-        assert.deepEqual(next.errors, [], `${kind}: no errors on the page`);
+        await started(next.page);
+        assert.ok(whole(await cached(next.page, rel.build, file)), `${kind}: the cache holds the good file again`);
+        if (!damaged.type) assert.deepEqual(next.errors, [], `${kind}: no errors on the page`);
         await browser.close();
       }
 
@@ -122,7 +147,7 @@ describe('a damaged build in the cache', { skip }, () => {
       {
         const { page } = await launchOnce();
         await ready(page);
-        await damage(page, rel.build, file);
+        await damage(page, rel.build, damaged);
         await browser.close();
         await server.stop();
         server = null;
@@ -137,8 +162,8 @@ describe('a damaged build in the cache', { skip }, () => {
         server = await startServer({ port });
         await retry(next.page);
         await until(next.page, `${kind}: the game after the retry`, (p) => p.evaluate(() => !!window.gloamveil), (v) => v, 20000);
-        await ready(next.page);
-        assert.equal(await cachedDigest(next.page, rel.build, file), good, `${kind}: repaired after the retry`);
+        await started(next.page);
+        assert.ok(whole(await cached(next.page, rel.build, file)), `${kind}: repaired after the retry`);
         await browser.close();
       }
     }
