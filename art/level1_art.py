@@ -24,6 +24,8 @@ from look import (BRASS, BRASS_D, CAPTION_W, CAPTION_X, CAPTION_Y, CREAM, CS, CX
                   hud_symbols, key, kid, label, line, pic, poly, rect, round_button, span, sym, text,
                   title_symbol)
 import look  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "paint"))
+import wire  # noqa: E402
 
 USE_END = 14       # a target's use animation: step label on frame 2, final label on this frame
 # The clue and lock pairs, each with its mark (look.mark): a code or an order and what it opens,
@@ -1495,7 +1497,8 @@ def level_symbols(symbols):
            kid("HomeMc", "L1_HomePanel", 0, 0, frm=6, to=6)])
 
 
-def build():
+def build(paint=True):
+    """The level's symbols; with paint, the painted images over the vector art (art/paint)."""
     symbols = {}
     common_symbols(symbols)
     panel_symbols(symbols)
@@ -1507,6 +1510,8 @@ def build():
     room4(symbols)
     level_symbols(symbols)
     look.finish(symbols, "level1_art.py")
+    if paint:
+        wire.apply(symbols, 1)
     return {
         "comment": "Level 1: the moonlit manor. Written by art/level1_art.py.",
         "symbols": dict(sorted(symbols.items())),

@@ -20,6 +20,8 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import level1_art as l1  # noqa: E402
 import look  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "paint"))
+import wire  # noqa: E402
 from level1_art import gear_points, key_shape, star_points  # noqa: E402
 from look import (BRASS, BRASS_D, CREAM, CS, CX, CY, DUSK, EMBER, FLAME, FLAME_H, GLASS, GOLD,  # noqa: E402
                   GREEN, HAZE, HIT, ICE, INK, IRON, IRON_D, MIST, PALE, PLUM, RED, SILVER, STONE, STONE_D,
@@ -1159,7 +1161,8 @@ def level_symbols(symbols):
            kid("HomeMc", P + "HomePanel", 0, 0, frm=fin, to=fin)])
 
 
-def build():
+def build(paint=True):
+    """The level's symbols; with paint, the painted images over the vector art (art/paint)."""
     symbols = {}
     common_symbols(symbols)
     panel_symbols(symbols)
@@ -1173,6 +1176,8 @@ def build():
             if c["symbol"] not in symbols:
                 raise SystemExit("%s: child %s refers to unknown symbol %s" % (name, c["name"], c["symbol"]))
     look.finish(symbols, "level3_art.py")
+    if paint:
+        wire.apply(symbols, 3)
     return {
         "comment": "Level 3: the star tower. Written by art/level3_art.py.",
         "symbols": dict(sorted(symbols.items())),
