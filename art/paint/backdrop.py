@@ -48,10 +48,10 @@ def light_gain(cfg):
     distance, over a cool ambient; a little darker towards the edges and the ceiling."""
     lx, ly = cfg["light"]
     radius = cfg.get("radius", 300)
-    amb = cfg.get("ambient", 0.42)
+    amb = cfg.get("ambient", 0.68)
     warm = np.array(cfg.get("warm", (1.0, 0.86, 0.66)))
     cool = np.array(cfg.get("cool", (0.78, 0.82, 1.0)))
-    power = cfg.get("power", 1.25)
+    power = cfg.get("power", 1.45)
 
     def gain(wx, wy):
         d2 = ((wx - lx) ** 2 + ((wy - ly) * 1.1) ** 2) / radius ** 2
@@ -60,7 +60,7 @@ def light_gain(cfg):
         fy = cfg.get("pool_y", 420)
         pool = np.exp(-(((wx - lx) / (radius * 0.9)) ** 2 + ((wy - fy) / 55.0) ** 2)) * (wy > FLOOR_TOP - 6)
         g = amb + (power - amb) * np.clip(fall + 0.45 * pool, 0, 1.2)
-        edge = np.clip(1 - (np.abs(wx - 446) / 420) ** 4, 0.55, 1) * np.clip(0.7 + (wy - 46) / 160, 0.7, 1)
+        edge = np.clip(1 - (np.abs(wx - 446) / 440) ** 4, 0.7, 1) * np.clip(0.8 + (wy - 46) / 160, 0.8, 1)
         g = g * edge
         # warm near the light, cool away from it (a tint per channel, 3 x H x W)
         t = np.clip(fall * 1.3, 0, 1)
@@ -103,8 +103,8 @@ def paint_room(room_shapes, cfg, px, seed):
     wx, wy = ROOM_X0 + (xs + 0.5) / px, WALL_TOP + (ys + 0.5) / px
     # the wall
     wt = wall_texture(cfg.get("wall", "damask"), W, H, px, seed)
-    base = lift(wall_c, cfg.get("wall_lift", 1.35))
-    shade = 0.62 + 0.75 * (wt - wt.mean())
+    base = lift(wall_c, cfg.get("wall_lift", 2.1))
+    shade = 0.9 + 0.8 * (wt - wt.mean())
     img[:] = base[None, None, :] * shade[..., None]
     # cornice: a moulding under the ceiling, lit from below
     yc = (wy - WALL_TOP)
@@ -125,8 +125,8 @@ def paint_room(room_shapes, cfg, px, seed):
     u = ((across * 1.6 + 4000).astype(int)) % fh
     v = ((depth * 900).astype(int)) % fw
     sample = ft[u, v] if cfg.get("floor", "planks") == "planks" else ft[u, (depth * 300).astype(int) % fw]
-    fbase = lift(floor_c, cfg.get("floor_lift", 1.3))
-    fshade = 0.6 + 0.8 * (sample - ft.mean())
+    fbase = lift(floor_c, cfg.get("floor_lift", 1.9))
+    fshade = 0.85 + 0.9 * (sample - ft.mean())
     near = np.clip((wy - FLOOR_TOP) / (STAGE_H - FLOOR_TOP), 0, 1)
     fcol = fbase[None, None, :] * fshade[..., None] * (0.72 + 0.3 * near)[..., None]
     img[floor] = fcol[floor]
@@ -158,14 +158,14 @@ def paint_room(room_shapes, cfg, px, seed):
         img[..., ch] *= g * tint[ch]
     # haze: a little dust in the light
     lx, ly = cfg["light"]
-    haze = np.exp(-(((wx - lx) / 170) ** 2 + ((wy - ly) / 120) ** 2)) * 0.10
+    haze = np.exp(-(((wx - lx) / 150) ** 2 + ((wy - ly) / 110) ** 2)) * 0.16
     img += haze[..., None] * np.array([1.0, 0.85, 0.6])[None, None, :]
     grain = (tex.value_noise(W, H, 1.0, seed + 99) - 0.5) * 0.025
     img += grain[..., None]
     return np.clip(img, 0, 1)
 
 
-def closeup_back(room_img, px, cx, cy, zoom, out_px, dim=0.72):
+def closeup_back(room_img, px, cx, cy, zoom, out_px, dim=0.95):
     """The room seen close round (cx, cy) (stage units), out of focus and dimmed, with a darker
     band at the top for the caption: what the close-up's object stands in front of."""
     H0, W0 = room_img.shape[:2]
@@ -181,8 +181,8 @@ def closeup_back(room_img, px, cx, cy, zoom, out_px, dim=0.72):
     img = room_img[iy, ix]
     for ch in range(3):
         img[..., ch] = tex.blur(img[..., ch], max(1, 2.2 * out_px))
-    vign = np.clip(1 - (((ox - ccx) / 430) ** 2 + ((oy - ccy) / 300) ** 2) * 0.55, 0.25, 1)
-    top = np.clip((oy - 46) / 70, 0, 1) * 0.45 + 0.55
+    vign = np.clip(1 - (((ox - ccx) / 430) ** 2 + ((oy - ccy) / 300) ** 2) * 0.4, 0.45, 1)
+    top = np.clip((oy - 46) / 70, 0, 1) * 0.4 + 0.6
     img = img * (dim * vign * top)[..., None]
     return np.clip(img, 0, 1)
 

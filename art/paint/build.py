@@ -18,14 +18,15 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-ART = os.path.dirname(HERE)
-sys.path[:0] = [HERE, ART]
+sys.path[:0] = [HERE, os.path.dirname(HERE)]
 
 import numpy as np  # noqa: E402
 
 import backdrop  # noqa: E402
 import render  # noqa: E402
 import rooms  # noqa: E402
+from scene import (ART, affine_mul, digest, index_path, level_symbols, painted_from, placement,  # noqa: E402,F401
+                   room_symbols, scale_of, sources_digest, walk)
 
 PX = 1.6            # device pixels a stage unit for what fills the room (1280 x 768 for the stage)
 BACK_PX = 1.0       # the close-up backs are out of focus: a pixel a unit is plenty
@@ -35,64 +36,11 @@ ATLAS_W = 2048
 QUALITY = 76
 CX, CY = 446, 262   # the close-up centre (art/look.py)
 STRIP = (230, 418, 570, 480)  # the banner strip (art/FORMAT.md): nothing of the rooms painted in it
-SOURCES = ("tex.py", "render.py", "backdrop.py", "rooms.py", "build.py")
-
-
-def affine_mul(m, n):
-    a, b, c, d, e, f = m
-    a2, b2, c2, d2, e2, f2 = n
-    return (a * a2 + c * b2, b * a2 + d * b2, a * c2 + c * d2, b * c2 + d * d2,
-            a * e2 + c * f2 + e, b * e2 + d * f2 + f)
-
-
-def placement(c):
-    p = c["keys"][0] if c.get("keys") else c
-    x, y = p.get("x", 0), p.get("y", 0)
-    sx, sy = p.get("sx", 1), p.get("sy", 1)
-    rot = math.radians(p.get("rot", 0))
-    co, si = math.cos(rot), math.sin(rot)
-    return (co * sx, si * sx, -si * sy, co * sy, x, y)
-
-
-def scale_of(m):
-    return math.sqrt(abs(m[0] * m[3] - m[1] * m[2]))
-
-
-def level_symbols(level):
-    mod = __import__("level%d_art" % level)
-    return mod.build(paint=False)["symbols"] if "paint" in mod.build.__code__.co_varnames else mod.build()["symbols"]
-
-
-def room_symbols(symbols, level):
-    root = symbols["Level%dClip" % level]
-    out = []
-    for c in root.get("children", []):
-        m = re.match(r"^Clip(\d+)$", c["name"])
-        if m:
-            out.append((int(m.group(1)), c["symbol"]))
-    return sorted(out)
-
-
-def walk(symbols, name, world, where, room, out, depth=0, tap=False):
-    """Every symbol under a room with where it stands (the world affine), whether it is seen in
-    the room or in a close-up, and whether it is part of a spot's room picture (which the player
-    taps, so it keeps out of the banner strip)."""
-    if depth > 12:
-        return
-    out.append((name, where, room, world, tap))
-    for c in symbols[name].get("children", []):
-        if c["name"] in ("back", "title"):
-            continue  # the close-up's back is painted apart; the caption is text
-        w2 = where
-        if where == "room" and re.match(r"^m\d+_1$", c["name"]):
-            w2 = "closeup"
-        t2 = tap or bool(re.match(r"^m\d+_2$", c["name"]))
-        walk(symbols, c["symbol"], affine_mul(world, placement(c)), w2, room, out, depth + 1, t2)
 
 
 def closeup_gain(wx, wy):
     d2 = ((wx - (CX - 90)) ** 2 + ((wy - (CY - 170)) * 1.2) ** 2) / 380 ** 2
-    g = 0.62 + 0.55 / (1 + d2 * 2.5)
+    g = 0.8 + 0.45 / (1 + d2 * 2.5)
     t = np.clip(1.2 / (1 + d2 * 2.5), 0, 1)
     return g, (0.86 + 0.14 * t, 0.86 + 0.04 * t, 0.95 - 0.15 * t)
 
@@ -103,42 +51,13 @@ def look_for(where, world, cfg):
     if where == "closeup":
         lx, ly = CX - 90, CY - 220
         light = render.Light(lx - ox, ly - oy)
-        return render.Look(light, closeup_gain, shadow=(9 / s, 13 / s, 10 / s, 0.5), world=world)
+        return render.Look(light, closeup_gain, shadow=(0, 0, 0, 0), world=world)
     lx, ly = cfg["light"]
     dx, dy = ox - lx, oy - ly
     n = math.hypot(dx, dy) or 1
     light = render.Light(-dx / n * 0.7 - 0.2, -dy / n * 0.7 - 0.5)
     return render.Look(light, backdrop.light_gain(cfg),
-                       shadow=(dx / n * 5 / s, (dy / n * 3 + 3) / s, 4 / s, 0.5), world=world)
-
-
-def digest(obj):
-    return hashlib.sha256(json.dumps(obj, sort_keys=True).encode()).hexdigest()
-
-
-def sources_digest():
-    h = hashlib.sha256()
-    for f in SOURCES:
-        with open(os.path.join(HERE, f), "rb") as fh:
-            h.update(fh.read())
-    return h.hexdigest()
-
-
-def painted_from(symbols, level):
-    """What the painting of a level depends on: the shapes of every symbol under its rooms and the
-    placements of their children (texts are not painted), and the rooms' settings."""
-    seen = {}
-    for _, name in room_symbols(symbols, level):
-        out = []
-        walk(symbols, name, (1, 0, 0, 1, 0, 0), "room", 0, out)
-        for n, _, _, _, _ in out:
-            if n not in seen:
-                s = symbols[n]
-                seen[n] = {"frames": s.get("frames", 1),
-                           "shapes": [x for x in s.get("shapes", []) if x.get("type") != "image"],
-                           "children": [{k: v for k, v in c.items() if k not in ("visible",)}
-                                        for c in s.get("children", [])]}
-    return digest({"symbols": seen, "rooms": rooms.LEVELS[level]})
+                       shadow=(0, 0, 0, 0), world=world)
 
 
 def webp(png, out, alpha):
@@ -168,17 +87,71 @@ def pack(items):
     return pos, pages
 
 
-def clip_strip(wbox):
-    """How far a room layer reaches into the banner strip from above: the bottom to cut it at."""
-    x0, y0, x1, y1 = wbox
-    sx0, sy0, sx1, _ = STRIP
-    if x1 > sx0 and x0 < sx1 and y1 > sy0:
-        return sy0
-    return None
+def keep_inside(symbol, ly, a, ox, oy, px):
+    """A layer cut to the box of the vector shapes it goes with: the logic takes a symbol's
+    bounds from what it draws, so an image never reaches past its vector art (that keeps taps,
+    the inventory's cells and the banner strip as they were). Shadows are painted on the room
+    and close-up backs instead."""
+    h, w = a.shape[:2]
+    box = (ox, oy, ox + w / px, oy + h / px)
+    frames = symbol.get("frames", 1)
+    own = [sh for sh in symbol.get("shapes", []) if sh.get("type") != "image"
+           and sh.get("from", 1) <= ly.frm and sh.get("to", frames) >= ly.to]
+    bs = [render.shape_box(sh, strokes=False) for sh in own] or [ly.box()]
+    ex0, ey0 = max(box[0], min(b[0] for b in bs)), max(box[1], min(b[1] for b in bs))
+    ex1, ey1 = min(box[2], max(b[2] for b in bs)), min(box[3], max(b[3] for b in bs))
+    c0, r0 = int(math.ceil((ex0 - ox) * px + 0.05)), int(math.ceil((ey0 - oy) * px + 0.05))
+    c1, r1 = int(math.floor((ex1 - ox) * px - 0.05)), int(math.floor((ey1 - oy) * px - 0.05))
+    a = a[max(0, r0):max(r0, r1), max(0, c0):max(c0, c1)]
+    return a, ox + max(0, c0) / px, oy + max(0, r0) / px
 
 
-def index_path(level):
-    return os.path.join(HERE, "painted", "level%d.json" % level)
+def silhouette(symbols, name, world, px, size, frame=1, depth=0, skip=None):
+    """The alpha of what a symbol draws on a frame (its shapes, its children on their first
+    frames), in back pixels (stage unit (92, 46) at 0, 0)."""
+    import cairo
+    surf = cairo.ImageSurface(cairo.FORMAT_A8, *size)
+    ctx = cairo.Context(surf)
+    ctx.scale(px, px)
+    ctx.translate(-92, -46)
+
+    def draw(n, m, f, d):
+        if d > 10:
+            return
+        sy = symbols[n]
+        frames = sy.get("frames", 1)
+        ctx.save()
+        ctx.transform(cairo.Matrix(*m))
+        for sh in sy.get("shapes", []):
+            if sh.get("type") == "image" or not render.painted(sh):
+                continue
+            if not (sh.get("from", 1) <= f <= sh.get("to", frames)):
+                continue
+            fill = sh.get("fill")
+            ctx.new_path()
+            render.shape_path(ctx, sh)
+            if fill and render.rgba(fill)[3] > 0.7 and sh["type"] != "line":
+                ctx.fill_preserve()
+            if sh.get("stroke"):
+                ctx.set_line_width(sh.get("width", 1))
+                ctx.stroke()
+            ctx.new_path()
+        ctx.restore()
+        for c in sy.get("children", []):
+            if not (c.get("from", 1) <= f <= c.get("to", frames)):
+                continue
+            if skip and skip(c):
+                continue
+            draw(c["symbol"], affine_mul(m, placement(c)), 1, d + 1)
+    draw(name, world, frame, depth)
+    return render.alpha_array(surf)
+
+
+def cast_shadow(img, mask, px, dx, dy, blur, opacity):
+    """Darkens img where the mask's shadow falls: offset by (dx, dy) stage units, blurred."""
+    sh = render.tex.blur(mask, max(1, blur * px / 2))
+    sh = np.roll(np.roll(sh, int(round(dy * px)), axis=0), int(round(dx * px)), axis=1)
+    return img * (1 - opacity * np.clip(sh, 0, 1))[..., None]
 
 
 def paint_level(level, out_dir):
@@ -194,6 +167,14 @@ def paint_level(level, out_dir):
         seed = level * 100 + room
         print("level %d room %d: back" % (level, room), flush=True)
         img = backdrop.paint_room(symbols[rname].get("shapes", []), cfg, PX, seed)
+        # what stands in the room casts its shadow on the wall and floor, away from the light
+        # (pickups lying loose are left out: they go, their shadows would stay)
+        H, W = img.shape[:2]
+        mask = silhouette(symbols, rname, (1, 0, 0, 1, 0, 0), PX, (W, H),
+                          skip=lambda c: bool(re.match(r"^obj\d+_\d+$", c["name"])))
+        lx, ly = cfg["light"]
+        img = cast_shadow(img, mask, PX, 7 if lx < 446 else -7, 7, 7, 0.55)
+        img = cast_shadow(img, mask, PX, 0, 2, 2.5, 0.35)
         f = "room%d.webp" % room
         backdrop.write_png(img, os.path.join(tmp, "b.png"))
         webp(os.path.join(tmp, "b.png"), os.path.join(out_dir, f), False)
@@ -216,7 +197,13 @@ def paint_level(level, out_dir):
             bh = int(round(434 * BACK_PX))
             strip = np.zeros((bh * len(spots), int(round(708 * BACK_PX)), 3))
             for i, (spot, sx, sy) in enumerate(spots):
-                strip[i * bh:(i + 1) * bh] = backdrop.closeup_back(img, PX, sx, sy, cfg.get("zoom", 2.2), BACK_PX)
+                back = backdrop.closeup_back(img, PX, sx, sy, cfg.get("zoom", 2.2), BACK_PX)
+                content = [cc for cc in symbols[spot].get("children", []) if re.match(r"^m\d+_1$", cc["name"])]
+                if content:
+                    m = silhouette(symbols, content[0]["symbol"], placement(content[0]), BACK_PX,
+                                   (back.shape[1], back.shape[0]))
+                    back = cast_shadow(back, m, BACK_PX, 10, 14, 12, 0.6)
+                strip[i * bh:(i + 1) * bh] = back
                 index["backs"][spot] = {"src": "room%d-backs.webp" % room, "x": 92, "y": 46, "w": 708,
                                         "h": 434, "sx": 0, "sy": i * bh, "sw": int(round(708 * BACK_PX)), "sh": bh}
             backdrop.write_png(strip, os.path.join(tmp, "s.png"))
@@ -244,17 +231,8 @@ def paint_level(level, out_dir):
                     surf, ox, oy = render.paint_layer(ly, px, look, render.seed_of(level, n, li), cast=first)
                     a = render.argb_array(surf)
                     h, w = a.shape[:2]
-                    if tap:
-                        # nothing of the room drawn in the banner strip
-                        bx0 = world[4] + ox * world[0]
-                        by0 = world[5] + oy * world[3]
-                        by1 = by0 + h / px * world[3]
-                        cut = clip_strip((bx0, by0, bx0 + w / px * world[0], by1))
-                        if cut is not None and world[3] > 0:
-                            keep = int(max(0, (cut - by0) / world[3] * px))
-                            if keep < h:
-                                a = a[:keep]
-                                h = keep
+                    a, ox, oy = keep_inside(symbols[n], ly, a, ox, oy, px)
+                    h, w = a.shape[:2]
                     if h <= 0 or w <= 0:
                         continue
                     sprites[key] = (a, ox, oy, px)

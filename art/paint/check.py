@@ -12,7 +12,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [HERE, os.path.dirname(HERE)]
-import build  # noqa: E402
+import scene as build  # noqa: E402
 import rooms  # noqa: E402
 
 

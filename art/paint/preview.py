@@ -69,8 +69,8 @@ def main(argv):
     spot = int(argv[2]) if len(argv) > 3 else None
     out = argv[-1]
     symbols = build.level_symbols(level)
-    d = os.path.join(os.path.dirname(HERE), "images", "level%d" % level)
-    index = json.load(open(os.path.join(d, "index.json")))
+    d = os.path.join(os.path.dirname(HERE), "library", "images", "level%d" % level)
+    index = json.load(open(build.index_path(level)))
     rname = dict(build.room_symbols(symbols, level))[room]
     surf = cairo.ImageSurface(cairo.FORMAT_RGB24, 1280, 768)
     ctx = cairo.Context(surf)

@@ -106,13 +106,13 @@ def shape_path(ctx, s):
             ctx.close_path()
 
 
-def shape_box(s):
+def shape_box(s, strokes=True):
     if "points" in s:
         xs = [p[0] for p in s["points"]]
         ys = [p[1] for p in s["points"]]
-        pad = s.get("width", 1) / 2 if "stroke" in s else 0
+        pad = s.get("width", 1) / 2 if "stroke" in s and strokes else 0
         return min(xs) - pad, min(ys) - pad, max(xs) + pad, max(ys) + pad
-    pad = s.get("width", 1) / 2 if "stroke" in s else 0
+    pad = s.get("width", 1) / 2 if "stroke" in s and strokes else 0
     return s["x"] - pad, s["y"] - pad, s["x"] + s["w"] + pad, s["y"] + s["h"] + pad
 
 

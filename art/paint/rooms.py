@@ -6,7 +6,7 @@ art's own back unless given here.
 LEVELS = {
     1: {  # the moonlit manor
         1: {"wall": "damask", "floor": "planks", "light": (552, 150), "radius": 330, "trim": "#5a3520"},
-        2: {"wall": "stripes", "floor": "planks", "light": (300, 140), "radius": 340, "trim": "#4a2c17"},
+        2: {"wall": "stripes", "floor": "planks", "light": (212, 215), "radius": 340, "trim": "#4a2c17"},
         3: {"wall": "boards", "floor": "planks", "light": (446, 120), "radius": 320, "trim": "#3d2616",
             "warm": (1.0, 0.9, 0.7)},
         4: {"wall": "plaster", "floor": "planks", "light": (446, 90), "radius": 300, "trim": "#3d2616",
