@@ -72,6 +72,9 @@ def main(argv):
         for name in os.listdir(os.path.join(ART, "library")):
             if name.endswith(".json"):
                 shutil.copy(os.path.join(ART, "library", name), lib)
+        # (the painted images stay: only the recordings are gone)
+        if os.path.isdir(os.path.join(ART, "library", "images")):
+            shutil.copytree(os.path.join(ART, "library", "images"), os.path.join(lib, "images"))
         r = subprocess.run([gloamveil, "check-art", lib], capture_output=True, text=True)
         if r.returncode == 0 or 'file "sound/tap.mp3" not found' not in r.stdout:
             faults.append("check-art should name the missing recordings:\n" + r.stdout[-2000:])
