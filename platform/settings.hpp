@@ -15,6 +15,14 @@ struct Settings {
   std::string walkthrough_link_1 = "https://gloamveil.example/walkthrough/level1";
   std::string walkthrough_link_2 = "https://gloamveil.example/walkthrough/level2";
   std::string walkthrough_link_3 = "https://gloamveil.example/walkthrough/level3";
+  // Level n's walkthrough: the three settings above, and for a level past them the same place's
+  // page of that level.
+  std::string walkthroughLink(int n) const {
+    if (n == 1) return walkthrough_link_1;
+    if (n == 2) return walkthrough_link_2;
+    if (n == 3) return walkthrough_link_3;
+    return "https://gloamveil.example/walkthrough/level" + std::to_string(n);
+  }
   // The hint button shows the next useful step in the game instead of opening the link.
   bool hint_next_step = false;
 

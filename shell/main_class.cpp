@@ -117,9 +117,7 @@ class MainClass::Port final : public LevelHost {
     }
     return s_.gameInterPause;
   }
-  bool& ended() const {
-    return level_ == 1 ? s_.GAME_LEVEL1_END : level_ == 2 ? s_.GAME_LEVEL2_END : s_.GAME_LEVEL3_END;
-  }
+  bool& ended() const { return s_.slot(level_).GAME_LEVEL_END; }
 
   MainClass& s_;
   int level_;
@@ -127,15 +125,18 @@ class MainClass::Port final : public LevelHost {
 
 // --- construction and start-up -------------------------------------------------------------
 
-MainClass::MainClass(Platform platform, Settings settings, LevelFactory makeLevel)
-    : p_(platform), settings_(std::move(settings)), makeLevel_(std::move(makeLevel)) {
-  for (int n = 1; n <= 3; ++n)
-    ports_[static_cast<std::size_t>(n - 1)] = std::make_unique<Port>(*this, n);
+MainClass::MainClass(Platform platform, Settings settings, LevelFactory makeLevel, int levels)
+    : p_(platform),
+      settings_(std::move(settings)),
+      makeLevel_(std::move(makeLevel)),
+      slots_(static_cast<std::size_t>(std::max(levels, 1))) {
+  for (int n = 1; n <= levelCount(); ++n) ports_.push_back(std::make_unique<Port>(*this, n));
+  slots_.front().LevelAdShow = true;
   _adUnitId = settings_.ad_unit_banner;
   _interstitialUnitId = settings_.ad_unit_interstitial;
   _rewardedVideoUnitId = settings_.ad_unit_rewarded;
-  WalkIdArr = {"", settings_.walkthrough_link_1, settings_.walkthrough_link_2,
-               settings_.walkthrough_link_3};
+  WalkIdArr = {""};
+  for (int n = 1; n <= levelCount(); ++n) WalkIdArr.push_back(settings_.walkthroughLink(n));
   const std::string& rootName = p_.stage.library().root;
   root_ = p_.stage.instantiate(rootName, "root");
   if (!root_) {
@@ -157,14 +158,13 @@ void MainClass::loadProgress() {
     return m && m->isBool() && m->asBool();
   };
   // A level is open once unlocked, or once the level before it was finished.
-  LevelAdShow2 = marked(2, "unlocked") || marked(1, "completed");
-  LevelAdShow3 = marked(3, "unlocked") || marked(2, "completed");
+  for (int n = 2; n <= levelCount(); ++n)
+    slot(n).LevelAdShow = marked(n, "unlocked") || marked(n - 1, "completed");
 }
 
 void MainClass::keepMark(int level, std::string_view mark) {
-  if (!progress_ || level < 1 || level > 3) return;
-  if (level == 2 && mark == "unlocked") LevelAdShow2 = true;
-  if (level == 3 && mark == "unlocked") LevelAdShow3 = true;
+  if (!progress_ || level < 1 || level > levelCount()) return;
+  if (mark == "unlocked") slot(level).LevelAdShow = true;
   const std::string key = "level" + std::to_string(level);
   const Json* was = progress_->get(key);
   Json entry = was && was->isObject() ? *was : Json::object();
@@ -176,7 +176,7 @@ void MainClass::keepMark(int level, std::string_view mark) {
 }
 
 bool MainClass::openNextLevel(int finished) {
-  if (!progress_ || finished < 1 || finished >= 3) return false;
+  if (!progress_ || finished < 1 || finished >= levelCount()) return false;
   dropLevel();
   openOnSelect_ = finished + 1;
   Level_next();
@@ -185,16 +185,21 @@ bool MainClass::openNextLevel(int finished) {
 
 MainClass::~MainClass() {
   // Controllers first: they may still reach the shell while they go.
-  Obj1.reset();
-  Obj2.reset();
-  Obj3.reset();
+  for (LevelSlot& l : slots_) l.Obj.reset();
   retired_.clear();
   life_.reset();
   if (root_ && p_.stage.root() == root_) p_.stage.setRoot(nullptr);
 }
 
 LevelHost& MainClass::levelHost(int level) {
-  return *ports_[static_cast<std::size_t>(std::clamp(level, 1, 3) - 1)];
+  return *ports_[static_cast<std::size_t>(std::clamp(level, 1, levelCount()) - 1)];
+}
+
+MainClass::LevelSlot& MainClass::slot(int n) {
+  return slots_[static_cast<std::size_t>(std::clamp(n, 1, levelCount()) - 1)];
+}
+const MainClass::LevelSlot& MainClass::slot(int n) const {
+  return slots_[static_cast<std::size_t>(std::clamp(n, 1, levelCount()) - 1)];
 }
 
 void MainClass::start() {
@@ -216,28 +221,19 @@ void MainClass::start() {
 }
 
 LevelController* MainClass::liveLevel() const {
-  if (Obj1) return Obj1.get();
-  if (Obj2) return Obj2.get();
-  if (Obj3) return Obj3.get();
+  for (const LevelSlot& l : slots_)
+    if (l.Obj) return l.Obj.get();
   return nullptr;
 }
 
 std::unique_ptr<LevelController>* MainClass::objOf(int level) {
-  switch (level) {
-    case 1:
-      return &Obj1;
-    case 2:
-      return &Obj2;
-    case 3:
-      return &Obj3;
-    default:
-      return nullptr;
-  }
+  if (level < 1 || level > levelCount()) return nullptr;
+  return &slot(level).Obj;
 }
 
 void MainClass::dropLevel() {
-  for (auto* obj : {&Obj1, &Obj2, &Obj3})
-    if (*obj) retired_.push_back(std::move(*obj));
+  for (LevelSlot& l : slots_)
+    if (l.Obj) retired_.push_back(std::move(l.Obj));
   if (retired_.empty()) return;
   p_.stage.atStepEnd([this, alive = std::weak_ptr<const int>(life_)] {
     if (alive.expired()) return;
@@ -339,7 +335,7 @@ void MainClass::Level_next() {
 void MainClass::HINT_CHECK_FUN() {
   if (!HINT_PRESSED) return;
   HINT_PRESSED = false;
-  if (LEVEL_NUM < 1 || LEVEL_NUM > 3) return;
+  if (LEVEL_NUM < 1 || LEVEL_NUM > levelCount()) return;
   const std::string& link = WalkIdArr[static_cast<std::size_t>(LEVEL_NUM)];
   if (!link.empty()) p_.app.openLink(link);
 }
@@ -432,16 +428,16 @@ void MainClass::LEVEL_SELECT_PAGE_FUN() {
     addisposed = false;
     preloadInterstitialAd();
   }
-  const bool open[] = {true, LevelAdShow2, LevelAdShow3};
-  for (int n = 1; n <= 3; ++n) {
+  for (int n = 1; n <= levelCount(); ++n) {
     const ClipPtr button = onRoot("L" + std::to_string(n));
     if (!button) continue;
     button->props.num = n;
     wire(button, "SELECT_LEVEL_FUN", &MainClass::SELECT_LEVEL_FUN);
-    button->stopAt(open[n - 1] ? 1 : 2);
+    button->stopAt(slot(n).LevelAdShow ? 1 : 2);
   }
   menuMusic();
-  if (const int next = std::exchange(openOnSelect_, 0); next >= 2 && open[next - 1]) {
+  if (const int next = std::exchange(openOnSelect_, 0);
+      next >= 2 && next <= levelCount() && slot(next).LevelAdShow) {
     LEVEL_NUM = next;
     root_->stopAt("a5");
   }
@@ -450,11 +446,10 @@ void MainClass::LEVEL_SELECT_PAGE_FUN() {
 void MainClass::SELECT_LEVEL_FUN(const Event& e) {
   if (!e.currentTarget) return;
   LEVEL_NUM = e.currentTarget->props.num;
-  const bool open =
-      LEVEL_NUM == 1 || (LEVEL_NUM == 2 && LevelAdShow2) || (LEVEL_NUM == 3 && LevelAdShow3);
-  if (open) {
+  if (LEVEL_NUM < 1 || LEVEL_NUM > levelCount()) return;
+  if (slot(LEVEL_NUM).LevelAdShow) {
     root_->stopAt("a5");
-  } else if (LEVEL_NUM == 2 || LEVEL_NUM == 3) {
+  } else {
     Ad_Show_Func();
   }
 }
@@ -479,7 +474,7 @@ void MainClass::unlockAfterVideo(int level) {
   // The unlock does not wait for the video's reward notice: it follows after 300 ms whatever the
   // video does.
   p_.scheduler.setTimeout(kUnlockMs, life_, "unlock level", [this, level] {
-    (level == 2 ? LevelAdShow2 : LevelAdShow3) = true;
+    slot(level).LevelAdShow = true;
     keepMark(level, "unlocked");
     if (const ClipPtr button = onRoot("L" + std::to_string(LEVEL_NUM))) button->stopAt(1);
     Main_EnabledFunc();
@@ -488,10 +483,8 @@ void MainClass::unlockAfterVideo(int level) {
 
 void MainClass::Yes_Tween(const Event&) {
   if (onScreen("a4")) {
-    if (LEVEL_NUM == 2 && !LevelAdShow2)
-      unlockAfterVideo(2);
-    else if (LEVEL_NUM == 3 && !LevelAdShow3)
-      unlockAfterVideo(3);
+    if (LEVEL_NUM >= 2 && LEVEL_NUM <= levelCount() && !slot(LEVEL_NUM).LevelAdShow)
+      unlockAfterVideo(LEVEL_NUM);
   }
   const ClipPtr prompt = onRoot("level_ad");
   if (!prompt) return;
@@ -519,34 +512,33 @@ void MainClass::GAME_PROCESS_FUN() {
 void MainClass::GAMELEVEL_START_FUN() {
   GAME_MC_SUB = onRoot("StartGameMc");
   if (!GAME_MC_SUB) return;
-  if (LEVEL_NUM < 1 || LEVEL_NUM > 3) {
+  if (LEVEL_NUM < 1 || LEVEL_NUM > levelCount()) {
     p_.log.line("shell: no level chosen for the game screen (LEVEL_NUM " +
                 std::to_string(LEVEL_NUM) + ")");
     return;
   }
   GAME_MC_SUB->stopAt(LEVEL_NUM);
-  bind(GAME_MC_SUB, "a1", "LEVEL_1_FUN", &MainClass::LEVEL_1_FUN);
-  bind(GAME_MC_SUB, "a2", "LEVEL_2_FUN", &MainClass::LEVEL_2_FUN);
-  bind(GAME_MC_SUB, "a3", "LEVEL_3_FUN", &MainClass::LEVEL_3_FUN);
+  // Each level's frame of StartGameMc starts it (`LEVEL_<n>_FUN`).
+  for (int n = 1; n <= levelCount(); ++n) {
+    const LabelMap labels = GAME_MC_SUB->labelMap();
+    const std::string label = "a" + std::to_string(n);
+    const auto it = labels.find(label);
+    const std::string name = "LEVEL_" + std::to_string(n) + "_FUN";
+    if (it == labels.end()) {
+      p_.log.line("shell: no label \"" + label + "\" on " + GAME_MC_SUB->path() + " for " + name);
+      continue;
+    }
+    GAME_MC_SUB->setFrameAction(it->second, life_, name, [this, n] { LEVEL_FUN(n); });
+  }
   // StartGameMc came on stage with the game screen in this step, so the action of the frame it
   // stands on runs once the step has finished.
-}
-
-void MainClass::LEVEL_1_FUN() {
-  LEVEL_FUN(1);
-}
-void MainClass::LEVEL_2_FUN() {
-  LEVEL_FUN(2);
-}
-void MainClass::LEVEL_3_FUN() {
-  LEVEL_FUN(3);
 }
 
 void MainClass::LEVEL_FUN(int n) {
   const std::string label = "a" + std::to_string(n);
   GAME_MC_SUB->stopAt(label);
   ClipPtr levelClip = GAME_MC_SUB->child("MainGameMc" + std::to_string(n));
-  (n == 1 ? GAME_MC_SUB_LEVEL1 : n == 2 ? GAME_MC_SUB_LEVEL2 : GAME_MC_SUB_LEVEL3) = levelClip;
+  slot(n).GAME_MC_SUB_LEVEL = levelClip;
   if (!levelClip) {
     p_.log.line("shell: no MainGameMc" + std::to_string(n) + " on StartGameMc");
     return;
@@ -935,17 +927,12 @@ std::optional<std::string> MainClass::field(std::string_view name) const {
     bool MainClass::*member;
   };
   static constexpr Flag kFlags[] = {
-      {"LevelAdShow2", &MainClass::LevelAdShow2},
-      {"LevelAdShow3", &MainClass::LevelAdShow3},
       {"GAME_ONCE", &MainClass::GAME_ONCE},
       {"GAME_STARTED", &MainClass::GAME_STARTED},
       {"HOME_PRESSED", &MainClass::HOME_PRESSED},
       {"HINT_PRESSED", &MainClass::HINT_PRESSED},
       {"MUTE_PRESSED", &MainClass::MUTE_PRESSED},
       {"gameInterPause", &MainClass::gameInterPause},
-      {"GAME_LEVEL1_END", &MainClass::GAME_LEVEL1_END},
-      {"GAME_LEVEL2_END", &MainClass::GAME_LEVEL2_END},
-      {"GAME_LEVEL3_END", &MainClass::GAME_LEVEL3_END},
       {"GAME_DEACTIVE", &MainClass::GAME_DEACTIVE},
       {"isBackground", &MainClass::isBackground},
       {"BackPressed", &MainClass::BackPressed},
@@ -968,9 +955,6 @@ std::optional<std::string> MainClass::field(std::string_view name) const {
   };
   static constexpr Ref kClips[] = {
       {"GAME_MC_SUB", &MainClass::GAME_MC_SUB},
-      {"GAME_MC_SUB_LEVEL1", &MainClass::GAME_MC_SUB_LEVEL1},
-      {"GAME_MC_SUB_LEVEL2", &MainClass::GAME_MC_SUB_LEVEL2},
-      {"GAME_MC_SUB_LEVEL3", &MainClass::GAME_MC_SUB_LEVEL3},
       {"LOADPANCLIP", &MainClass::LOADPANCLIP},
       {"ADSCLIP", &MainClass::ADSCLIP},
       {"ADS_SUBCLIP", &MainClass::ADS_SUBCLIP},
@@ -981,10 +965,18 @@ std::optional<std::string> MainClass::field(std::string_view name) const {
       return c ? c->path() : std::string("null");
     }
 
+  // The fields of each level: `Obj<n>`, `LevelAdShow<n>` (from 2), `GAME_LEVEL<n>_END`,
+  // `GAME_MC_SUB_LEVEL<n>`.
+  for (int n = 1; n <= levelCount(); ++n) {
+    const std::string k = std::to_string(n);
+    const LevelSlot& l = slot(n);
+    if (name == "Obj" + k) return l.Obj ? "Level" + k : std::string("null");
+    if (n >= 2 && name == "LevelAdShow" + k) return text(l.LevelAdShow);
+    if (name == "GAME_LEVEL" + k + "_END") return text(l.GAME_LEVEL_END);
+    if (name == "GAME_MC_SUB_LEVEL" + k)
+      return l.GAME_MC_SUB_LEVEL ? l.GAME_MC_SUB_LEVEL->path() : std::string("null");
+  }
   if (name == "LEVEL_NUM") return std::to_string(LEVEL_NUM);
-  if (name == "Obj1") return Obj1 ? "Level1" : "null";
-  if (name == "Obj2") return Obj2 ? "Level2" : "null";
-  if (name == "Obj3") return Obj3 ? "Level3" : "null";
   if (name == "_adView") return _adView ? "BannerView" : "null";
   if (name == "_interstitial") return _interstitial ? "Interstitial" : "null";
   if (name == "_rewardedVideoAd") return _rewardedVideoAd ? "RewardedVideo" : "null";

@@ -21,7 +21,8 @@ namespace gv {
 
 class MainClass {
  public:
-  MainClass(Platform platform, Settings settings, LevelFactory makeLevel);
+  // levels: how many levels the level select offers (the app's level list).
+  MainClass(Platform platform, Settings settings, LevelFactory makeLevel, int levels = 3);
   ~MainClass();
   MainClass(const MainClass&) = delete;
   MainClass& operator=(const MainClass&) = delete;
@@ -35,28 +36,38 @@ class MainClass {
   const Settings& settings() const { return settings_; }
   const Lifetime& lifetime() const { return life_; }
   LevelController* liveLevel() const;
-  // The port a controller of level n (1..3) is made with; it lives as long as the shell.
+  // The levels the shell offers, 1..levelCount().
+  int levelCount() const { return static_cast<int>(slots_.size()); }
+  // The port a controller of level n is made with; it lives as long as the shell.
   LevelHost& levelHost(int level);
   // A field by its own name, as text (for the harness); nothing if unknown.
   std::optional<std::string> field(std::string_view name) const;
 
   // --- fields (names as the logic knows them) ---
   int LEVEL_NUM = 0;
-  std::unique_ptr<LevelController> Obj1, Obj2, Obj3;
-  bool LevelAdShow2 = false, LevelAdShow3 = false;
+  // Each level's controller `Obj<n>`, its unlock `LevelAdShow<n>` (level 1 is always open), its
+  // end `GAME_LEVEL<n>_END` and its Clip `GAME_MC_SUB_LEVEL<n>`; field() reads them by those
+  // names. Level n at [n-1].
+  struct LevelSlot {
+    std::unique_ptr<LevelController> Obj;
+    bool LevelAdShow = false;
+    bool GAME_LEVEL_END = false;
+    ClipPtr GAME_MC_SUB_LEVEL;
+  };
+  // Level n's slot; n is clamped to the list.
+  LevelSlot& slot(int n);
+  const LevelSlot& slot(int n) const;
   bool GAME_ONCE = false;
   bool GAME_STARTED = false;
   bool HOME_PRESSED = false, HINT_PRESSED = false, MUTE_PRESSED = false;
   bool gameInterPause = false;
-  bool GAME_LEVEL1_END = false, GAME_LEVEL2_END = false, GAME_LEVEL3_END = false;
   bool GAME_DEACTIVE = false, isBackground = false, BackPressed = false, onLoaderStart = false,
        OnLoaderComplete = false, LoadOnce = false, ExitAdShow = false;
   bool OnAdComplete = false, addisposed = false, FinalAdShow = false, LevelCompletbg = false,
        _setupComplete = false;
-  std::array<std::string, 4> WalkIdArr;
+  std::vector<std::string> WalkIdArr;  // level n's walkthrough at [n], [0] empty
   std::string _adUnitId, _interstitialUnitId, _rewardedVideoUnitId;
-  ClipPtr GAME_MC_SUB, GAME_MC_SUB_LEVEL1, GAME_MC_SUB_LEVEL2, GAME_MC_SUB_LEVEL3, LOADPANCLIP,
-      ADSCLIP, ADS_SUBCLIP;
+  ClipPtr GAME_MC_SUB, LOADPANCLIP, ADSCLIP, ADS_SUBCLIP;
   std::unique_ptr<BannerView> _adView;
   std::unique_ptr<Interstitial> _interstitial;
   std::unique_ptr<RewardedVideo> _rewardedVideoAd;
@@ -105,9 +116,6 @@ class MainClass {
   void No_Tween(const Event& e);
   void GAME_PROCESS_FUN();
   void GAMELEVEL_START_FUN();
-  void LEVEL_1_FUN();
-  void LEVEL_2_FUN();
-  void LEVEL_3_FUN();
   void GAME_AD_FUN();
   void ADSCLIP_1();
   void ADSCLIP_2();
@@ -160,7 +168,8 @@ class MainClass {
   Platform p_;
   Settings settings_;
   LevelFactory makeLevel_;
-  std::array<std::unique_ptr<Port>, 3> ports_;
+  std::vector<LevelSlot> slots_;
+  std::vector<std::unique_ptr<Port>> ports_;
   std::vector<std::unique_ptr<LevelController>> retired_;  // dropped, destroyed at step end
   Lifetime life_ = makeLifetime();
   ClipPtr root_;

@@ -4,6 +4,10 @@
 #include "solver/sandbox.hpp"
 
 #include <algorithm>
+
+#include "levels/level_tables.hpp"
+
+#include <algorithm>
 #include <map>
 
 #include "engine/level_engine.hpp"
@@ -125,9 +129,11 @@ std::string Sandbox::open(const Json* record) {
   if (record) w_->store.records[storeName] = *record;
   // Every shell asks the sandbox's one factory, which outlives them.
   w_->shell = std::make_unique<MainClass>(
-      w_->platform(), Settings{}, [this](int level, const ClipPtr& levelClip, LevelHost& host) {
+      w_->platform(), Settings{},
+      [this](int level, const ClipPtr& levelClip, LevelHost& host) {
         return factory_(level, levelClip, host);
-      });
+      },
+      std::max(level_, levelCount()));
   w_->view = std::make_unique<ShellView>(*w_->shell);
   w_->probe.attach(w_->view.get());
   w_->shell->start();
@@ -135,7 +141,7 @@ std::string Sandbox::open(const Json* record) {
   // The level select's unlock prompts are the shell's, not the level's: open the level directly.
   MainClass& sh = *w_->shell;
   w_->stage.step([&] {
-    sh.LevelAdShow2 = sh.LevelAdShow3 = true;
+    for (int n = 1; n <= sh.levelCount(); ++n) sh.slot(n).LevelAdShow = true;
     sh.LEVEL_NUM = level_;
     if (sh.timeline()) sh.timeline()->stopAt("a5");
   });

@@ -551,7 +551,7 @@ TEST_P(EnginePlay, DoorRoadOneTheContinuationAfterTheInterstitial) {
   EXPECT_TRUE(r.shell().ADSCLIP->visible());
   EXPECT_EQ(r.shell().ADSCLIP->currentLabel(), "a1");
   EXPECT_TRUE(r.dev().stage.gate());
-  EXPECT_TRUE(r.shell().GAME_LEVEL1_END);
+  EXPECT_TRUE(r.shell().slot(1).GAME_LEVEL_END);
   EXPECT_FALSE(r.shell().GAME_STARTED);
   EXPECT_EQ(r.lv("total_txt")->text.value_or(""), std::to_string(r.level().score()));
 }

@@ -17,6 +17,7 @@
 #include "platform/settings.hpp"
 #endif
 #ifdef GV_WEB_LEVELS
+#include "levels/level_tables.hpp"
 #include "levels/levels.hpp"
 #include "solver/hint_finder.hpp"
 #endif
@@ -183,12 +184,14 @@ void App::start() {
       hintSearchCode();
       return make(n, clip, host);
     };
+  const int count = levelCount();
 #else
   LevelFactory levels;  // the shell alone, while the levels are not built in
+  const int count = 3;
 #endif
   shell_ = std::make_unique<MainClass>(
       Platform{stage_, scheduler_, log_, sound_, store_, app_, network_, ads_}, settings,
-      std::move(levels));
+      std::move(levels), count);
   shellView_ = std::make_unique<ShellView>(*shell_);
   probe_.attach(shellView_.get());
   shell_->start();
@@ -199,8 +202,7 @@ void App::start() {
 
 bool App::makeTables() {
 #ifdef GV_WEB_LEVELS
-  constexpr int kLevels = 3;
-  if (tablesMade_ >= kLevels) return false;
+  if (tablesMade_ >= levelCount()) return false;
   tables_->of(++tablesMade_);
   return true;
 #else

@@ -206,6 +206,7 @@ bool wholeIn(const std::string& text, long long lo, long long hi, long long& out
 
 int soak(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   SoakOptions opts;
+  opts.levels = levelNumbers();
   bool events = false;
   // Shrunk findings go beside the run, where a developer looks first.
   opts.findings = "soak-findings";

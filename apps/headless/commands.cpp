@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "apps/headless/session.hpp"
+#include "levels/level_tables.hpp"
 
 namespace gv::harness {
 
@@ -418,7 +419,7 @@ std::string runGate(Session& s, const Command& c) {
 
 void parseRecord(Reader& r, Command& c) {
   const double level = r.num(true, 1);
-  if (level > 3) r.fail();
+  if (level > levelCount()) r.fail();
   c.numbers.push_back(level);
   const Token* t = r.peek();
   if (r.left() == 1 && !t->quoted && t->text == "empty") {

@@ -1,6 +1,8 @@
 // The shell as the harness's app: creation, start-up and the read-only views the checks use.
 #include "apps/headless/shell_app.hpp"
 
+#include "levels/level_tables.hpp"
+
 #include "levels/levels.hpp"
 #include "shell/main_class.hpp"
 #include "solver/hint_finder.hpp"
@@ -15,7 +17,8 @@ class ShellApp : public App {
       : shell_(std::make_unique<MainClass>(
             d.platform(), settings,
             levelFactory(settings.hint_next_step ? solver::hintFinder(d.stage.library())
-                                                 : HintFinder{}))) {
+                                                 : HintFinder{}),
+            levelCount())) {
     d.stage.step([this] { shell_->start(); });
   }
   bool hasShell() const override { return true; }

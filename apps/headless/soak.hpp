@@ -12,9 +12,9 @@
 namespace gv::harness {
 
 struct SoakOptions {
-  std::vector<int> levels{1, 2, 3};
-  std::uint64_t seed = 1;  // the first episode's; episode i plays seed + i
-  long events = 20000;     // per level
+  std::vector<int> levels;  // the levels played (the command line's: every level of the list)
+  std::uint64_t seed = 1;   // the first episode's; episode i plays seed + i
+  long events = 20000;      // per level
   int episodeEvents = 5000;
   std::filesystem::path store;     // shared by all episodes; empty: a fresh folder each
   std::filesystem::path findings;  // where shrunk scenario files go
