@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/level_engine.hpp"
+#include "platform/art_names.hpp"
 
 namespace gv {
 
@@ -180,7 +181,7 @@ void LevelEngine::doorClosedState(const ClipPtr& pic) {
   ClipPtr door = pic->child("door");
   if (!door) return;
   std::weak_ptr<Clip> wd = door;
-  const std::string base = "Z_" + std::to_string(d.spot) + "_CLIP1_DOOR_FUN_";
+  const std::string base = spotField(1, d.spot) + "_DOOR_FUN_";
   for (int l = 1; l <= 4; ++l)
     bind(door, "a" + std::to_string(l), base + std::to_string(l),
          [this, l, wd] { doorAction(l, wd); });
@@ -275,7 +276,7 @@ void declareEngineArt(ArtNeeds& needs, const LevelConfig& cfg, const std::string
       on(f, "PAN_MC/CONT_MC/nn" + std::to_string(n - 1));
     }
     for (int s = 1; s <= cfg.spotsIn(r); ++s)
-      on(f, "Clip" + std::to_string(r) + "/m" + std::to_string(s), {"a1", "a2"}, 2);
+      on(f, roomClipName(r) + "/" + spotClipName(s), {"a1", "a2"}, 2);
   }
   declareAnswerArt(needs, cfg, levelPath, by);
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/level_engine.hpp"
+#include "platform/art_names.hpp"
 
 namespace gv {
 
@@ -24,7 +25,7 @@ ClipPtr LevelEngine::panelContent() const {
 
 ClipPtr LevelEngine::cell(int item) const {
   ClipPtr cont = panelContent();
-  return cont ? cont->child("md" + std::to_string(item)) : nullptr;
+  return cont ? cont->child(cellName(item)) : nullptr;
 }
 
 void LevelEngine::Inventrys_Fun() {

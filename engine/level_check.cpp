@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/level_config.hpp"
+#include "platform/art_names.hpp"
 
 namespace gv {
 
@@ -198,7 +199,7 @@ class Checker {
         if (!c_.scripts.count(name))
           fault("roomScripts", room(r), "no zoom script \"" + name + "\" is registered");
     for (const SpotScript& s : c_.spotTable) {
-      const std::string entry = "Z_" + num(s.spot) + "_FUN" + num(s.room);
+      const std::string entry = spotBinding(s.room, s.spot);
       if (s.spot < 1 || s.spot > c_.spotsIn(s.room)) fault("spots", entry, "no such spot");
       for (const Look& l : s.looks) ref(l.when, "spots", entry);
       for (const ChildLook& l : s.pictureChildLooks)

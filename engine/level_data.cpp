@@ -11,8 +11,8 @@
 #include <tuple>
 #include <type_traits>
 
-#include "engine/art_names.hpp"
 #include "engine/level_engine.hpp"
+#include "platform/art_names.hpp"
 #include "puzzles/click_sequence.hpp"
 #include "puzzles/dial_lock.hpp"
 #include "puzzles/tile_swap.hpp"

@@ -3,8 +3,8 @@
 // the JSON path it stands at.
 #include <set>
 
-#include "engine/art_names.hpp"
 #include "engine/level_data.hpp"
+#include "platform/art_names.hpp"
 #include "puzzles/click_sequence.hpp"
 #include "puzzles/dial_lock.hpp"
 #include "puzzles/tile_swap.hpp"

@@ -3,6 +3,7 @@
 // are inventory.cpp, the HUD and the exit door hud.cpp, the record record.cpp.
 #include "engine/level_engine.hpp"
 #include "engine/record_check.hpp"
+#include "platform/art_names.hpp"
 
 #include <algorithm>
 #include <string>
@@ -126,7 +127,7 @@ int& LevelEngine::completeEntry(int roomNo, int spot) {
 }
 
 ClipPtr LevelEngine::roomClip(int r) const {
-  return child("Clip" + std::to_string(r));
+  return child(roomClipName(r));
 }
 
 ClipPtr LevelEngine::zoomClip(const std::string& name) const {
@@ -135,7 +136,7 @@ ClipPtr LevelEngine::zoomClip(const std::string& name) const {
 }
 
 std::string pickupName(const Pickup& p, int instance) {
-  return "obj" + std::to_string(p.item) + "_" + std::to_string(p.first == 0 ? 0 : instance);
+  return pickupClip(p.item, p.first == 0 ? 0 : instance);
 }
 
 // --- LevelController views ----------------------------------------------------------------
@@ -588,8 +589,8 @@ void LevelEngine::unlockZoomSpot(int roomNo, int spot) {
 void LevelEngine::bindSpot(const SpotScript& s) {
   ClipPtr rc = roomClip(s.room);
   const std::string k = std::to_string(s.spot), r = std::to_string(s.room);
-  ClipPtr spot = childOf(rc, "m" + k);
-  const std::string field = "Z_" + k + "_CLIP" + r;
+  ClipPtr spot = childOf(rc, spotClipName(s.spot));
+  const std::string field = spotField(s.room, s.spot);
   zoomClips_[field] = spot;
   if (!spot) return;
   std::weak_ptr<Clip> ws = spot;

@@ -3,8 +3,8 @@
 // puzzles' pieces, and the cells the level's words turn.
 #include "levels/level_art.hpp"
 
-#include "engine/art_names.hpp"
 #include "levels/puzzle_level.hpp"
+#include "platform/art_names.hpp"
 #include "puzzles/puzzle_art.hpp"
 
 namespace gv {
@@ -22,8 +22,8 @@ void declareLevelDataArt(ArtNeeds& needs, const LevelData& d, const std::string&
   for (const SpotScript& s : d.content.spots) {
     const std::string k = num(s.spot);
     const std::string spotPath =
-        level + "/" + roomFrame(s.room) + ":" + roomClip(s.room) + "/" + spotClip(s.spot);
-    const std::string content = spotPath + "/a2:" + spotContent(s.spot);
+        level + "/" + roomFrame(s.room) + ":" + roomClipName(s.room) + "/" + spotClipName(s.spot);
+    const std::string content = spotPath + "/a2:" + spotContentName(s.spot);
     if (s.looksOnSpot) {
       // The spot itself turns to its third picture, which draws what the spot offers.
       if (!s.looks.empty() || locked(s.room, s.spot))
@@ -44,7 +44,7 @@ void declareLevelDataArt(ArtNeeds& needs, const LevelData& d, const std::string&
   for (const InRoomScript& t : d.content.inRoom) {
     const int r = t.target.room;
     declareContent(needs, cfg,
-                   level + "/" + roomFrame(r) + ":" + roomClip(r) + "/" + t.target.child,
+                   level + "/" + roomFrame(r) + ":" + roomClipName(r) + "/" + t.target.child,
                    t.target.content, by);
   }
   declareWindows(needs, cfg, level, by);

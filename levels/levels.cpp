@@ -8,12 +8,12 @@
 #include <memory>
 #include <sstream>
 
-#include "engine/art_names.hpp"
 #include "engine/level_engine.hpp"
 #include "levels/level_art.hpp"
 #include "levels/level_tables.hpp"
 #include "levels/puzzle_level.hpp"
 #include "levels/puzzle_tables.hpp"
+#include "platform/art_names.hpp"
 
 #ifdef GV_EMBEDDED_LEVELS
 #include "levels/embedded_levels.hpp"

@@ -84,9 +84,9 @@ void declareContent(ArtNeeds& needs, const LevelConfig& cfg, const std::string& 
 std::string declareSpotArt(ArtNeeds& needs, const LevelConfig& cfg, const std::string& level,
                            const SpotScript& s, const std::string& by) {
   const std::string spotPath =
-      level + "/" + roomFrame(s.room) + ":" + roomClip(s.room) + "/" + spotClip(s.spot);
-  const std::string pic = spotPath + "/a1:" + spotPicture(s.spot);
-  const std::string content = spotPath + "/a2:" + spotContent(s.spot);
+      level + "/" + roomFrame(s.room) + ":" + roomClipName(s.room) + "/" + spotClipName(s.spot);
+  const std::string pic = spotPath + "/a1:" + spotPictureName(s.spot);
+  const std::string content = spotPath + "/a2:" + spotContentName(s.spot);
   std::vector<std::string> looks{"a1"};
   for (const Look& l : s.looks) looks.push_back(l.label);
   if (s.door) looks.push_back("a2");

@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/art_names.hpp"
 #include "engine/level_data.hpp"
 #include "engine/level_engine.hpp"
 #include "engine/level_puzzle_host.hpp"
 #include "platform/art_check.hpp"
+#include "platform/art_names.hpp"
 #include "puzzles/click_sequence.hpp"
 #include "puzzles/dial_lock.hpp"
 #include "puzzles/tile_swap.hpp"

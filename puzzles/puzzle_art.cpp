@@ -1,5 +1,6 @@
 // Art needs of the puzzle instances, read from the tables a level hands over.
 #include "puzzles/puzzle_art.hpp"
+#include "platform/art_names.hpp"
 
 #include <algorithm>
 #include <string>
@@ -15,10 +16,10 @@ namespace gv::puzzles {
 namespace {
 
 std::string contentPath(std::string_view levelClip, int room, int spot) {
-  const std::string r = std::to_string(room), k = std::to_string(spot);
   std::string base(levelClip);
   if (!base.empty() && base.back() != '/') base += '/';
-  return base + "a" + r + ":Clip" + r + "/m" + k + "/a2:m" + k + "_1";
+  return base + roomFrame(room) + ":" + roomClipName(room) + "/" + spotClipName(spot) +
+         "/a2:" + spotContentName(spot);
 }
 
 int maxOf(const std::vector<int>& v, int floor) {

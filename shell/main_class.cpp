@@ -2,6 +2,7 @@
 // select with the unlock prompt, game screen and level-end ad Clip); lifecycle, keys and exit
 // dialog; advertising flow; harness view; art needs. Levels are driven by their controllers.
 #include "shell/main_class.hpp"
+#include "platform/art_names.hpp"
 
 #include <algorithm>
 #include <utility>
@@ -537,7 +538,7 @@ void MainClass::GAMELEVEL_START_FUN() {
 void MainClass::LEVEL_FUN(int n) {
   const std::string label = "a" + std::to_string(n);
   GAME_MC_SUB->stopAt(label);
-  ClipPtr levelClip = GAME_MC_SUB->child("MainGameMc" + std::to_string(n));
+  ClipPtr levelClip = GAME_MC_SUB->child(levelClipName(n));
   slot(n).GAME_MC_SUB_LEVEL = levelClip;
   if (!levelClip) {
     p_.log.line("shell: no MainGameMc" + std::to_string(n) + " on StartGameMc");

@@ -2,6 +2,7 @@
 // tap. The failure texts are the scenario runner's, which prints them in its FAIL lines.
 // Map: helpers, the live level, paths, areas, time, input.
 #include "shell/probe.hpp"
+#include "platform/art_names.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -262,7 +263,7 @@ std::string Probe::select(int n, const Callback<void(Point)>& tap,
                           const Callback<std::string()>& settle) const {
   LevelController* level = nullptr;
   if (auto err = needLevel(level); !err.empty()) return err;
-  const std::string cell = "md" + std::to_string(n);
+  const std::string cell = cellName(n);
   ClipPtr pan;
   if (auto err = resolve("@level/PAN_MC", pan); !err.empty()) return err;
   ClipPtr cont = pan->child("CONT_MC");

@@ -1,6 +1,7 @@
 // The use table (see use_table.hpp): every content script of the level with the items its armed
 // targets name.
 #include "solver/use_table.hpp"
+#include "platform/art_names.hpp"
 
 #include <cstdlib>
 
@@ -25,8 +26,7 @@ std::set<int> armedItems(const ContentScript& script, const LevelConfig& cfg) {
 }
 
 std::string spotPlace(int room, int spot) {
-  const std::string k = std::to_string(spot);
-  return "r" + std::to_string(room) + "/m" + k + "/m" + k + "_1";
+  return "r" + std::to_string(room) + "/" + spotClipName(spot) + "/" + spotContentName(spot);
 }
 
 std::string inRoomPlace(const InRoomTarget& t) {

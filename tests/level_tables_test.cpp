@@ -16,9 +16,9 @@
 #include <variant>
 #include <vector>
 
-#include "engine/art_names.hpp"
 #include "levels/level_tables.hpp"
 #include "levels/puzzle_tables.hpp"
+#include "platform/art_names.hpp"
 #include "puzzles/click_sequence.hpp"
 #include "puzzles/dial_lock.hpp"
 #include "puzzles/tile_swap.hpp"

@@ -8,6 +8,7 @@
 // Map: lines and randomness, the player (runs lines, checks invariants), the episode, the
 // shrinker, runSoak.
 #include "apps/headless/soak.hpp"
+#include "platform/art_names.hpp"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -155,7 +156,7 @@ class Player {
                        "the inventory holds item " + std::to_string(n) + " " +
                            (n < 1 || n > total ? "of no such number" : "twice"),
                        {"expect inventory " + list(held)}};
-      ClipPtr cell = cont->child("md" + std::to_string(n));
+      ClipPtr cell = cont->child(cellName(n));
       ClipPtr slot = cont->child("nn" + std::to_string(p));
       if (!cell || !slot) continue;
       if (std::fabs(cell->x() - slot->x()) > 0.01 || std::fabs(cell->y() - slot->y()) > 0.01)

@@ -1,5 +1,6 @@
 // The art's naming rules, written once: the Clips and fields a level's rooms, spots, items and
-// pickups are found under. Engine, levels, puzzles, solver and checks build names only here.
+// pickups are found under. Shell, engine, levels, puzzles, solver, probe, soak and checks build
+// them here.
 #pragma once
 
 #include <string>
@@ -13,17 +14,17 @@ inline std::string num(int n) {
 inline std::string roomFrame(int room) {
   return "a" + num(room);
 }
-inline std::string roomClip(int room) {
+inline std::string roomClipName(int room) {
   return "Clip" + num(room);
 }
 // Zoom spot k: `m<k>`, its close-up content `m<k>_1`, its room picture `m<k>_2`.
-inline std::string spotClip(int spot) {
+inline std::string spotClipName(int spot) {
   return "m" + num(spot);
 }
-inline std::string spotContent(int spot) {
+inline std::string spotContentName(int spot) {
   return "m" + num(spot) + "_1";
 }
-inline std::string spotPicture(int spot) {
+inline std::string spotPictureName(int spot) {
   return "m" + num(spot) + "_2";
 }
 // The field of spot k of room r, `Z_<k>_CLIP<r>`, and the script that binds it, `Z_<k>_FUN<r>`.
@@ -41,9 +42,13 @@ inline std::string cellName(int item) {
 inline std::string pickupClip(int item, int instance) {
   return "obj" + num(item) + "_" + num(instance);
 }
+// Level n's Clip on `StartGameMc`, `MainGameMc<n>`.
+inline std::string levelClipName(int level) {
+  return "MainGameMc" + num(level);
+}
 // The art-check path of level n's Clip and the name its needs are reported under.
 inline std::string levelArtPath(int level) {
-  return "a5:StartGameMc/a" + num(level) + ":MainGameMc" + num(level);
+  return "a5:StartGameMc/a" + num(level) + ":" + levelClipName(level);
 }
 inline std::string levelTitle(int level) {
   return "Level " + num(level);
