@@ -326,6 +326,97 @@ bool escapesFolder(const std::string& file) {
 }
 
 constexpr int kMaxMaskCells = 4096;
+constexpr std::size_t kMaxStops = 16;
+
+// A fill given as {"linear": [x0, y0, x1, y1] | "radial": [x0, y0, r0, x1, y1, r1], "stops"}.
+void readGradient(const Fields& shape, Shape& s) {
+  Fields f(shape.at("fill"), shape.ctx() + ": fill", shape.errors());
+  f.allow({"linear", "radial", "stops"});
+  Gradient g;
+  if (f.has("linear") == f.has("radial")) {
+    f.fail("needs exactly one of linear [x0, y0, x1, y1] or radial [x0, y0, r0, x1, y1, r1]");
+    return;
+  }
+  g.radial = f.has("radial");
+  const Json& at = f.at(g.radial ? "radial" : "linear");
+  const std::size_t want = g.radial ? 6 : 4;
+  std::vector<double> v;
+  for (std::size_t i = 0; at.isArray() && i < at.size() && at[i].isNumber(); ++i)
+    v.push_back(at[i].asDouble());
+  if (!at.isArray() || at.size() != want || v.size() != want) {
+    f.fail(std::string(g.radial ? "radial" : "linear") + " must be " + std::to_string(want) +
+           " numbers");
+    return;
+  }
+  if (g.radial) {
+    g.x0 = v[0], g.y0 = v[1], g.r0 = v[2], g.x1 = v[3], g.y1 = v[4], g.r1 = v[5];
+    if (g.r0 < 0 || g.r1 < 0 || g.r1 <= g.r0) f.fail("radial radii must be 0 <= r0 < r1");
+  } else {
+    g.x0 = v[0], g.y0 = v[1], g.x1 = v[2], g.y1 = v[3];
+    if (g.x0 == g.x1 && g.y0 == g.y1) f.fail("linear runs from a point to the same point");
+  }
+  const Json* stops = f.has("stops") ? &f.at("stops") : nullptr;
+  bool ok =
+      stops != nullptr && stops->isArray() && stops->size() >= 2 && stops->size() <= kMaxStops;
+  for (std::size_t i = 0; ok && i < stops->size(); ++i) {
+    const Json& st = (*stops)[i];
+    ok = st.isArray() && st.size() == 2 && st[0].isNumber() && st[1].isString();
+    if (!ok) break;
+    const Json holder = Json::object({{"color", st[1]}});
+    Fields one(holder, f.ctx() + ": stops[" + std::to_string(i) + "]", f.errors());
+    GradientStop stop{st[0].asDouble(), {}};
+    const auto c = one.color("color");
+    if (!c) return;
+    stop.color = *c;
+    if (stop.at < 0 || stop.at > 1 || (!g.stops.empty() && stop.at < g.stops.back().at)) {
+      f.fail("stops[" + std::to_string(i) + "] at " + shortNumber(stop.at) +
+             ": stops go from 0 to 1 in order");
+      return;
+    }
+    g.stops.push_back(stop);
+  }
+  if (!ok) {
+    f.fail("stops must be 2.." + std::to_string(kMaxStops) + " pairs [at, \"#rrggbb[aa]\"]");
+    return;
+  }
+  Color c = g.stops.front().color;
+  for (const GradientStop& st : g.stops) c.alpha = std::max(c.alpha, st.color.alpha);
+  s.fill = c;
+  s.gradient = std::move(g);
+}
+
+// What any shape may carry for light: a soft shadow and a blend.
+void readLight(const Fields& f, Shape& s) {
+  if (f.has("shadow")) {
+    const Json& j = f.at("shadow");
+    if (!j.isObject()) {
+      f.fail("shadow must be an object {\"color\", \"blur\", \"dx\", \"dy\"}");
+    } else {
+      Fields sf(j, f.ctx() + ": shadow", f.errors());
+      sf.allow({"color", "blur", "dx", "dy"});
+      Shadow sh;
+      if (auto c = sf.color("color")) sh.color = *c;
+      sh.blur = sf.nonNegative("blur", 0);
+      sh.dx = sf.number("dx", 0);
+      sh.dy = sf.number("dy", 0);
+      constexpr double kMaxBlur = 200;
+      if (sh.blur > kMaxBlur) sf.fail("blur " + shortNumber(sh.blur) + " above 200");
+      s.shadow = sh;
+    }
+  }
+  const std::string blend = f.string("blend", "normal");
+  if (blend == "normal") {
+    s.blend = Blend::Normal;
+  } else if (blend == "multiply") {
+    s.blend = Blend::Multiply;
+  } else if (blend == "screen") {
+    s.blend = Blend::Screen;
+  } else if (blend == "add") {
+    s.blend = Blend::Add;
+  } else {
+    f.fail("blend " + inQuotes(blend) + " is not normal, multiply, screen or add");
+  }
+}
 
 // An image's fields: its file, the part of it drawn, where it takes taps and its alpha mask.
 void readImage(const Fields& f, Shape& s) {
@@ -467,46 +558,9 @@ void readChild(const Json& j, const std::string& ctx, int frames, Symbol& sym, E
   sym.children.push_back(std::move(span));
 }
 
-void readShape(const Json& j, const std::string& ctx, int frames, Symbol& sym, Errors& errs) {
-  if (!j.isObject()) {
-    errs.add(ctx + ": must be an object");
-    return;
-  }
-  Fields f(j, ctx, errs);
-  Shape s;
-  std::string type = f.required("type");
-  if (type.empty()) return;
-  bool box = true;
-  std::size_t minPoints = 0;
-  if (type == "rect") {
-    s.kind = ShapeKind::Rect;
-    f.allow({"type", "from", "to", "x", "y", "w", "h", "fill", "stroke", "width"});
-  } else if (type == "roundrect") {
-    s.kind = ShapeKind::RoundRect;
-    f.allow({"type", "from", "to", "x", "y", "w", "h", "r", "fill", "stroke", "width"});
-  } else if (type == "ellipse") {
-    s.kind = ShapeKind::Ellipse;
-    f.allow({"type", "from", "to", "x", "y", "w", "h", "fill", "stroke", "width"});
-  } else if (type == "line") {
-    s.kind = ShapeKind::Line;
-    box = false;
-    minPoints = 2;
-    f.allow({"type", "from", "to", "points", "stroke", "width"});
-  } else if (type == "polygon") {
-    s.kind = ShapeKind::Polygon;
-    box = false;
-    minPoints = 3;
-    f.allow({"type", "from", "to", "points", "fill", "stroke", "width"});
-  } else if (type == "image") {
-    s.kind = ShapeKind::Image;
-    f.allow(
-        {"type", "from", "to", "x", "y", "w", "h", "src", "sx", "sy", "sw", "sh", "hit", "alpha"});
-  } else {
-    f.fail("unknown shape type " + inQuotes(type) +
-           " (rect, roundrect, ellipse, line, polygon, image)");
-    return;
-  }
-  f.range(frames, s.from, s.to);
+// A shape's outline: its box (and corner radius), or its points.
+void readOutline(const Fields& f, const std::string& type, bool box, std::size_t minPoints,
+                 Shape& s) {
   if (box) {
     s.x = f.number("x", 0);
     s.y = f.number("y", 0);
@@ -531,12 +585,94 @@ void readShape(const Json& j, const std::string& ctx, int frames, Symbol& sym, E
              std::to_string(s.points.size()));
     }
   }
+}
+
+// A symbol's mask: an outline without paint.
+void readMask(const Fields& sym, Symbol& out) {
+  const Json& j = sym.at("mask");
+  if (!j.isObject()) {
+    sym.fail("mask must be an object (a rect, roundrect, ellipse or polygon)");
+    return;
+  }
+  Fields f(j, sym.ctx() + ": mask", sym.errors());
+  Shape m;
+  const std::string type = f.required("type");
+  if (type == "rect" || type == "roundrect" || type == "ellipse") {
+    m.kind = type == "rect"        ? ShapeKind::Rect
+             : type == "roundrect" ? ShapeKind::RoundRect
+                                   : ShapeKind::Ellipse;
+    if (type == "roundrect")
+      f.allow({"type", "x", "y", "w", "h", "r"});
+    else
+      f.allow({"type", "x", "y", "w", "h"});
+    readOutline(f, type, true, 0, m);
+  } else if (type == "polygon") {
+    m.kind = ShapeKind::Polygon;
+    f.allow({"type", "points"});
+    readOutline(f, type, false, 3, m);
+  } else {
+    if (!type.empty())
+      f.fail("mask type " + inQuotes(type) + " is not rect, roundrect, ellipse or polygon");
+    return;
+  }
+  m.fill = Color{0, 1};  // a filled outline, for what asks what it covers
+  out.mask = std::move(m);
+}
+
+void readShape(const Json& j, const std::string& ctx, int frames, Symbol& sym, Errors& errs) {
+  if (!j.isObject()) {
+    errs.add(ctx + ": must be an object");
+    return;
+  }
+  Fields f(j, ctx, errs);
+  Shape s;
+  std::string type = f.required("type");
+  if (type.empty()) return;
+  bool box = true;
+  std::size_t minPoints = 0;
+  if (type == "rect") {
+    s.kind = ShapeKind::Rect;
+    f.allow(
+        {"type", "from", "to", "x", "y", "w", "h", "fill", "stroke", "width", "shadow", "blend"});
+  } else if (type == "roundrect") {
+    s.kind = ShapeKind::RoundRect;
+    f.allow({"type", "from", "to", "x", "y", "w", "h", "r", "fill", "stroke", "width", "shadow",
+             "blend"});
+  } else if (type == "ellipse") {
+    s.kind = ShapeKind::Ellipse;
+    f.allow(
+        {"type", "from", "to", "x", "y", "w", "h", "fill", "stroke", "width", "shadow", "blend"});
+  } else if (type == "line") {
+    s.kind = ShapeKind::Line;
+    box = false;
+    minPoints = 2;
+    f.allow({"type", "from", "to", "points", "stroke", "width", "shadow", "blend"});
+  } else if (type == "polygon") {
+    s.kind = ShapeKind::Polygon;
+    box = false;
+    minPoints = 3;
+    f.allow({"type", "from", "to", "points", "fill", "stroke", "width", "shadow", "blend"});
+  } else if (type == "image") {
+    s.kind = ShapeKind::Image;
+    f.allow(
+        {"type", "from", "to", "x", "y", "w", "h", "src", "sx", "sy", "sw", "sh", "hit", "alpha"});
+  } else {
+    f.fail("unknown shape type " + inQuotes(type) +
+           " (rect, roundrect, ellipse, line, polygon, image)");
+    return;
+  }
+  f.range(frames, s.from, s.to);
+  readOutline(f, type, box, minPoints, s);
+  readLight(f, s);
   if (s.kind == ShapeKind::Image) {
     readImage(f, s);
     sym.shapes.push_back(std::move(s));
     return;
   }
-  s.fill = f.color("fill");
+  if (f.has("fill") && f.at("fill").isObject())
+    readGradient(f, s);
+  else
+    s.fill = f.color("fill");
   s.stroke = f.color("stroke");
   s.strokeWidth = f.nonNegative("width", 1);
   // A shape without paint draws nothing and catches no taps; say so instead of shipping it.
@@ -600,7 +736,8 @@ Symbol readSymbol(const std::string& name, const Json& j, const std::string& fil
     return sym;
   }
   Fields f(j, ctx, errs);
-  f.allow({"frames", "autoplay", "labels", "children", "shapes", "texts"});
+  f.allow({"frames", "autoplay", "labels", "children", "shapes", "texts", "mask"});
+  if (f.has("mask")) readMask(f, sym);
   sym.frames = f.integer("frames", 1);
   if (sym.frames < 1 || sym.frames > kMaxFrames) {
     f.fail("frames " + std::to_string(sym.frames) + " outside 1.." + std::to_string(kMaxFrames));

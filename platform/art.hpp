@@ -61,6 +61,32 @@ struct AlphaMask {
   bool operator==(const AlphaMask&) const = default;
 };
 
+// A fill that changes over the shape: along a line, or between two circles (in the shape's own
+// units), through colour stops at 0..1 in order.
+struct GradientStop {
+  double at = 0;
+  Color color;
+  bool operator==(const GradientStop&) const = default;
+};
+struct Gradient {
+  bool radial = false;
+  double x0 = 0, y0 = 0, r0 = 0, x1 = 0, y1 = 0, r1 = 0;  // linear: r0, r1 unused
+  std::vector<GradientStop> stops;
+  bool operator==(const Gradient&) const = default;
+};
+
+// A soft shadow under a shape: its colour, blur and offset in the shape's own units (scaled with
+// it, as a glow's blur is).
+struct Shadow {
+  Color color{0x000000, 0.5};
+  double blur = 0, dx = 0, dy = 0;
+  bool operator==(const Shadow&) const = default;
+};
+
+// How a shape's colours meet what is under them: over it, or as light (multiply darkens, screen
+// and add brighten).
+enum class Blend { Normal, Multiply, Screen, Add };
+
 struct Shape {
   ShapeKind kind = ShapeKind::Rect;
   int from = 1, to = 1;
@@ -76,6 +102,11 @@ struct Shape {
   double srcX = 0, srcY = 0, srcW = 0, srcH = 0;
   ImageHit hit = ImageHit::Box;
   AlphaMask mask;  // with ImageHit::Alpha
+  // Any shape: a gradient in place of the fill's colour (fill then holds its first stop's colour
+  // at the most opaque stop's alpha, for what only asks whether it fills), a shadow, a blend.
+  std::optional<Gradient> gradient;
+  std::optional<Shadow> shadow;
+  Blend blend = Blend::Normal;
   bool operator==(const Shape&) const = default;
 };
 
@@ -108,6 +139,9 @@ struct Symbol {
   std::vector<ChildSpan> children;
   std::vector<Shape> shapes;
   std::vector<TextField> texts;
+  // What of the symbol shows, on every frame: its shapes, texts and children inside this outline
+  // (a rect, roundrect, ellipse or polygon, no paint) and nothing outside it.
+  std::optional<Shape> mask;
 
   // Frame number carrying a label, or 0.
   int frameOf(const std::string& label) const;

@@ -113,10 +113,40 @@ void writeImage(Writer& w, const Shape& s) {
   }
 }
 
+void writeLight(Writer& w, const Shape& s) {
+  w.u((s.gradient ? 1u : 0u) | (s.shadow ? 2u : 0u));
+  w.u(static_cast<std::uint64_t>(s.blend));
+  if (const auto& g = s.gradient) {
+    w.flag(g->radial);
+    for (double v : {g->x0, g->y0, g->r0, g->x1, g->y1, g->r1}) w.num(v);
+    w.u(g->stops.size());
+    for (const GradientStop& st : g->stops) {
+      w.num(st.at);
+      w.color(st.color);
+    }
+  }
+  if (const auto& sh = s.shadow) {
+    w.color(sh->color);
+    for (double v : {sh->blur, sh->dx, sh->dy}) w.num(v);
+  }
+}
+
+void writeOutline(Writer& w, const Shape& s) {
+  w.u(static_cast<std::uint64_t>(s.kind));
+  for (double v : {s.x, s.y, s.w, s.h, s.radius}) w.num(v);
+  w.u(s.points.size());
+  for (const Point& p : s.points) {
+    w.num(p.x);
+    w.num(p.y);
+  }
+}
+
 void writeSymbol(Writer& w, const Symbol& sym) {
   w.str(sym.name);
   w.u(static_cast<std::uint64_t>(sym.frames));
   w.flag(sym.autoplay);
+  w.flag(sym.mask.has_value());
+  if (sym.mask) writeOutline(w, *sym.mask);
   w.u(sym.labels.size());
   for (const Label& l : sym.labels) {
     w.str(l.name);
@@ -138,6 +168,7 @@ void writeSymbol(Writer& w, const Symbol& sym) {
     if (s.stroke) w.color(*s.stroke);
     w.num(s.strokeWidth);
     if (s.kind == ShapeKind::Image) writeImage(w, s);
+    writeLight(w, s);
   }
   w.u(sym.texts.size());
   for (const TextField& t : sym.texts) {
@@ -312,11 +343,65 @@ void readImage(Reader& r, Shape& s, std::string& fault) {
     fault = "image \"" + s.src + "\" has a mask whose runs do not cover it";
 }
 
+constexpr int kBlends = 4;
+constexpr std::size_t kMaxStops = 16;
+
+void readLight(Reader& r, Shape& s, std::string& fault) {
+  const std::uint64_t has = r.limited(3, "light");
+  s.blend = static_cast<Blend>(r.limited(kBlends - 1, "blend"));
+  if (has & 1) {
+    Gradient g;
+    g.radial = r.flag();
+    for (double* v : {&g.x0, &g.y0, &g.r0, &g.x1, &g.y1, &g.r1}) *v = r.num();
+    const std::size_t stops = r.count();
+    for (std::size_t i = 0; i < stops && i <= kMaxStops && !r.failed(); ++i) {
+      GradientStop st;
+      st.at = r.num();
+      st.color = r.color();
+      g.stops.push_back(st);
+    }
+    bool ordered = g.stops.size() >= 2 && g.stops.size() <= kMaxStops;
+    for (std::size_t i = 0; ordered && i < g.stops.size(); ++i)
+      ordered = g.stops[i].at >= 0 && g.stops[i].at <= 1 &&
+                (i == 0 || g.stops[i - 1].at <= g.stops[i].at);
+    if (!r.failed() && fault.empty() && !ordered) fault = "a gradient's stops are out of order";
+    s.gradient = std::move(g);
+  }
+  if (has & 2) {
+    Shadow sh;
+    sh.color = r.color();
+    for (double* v : {&sh.blur, &sh.dx, &sh.dy}) *v = r.num();
+    if (!r.failed() && fault.empty() && !(sh.blur >= 0)) fault = "a shadow's blur is negative";
+    s.shadow = sh;
+  }
+}
+
+Shape readOutline(Reader& r) {
+  Shape s;
+  s.kind = static_cast<ShapeKind>(r.limited(kShapeKinds - 1, "shape kind"));
+  for (double* v : {&s.x, &s.y, &s.w, &s.h, &s.radius}) *v = r.num();
+  const std::size_t points = r.count();
+  for (std::size_t p = 0; p < points && !r.failed(); ++p) {
+    const double x = r.num();
+    s.points.push_back(Point{x, r.num()});
+  }
+  s.fill = Color{0, 1};
+  return s;
+}
+
 Symbol readSymbol(Reader& r, std::string& fault) {
   Symbol sym;
   sym.name = r.str();
   sym.frames = r.frame();
   sym.autoplay = r.flag();
+  if (r.flag()) {
+    sym.mask = readOutline(r);
+    const ShapeKind k = sym.mask->kind;
+    if (!r.failed() && fault.empty() &&
+        (k == ShapeKind::Line || k == ShapeKind::Image ||
+         (k == ShapeKind::Polygon && sym.mask->points.size() < 3)))
+      fault = "a mask that is not an outline";
+  }
   if (!r.failed() && sym.frames < 1) fault = "no frames";
   const std::size_t labels = r.count();
   for (std::size_t i = 0; i < labels && !r.failed(); ++i) {
@@ -345,6 +430,7 @@ Symbol readSymbol(Reader& r, std::string& fault) {
     if (paint & 2) s.stroke = r.color();
     s.strokeWidth = r.num();
     if (s.kind == ShapeKind::Image) readImage(r, s, fault);
+    readLight(r, s, fault);
     const std::size_t least = s.kind == ShapeKind::Line ? 2 : s.kind == ShapeKind::Polygon ? 3 : 0;
     if (!r.failed() && fault.empty()) {
       fault = spanFault(s.from, s.to, sym.frames);

@@ -358,6 +358,36 @@ bool shapeHit(const Shape& s, Point p) {
 void Clip::boundsInto(Rect& acc, bool& any) const {
   if (!visible_) return;
   const Matrix m = globalMatrix();
+  if (const auto& mask = symbol_->mask) {
+    // Nothing shows outside the mask: what is inside it, within the mask's box.
+    Rect inside, cut;
+    bool some = false, cuts = false;
+    contentInto(inside, some);
+    double x, y, w, h;
+    shapeBox(*mask, x, y, w, h);
+    growBy(cut, cuts, m, x, y, w, h);
+    if (!some) return;
+    const double x0 = std::max(inside.x, cut.x), y0 = std::max(inside.y, cut.y);
+    const double x1 = std::min(inside.x + inside.w, cut.x + cut.w);
+    const double y1 = std::min(inside.y + inside.h, cut.y + cut.h);
+    if (x1 < x0 || y1 < y0) return;
+    growBy(acc, any, Matrix{}, x0, y0, x1 - x0, y1 - y0);
+    return;
+  }
+  contentInto(acc, any);
+}
+
+bool Clip::maskHides(Point stagePoint) const {
+  if (!symbol_->mask) return false;
+  if (!inverseValid_) {
+    globalInverse_ = globalMatrix().inverse();
+    inverseValid_ = true;
+  }
+  return !shapeHit(*symbol_->mask, globalInverse_.apply(stagePoint));
+}
+
+void Clip::contentInto(Rect& acc, bool& any) const {
+  const Matrix m = globalMatrix();
   for (const auto& s : symbol_->shapes) {
     if (frame_ < s.from || frame_ > s.to) continue;
     double x, y, w, h;

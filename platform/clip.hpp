@@ -170,6 +170,9 @@ class Clip : public std::enable_shared_from_this<Clip> {
   Rect stageBounds() const;
   // True if stage point p lies on this Clip's own shapes or texts (not its children).
   bool hitsOwnContent(Point stagePoint) const;
+  // Whether the symbol's mask leaves the point out: then neither its content nor its children
+  // take it.
+  bool maskHides(Point stagePoint) const;
 
   // Runtime internals used by Stage.
   void attach(Clip* parent, Stage* stage);
@@ -198,6 +201,7 @@ class Clip : public std::enable_shared_from_this<Clip> {
   void placeFromTimeline(const ChildSpan& span);
   void markScripted() { scripted_ = true; }
   void boundsInto(Rect& acc, bool& any) const;
+  void contentInto(Rect& acc, bool& any) const;  // boundsInto without this Clip's mask
   void setParent(Clip* parent);
   void setTransform(const Transform& t);
   void moved();

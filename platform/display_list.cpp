@@ -116,6 +116,43 @@ void DisplayList::item(std::size_t op0, std::size_t s0, const DeviceBox& box) {
   items_.push_back({op0, ops_.size(), s0, texts_.size(), box});
 }
 
+void DisplayList::joinItems(std::size_t first, std::size_t op0, std::size_t s0,
+                            const DeviceBox& box) {
+  items_.resize(first);
+  item(op0, s0, box);
+}
+
+DeviceBox DisplayList::light(const Shape& sh, const Matrix& m, const DeviceBox& box, bool& lit) {
+  if (const auto& g = sh.gradient) {
+    ops_.insert(ops_.end(), {kGradient, g->radial ? 1.0 : 0.0, g->x0, g->y0, g->r0, g->x1, g->y1,
+                             g->r1, static_cast<double>(g->stops.size())});
+    for (const GradientStop& st : g->stops)
+      ops_.insert(ops_.end(), {st.at, static_cast<double>(st.color.rgb), st.color.alpha});
+  }
+  const bool shadows = sh.shadow && sh.shadow->color.alpha > 0 && !box.empty();
+  lit = shadows || sh.blend != Blend::Normal;
+  if (!lit) return box;
+  double blur = 0, dx = 0, dy = 0, alpha = 0;
+  int rgb = 0;
+  if (shadows) {
+    // Canvas shadows are in device pixels whatever the transform: scaled here as the shape is.
+    const Shadow& s = *sh.shadow;
+    blur = s.blur * std::sqrt(std::abs(m.a * m.d - m.b * m.c));
+    dx = m.a * s.dx + m.c * s.dy;
+    dy = m.b * s.dx + m.d * s.dy;
+    alpha = s.color.alpha;
+    rgb = static_cast<int>(s.color.rgb);
+  }
+  ops_.insert(ops_.end(), {kLight, static_cast<double>(rgb), alpha, blur, dx, dy,
+                           static_cast<double>(sh.blend)});
+  if (!shadows) return box;
+  // The page's shadow is a blur of deviation half the blur: three of them reach all it changes.
+  const double reach = 1.5 * blur + kEdgePx;
+  DeviceBox out = box;
+  out.unite({box.x0 + dx - reach, box.y0 + dy - reach, box.x1 + dx + reach, box.y1 + dy + reach});
+  return out;
+}
+
 void DisplayList::walk(const Clip& c, const Matrix& m, bool glowing, const Looks& looks) {
   if (!c.visible()) return;
   // The first glow on a branch lights everything under it (outer, inner, knockout: the page draws
@@ -134,19 +171,32 @@ void DisplayList::walk(const Clip& c, const Matrix& m, bool glowing, const Looks
   const int f = c.currentFrame();
   const Symbol& s = c.symbol();
   auto place = [&] { ops_.insert(ops_.end(), {kTransform, m.a, m.b, m.c, m.d, m.tx, m.ty}); };
+  // A mask clips the branch: the branch is one item, as a glow's, drawn inside the clip whole.
+  const Shape* mask = s.mask ? &*s.mask : nullptr;
+  const std::size_t maskOp = ops_.size(), maskText = texts_.size(), maskItem = items_.size();
+  if (mask) {
+    place();
+    ops_.insert(ops_.end(), {kMaskOn, static_cast<double>(mask->kind), mask->x, mask->y, mask->w,
+                             mask->h, mask->radius, static_cast<double>(mask->points.size())});
+    for (const Point& pt : mask->points) ops_.insert(ops_.end(), {pt.x, pt.y});
+  }
   for (const Shape& sh : s.shapes) {
     if (f < sh.from || f > sh.to) continue;
     const std::size_t op0 = ops_.size();
     place();
+    bool lit = false;
     if (sh.kind == ShapeKind::Image) {
+      const DeviceBox box = light(sh, m, onDevice(m, sh.x, sh.y, sh.x + sh.w, sh.y + sh.h), lit);
       const ImageLook look = looks.images ? looks.images(sh) : ImageLook{};
       ops_.insert(ops_.end(),
                   {kImage, static_cast<double>(look.id), look.ready ? 1.0 : 0.0, sh.x, sh.y, sh.w,
                    sh.h, sh.srcRect ? 1.0 : 0.0, sh.srcX, sh.srcY, sh.srcW, sh.srcH});
-      item(op0, texts_.size(), onDevice(m, sh.x, sh.y, sh.x + sh.w, sh.y + sh.h));
+      if (lit) ops_.push_back(kLightOff);
+      item(op0, texts_.size(), box);
       ++primitives_;
       continue;
     }
+    const DeviceBox box = light(sh, m, shapeBox(sh, m), lit);
     double fa = 0, sa = 0;
     const int fill = colourOr(sh.fill, fa);
     const int stroke = colourOr(sh.stroke, sa);
@@ -155,7 +205,8 @@ void DisplayList::walk(const Clip& c, const Matrix& m, bool glowing, const Looks
                  static_cast<double>(sh.points.size()), static_cast<double>(fill), fa,
                  static_cast<double>(stroke), sa, sh.strokeWidth});
     for (const Point& pt : sh.points) ops_.insert(ops_.end(), {pt.x, pt.y});
-    item(op0, texts_.size(), shapeBox(sh, m));
+    if (lit) ops_.push_back(kLightOff);
+    item(op0, texts_.size(), box);
     ++primitives_;
   }
   // A text set by the logic (a score, a count) takes the place and look of the art's text.
@@ -177,6 +228,20 @@ void DisplayList::walk(const Clip& c, const Matrix& m, bool glowing, const Looks
   }
   for (const ClipPtr& child : c.children())
     walk(*child, m * child->localMatrix(), glowing || glowHere, looks);
+  if (mask) {
+    DeviceBox inside;
+    for (std::size_t i = maskItem; i < items_.size(); ++i) inside.unite(items_[i].box);
+    if (inside.empty()) {
+      ops_.resize(maskOp);  // nothing to clip
+      items_.resize(maskItem);
+    } else {
+      ops_.push_back(kMaskOff);
+      const DeviceBox cut = shapeBox(*mask, m);
+      const DeviceBox box{std::max(inside.x0, cut.x0), std::max(inside.y0, cut.y0),
+                          std::min(inside.x1, cut.x1), std::min(inside.y1, cut.y1)};
+      joinItems(maskItem, maskOp, maskText, box.empty() ? DeviceBox{} : box);
+    }
+  }
   if (!glowHere) return;
   ops_.push_back(kGlowOff);
   // The page blurs with a deviation of half the blur and works within three of them around what
@@ -185,8 +250,7 @@ void DisplayList::walk(const Clip& c, const Matrix& m, bool glowing, const Looks
   for (std::size_t i = glowItem; i < items_.size(); ++i) box.unite(items_[i].box);
   const double reach = 3 * std::max(0.5, blur / 2) + 2 * kEdgePx;
   if (!box.empty()) box = {box.x0 - reach, box.y0 - reach, box.x1 + reach, box.y1 + reach};
-  items_.resize(glowItem);
-  item(glowOp, glowText, box);
+  joinItems(glowItem, glowOp, glowText, box);
 }
 
 bool DisplayList::sameItem(const Item& a, const DisplayList& other, const Item& b) const {

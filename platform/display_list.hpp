@@ -38,7 +38,27 @@ class DisplayList {
   //   Image id ready x y w h srcRect srcX srcY srcW srcH   ready 0 while the page has not the
   //     image yet (it draws nothing then: what lies under it shows); the ready image is another
   //     call, so the frame it arrives in redraws its box
-  enum Op : int { kTransform, kShape, kText, kTextAs, kGlowOn, kGlowOff, kImage };
+  //   Gradient radial x0 y0 r0 x1 y1 r1 n, then n stops as at, rgb, alpha: the next Shape's fill
+  //   Light shadowRgb shadowAlpha blur dx dy blend   for the next Shape or Image (blur and
+  //     offset in device pixels; shadowAlpha 0: no shadow), until LightOff
+  //   LightOff
+  //   MaskOn kind x y w h radius npoints, then the points: what follows until MaskOff shows only
+  //     inside this outline (under the transform before it)
+  //   MaskOff
+  enum Op : int {
+    kTransform,
+    kShape,
+    kText,
+    kTextAs,
+    kGlowOn,
+    kGlowOff,
+    kImage,
+    kGradient,
+    kLight,
+    kLightOff,
+    kMaskOn,
+    kMaskOff
+  };
   // A primitive with its transform, or a glowing branch whole: the unit a frame redraws.
   struct Item {
     std::size_t op0 = 0, op1 = 0;  // its calls in ops()
@@ -78,6 +98,11 @@ class DisplayList {
   };
   void walk(const Clip& c, const Matrix& m, bool glowing, const Looks& looks);
   void item(std::size_t op0, std::size_t s0, const DeviceBox& box);
+  // The shape's light (gradient, shadow, blend) before it, and the box its shadow grows it to;
+  // lit: a LightOff must follow the shape.
+  DeviceBox light(const Shape& sh, const Matrix& m, const DeviceBox& box, bool& lit);
+  // The items from `first` on made one, of the box given (a glowing or masked branch).
+  void joinItems(std::size_t first, std::size_t op0, std::size_t s0, const DeviceBox& box);
   bool sameItem(const Item& a, const DisplayList& other, const Item& b) const;
 
   std::vector<double> ops_;

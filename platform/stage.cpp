@@ -26,7 +26,7 @@ struct Hit {
 // The topmost content under p decides; the target is the deepest Clip on its chain that may
 // receive input. A Clip with mouseChildren off takes the hits of its whole subtree.
 Hit hitClip(Clip& c, Point p, bool allowed) {
-  if (!c.visible()) return {};
+  if (!c.visible() || c.maskHides(p)) return {};
   const bool childrenAllowed = allowed && c.mouseChildren();
   const auto& kids = c.children();
   for (auto it = kids.rbegin(); it != kids.rend(); ++it) {

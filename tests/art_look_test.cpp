@@ -19,32 +19,34 @@ namespace {
 
 struct Fault {
   const char* name;
-  const char* shape;                  // one shape of symbol "S"
-  std::vector<std::string> mentions;  // every one in the error
+  const char* item;  // one shape of symbol "S", or with symbolBody the whole of "S"
+  std::vector<std::string> mentions;  // every one in the error, with the file and "symbol \"S\""
+  bool symbolBody = false;
 };
 
 void PrintTo(const Fault& c, std::ostream* os) {
   *os << c.name;
 }
 
-std::string wrapShape(const std::string& shape) {
-  return R"({"root": "R", "symbols": {"R": {"children": [{"name": "s", "symbol": "S"}]},)"
-         R"( "S": {"frames": 2, "shapes": [)" +
-         shape + "]}}}";
+std::string wrap(const Fault& c) {
+  const std::string body = c.symbolBody
+                               ? std::string(c.item)
+                               : std::string(R"({"frames": 2, "shapes": [)") + c.item + "]}";
+  return R"({"root": "R", "symbols": {"R": {"children": [{"name": "s", "symbol": "S"}]}, "S": )" +
+         body + "}}";
 }
 
 class LookFault : public testing::TestWithParam<Fault> {};
 
-TEST_P(LookFault, IsNamedWithTheSymbolAndShape) {
+TEST_P(LookFault, IsNamedWithTheSymbolAndItem) {
   const Fault& c = GetParam();
-  const std::string json = wrapShape(c.shape);
+  const std::string json = wrap(c);
   Result<Library> lib = parseLibrary(json, "case.json");
   ASSERT_FALSE(lib.ok()) << "accepted: " << json;
-  for (const std::string& m :
-       std::vector<std::string>{"case.json", "symbol \"S\": shapes[0]"} /* where */) {
-    EXPECT_NE(lib.error().find(m), std::string::npos) << "no \"" << m << "\" in: " << lib.error();
-  }
-  for (const std::string& m : c.mentions)
+  std::vector<std::string> mentions{"case.json", "symbol \"S\""};
+  if (!c.symbolBody) mentions.emplace_back("shapes[0]");
+  mentions.insert(mentions.end(), c.mentions.begin(), c.mentions.end());
+  for (const std::string& m : mentions)
     EXPECT_NE(lib.error().find(m), std::string::npos) << "no \"" << m << "\" in: " << lib.error();
 }
 
@@ -102,6 +104,75 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"image_with_fill",
               "{" IMG R"("src": "a.webp", "fill": "#ffffff"})",
               {"unknown key \"fill\""}}));
+
+#define RECT R"("type": "rect", "w": 10, "h": 10, )"
+
+INSTANTIATE_TEST_SUITE_P(
+    Light, LookFault,
+    testing::Values(
+        Fault{"gradient_both_kinds",
+              "{" RECT
+              R"("fill": {"linear": [0, 0, 1, 0], "radial": [0, 0, 0, 0, 0, 1], "stops": []}})",
+              {"fill: needs exactly one of linear"}},
+        Fault{"gradient_short_line",
+              "{" RECT R"("fill": {"linear": [0, 0, 1], "stops": []}})",
+              {"linear must be 4 numbers"}},
+        Fault{"gradient_to_itself",
+              "{" RECT
+              R"("fill": {"linear": [3, 3, 3, 3], "stops": [[0, "#000000"], [1, "#ffffff"]]}})",
+              {"from a point to the same point"}},
+        Fault{
+            "gradient_radii_backwards",
+            "{" RECT
+            R"("fill": {"radial": [0, 0, 5, 0, 0, 2], "stops": [[0, "#000000"], [1, "#ffffff"]]}})",
+            {"0 <= r0 < r1"}},
+        Fault{"gradient_one_stop",
+              "{" RECT R"("fill": {"linear": [0, 0, 1, 0], "stops": [[0, "#000000"]]}})",
+              {"stops must be 2..16 pairs"}},
+        Fault{"gradient_stops_backwards",
+              "{" RECT
+              R"("fill": {"linear": [0, 0, 1, 0], "stops": [[0.5, "#000000"], [0.2, "#ffffff"]]}})",
+              {"stops[1] at 0.2: stops go from 0 to 1 in order"}},
+        Fault{"gradient_stop_past_one",
+              "{" RECT
+              R"("fill": {"linear": [0, 0, 1, 0], "stops": [[0, "#000000"], [1.5, "#ffffff"]]}})",
+              {"stops go from 0 to 1"}},
+        Fault{"gradient_bad_colour",
+              "{" RECT
+              R"("fill": {"linear": [0, 0, 1, 0], "stops": [[0, "#00000"], [1, "#ffffff"]]}})",
+              {"stops[0]: color \"#00000\" is not #rrggbb"}},
+        Fault{"gradient_typo",
+              "{" RECT
+              R"("fill": {"line": [0, 0, 1, 0], "stops": [[0, "#000000"], [1, "#ffffff"]]}})",
+              {"fill: unknown key \"line\""}},
+        Fault{"shadow_not_object",
+              "{" RECT R"("fill": "#000000", "shadow": 4})",
+              {"shadow must be an object"}},
+        Fault{"shadow_negative_blur",
+              "{" RECT R"("fill": "#000000", "shadow": {"blur": -2}})",
+              {"shadow: blur must not be negative"}},
+        Fault{"shadow_huge_blur",
+              "{" RECT R"("fill": "#000000", "shadow": {"blur": 500}})",
+              {"blur 500 above 200"}},
+        Fault{"shadow_typo",
+              "{" RECT R"("fill": "#000000", "shadow": {"x": 2}})",
+              {"shadow: unknown key \"x\""}},
+        Fault{"unknown_blend",
+              "{" RECT R"("fill": "#000000", "blend": "overlay"})",
+              {"blend \"overlay\" is not normal, multiply, screen or add"}},
+        Fault{"mask_not_object", R"({"mask": "rect"})", {"mask must be an object"}, true},
+        Fault{"mask_line",
+              R"({"mask": {"type": "line", "points": [[0, 0], [1, 1]]}})",
+              {"mask type \"line\" is not rect, roundrect, ellipse or polygon"},
+              true},
+        Fault{"mask_painted",
+              R"({"mask": {"type": "rect", "w": 4, "h": 4, "fill": "#000000"}})",
+              {"mask: unknown key \"fill\""},
+              true},
+        Fault{"mask_two_points",
+              R"({"mask": {"type": "polygon", "points": [[0, 0], [1, 1]]}})",
+              {"mask: polygon needs at least 3 points, has 2"},
+              true}));
 
 // A 4 x 2 mask over a 40 x 20 image at (100, 50): only the top row's two middle cells opaque.
 constexpr const char* kMaskedArt = R"({"root": "R", "symbols": {
@@ -242,6 +313,96 @@ TEST(ArtImages, ALevelsImagesComeRoomByRoomFromTheOneOnScreen) {
   EXPECT_EQ(levelImageOrder(lib.value(), level, 1),
             (List{"r1.webp", "r2.webp", "lamp.webp", "lamp-lit.webp", "r3.webp", "r4.webp",
                   "hud.webp", "close.webp"}));
+}
+
+// A window (a 20 x 20 square mask at 10, 10) onto a 100 x 100 scene with a child; a lamp whose
+// light is a radial gradient added over it, with a soft shadow.
+constexpr const char* kLitArt = R"({"root": "R", "symbols": {
+  "R": {"children": [{"name": "win", "symbol": "Window", "x": 100, "y": 100},
+                     {"name": "lamp", "symbol": "Lamp", "x": 400, "y": 100}]},
+  "Window": {"mask": {"type": "rect", "x": 10, "y": 10, "w": 20, "h": 20},
+             "shapes": [{"type": "rect", "w": 100, "h": 100, "fill": "#334455"}],
+             "children": [{"name": "bird", "symbol": "Bird", "x": 15, "y": 15},
+                          {"name": "far", "symbol": "Bird", "x": 60, "y": 60}]},
+  "Bird": {"shapes": [{"type": "ellipse", "w": 10, "h": 10, "fill": "#000000"}]},
+  "Lamp": {"shapes": [{"type": "ellipse", "w": 40, "h": 40, "blend": "add",
+                       "fill": {"radial": [20, 20, 0, 20, 20, 20],
+                                "stops": [[0, "#ffeeaa"], [1, "#ffeeaa00"]]},
+                       "shadow": {"color": "#00000080", "blur": 8, "dx": 4, "dy": 6}}]}}})";
+
+TEST(ArtLight, AMaskCutsBoundsAndTaps) {
+  auto lib = parseLibrary(kLitArt, "lit.json");
+  ASSERT_TRUE(lib.ok()) << lib.error();
+  test::RuntimeDevice d("mask", lib.value());
+  ClipPtr root = d.stage().instantiate("R", "root");
+  d.stage().step([&] { d.stage().setRoot(root); });
+  const ClipPtr win = root->child("win");
+  const Rect b = win->stageBounds();
+  EXPECT_EQ(b.x, 110);
+  EXPECT_EQ(b.y, 110);
+  EXPECT_EQ(b.w, 20);
+  EXPECT_EQ(b.h, 20);
+  EXPECT_EQ(d.stage().hitTest({112, 112}), win.get());
+  EXPECT_EQ(d.stage().hitTest({120, 120}), win->child("bird").get());
+  // The scene and the far bird lie outside the window: no taps there.
+  EXPECT_EQ(d.stage().hitTest({105, 105}), nullptr);
+  EXPECT_EQ(d.stage().hitTest({165, 165}), nullptr);
+  EXPECT_TRUE(win->child("far")->stageBounds().w > 0);  // its own bounds are its own
+  // A gradient fills as a fill does.
+  EXPECT_EQ(d.stage().hitTest({420, 120}), root->child("lamp").get());
+}
+
+TEST(ArtLight, PackedLightAndMasksComeBackExactly) {
+  auto lib = parseLibrary(kLitArt, "lit.json");
+  ASSERT_TRUE(lib.ok()) << lib.error();
+  const Shape& lamp = lib->symbols.at("Lamp").shapes[0];
+  ASSERT_TRUE(lamp.gradient && lamp.shadow);
+  EXPECT_EQ(lamp.blend, Blend::Add);
+  EXPECT_EQ(lamp.fill->rgb, 0xFFEEAAu);
+  PackPart all{true, {}, {}};
+  for (const auto& [name, sym] : lib->symbols) all.symbols.push_back(name);
+  auto back = readPackedFirst(packSection(lib.value(), all), "art.gva");
+  ASSERT_TRUE(back.ok()) << back.error();
+  EXPECT_TRUE(back.value() == lib.value());
+  Library broken = lib.value();
+  std::swap(broken.symbols.at("Lamp").shapes[0].gradient->stops[0].at,
+            broken.symbols.at("Lamp").shapes[0].gradient->stops[1].at);
+  auto refused = readPackedFirst(packSection(broken, all), "art.gva");
+  ASSERT_FALSE(refused.ok());
+  EXPECT_NE(refused.error().find("stops are out of order"), std::string::npos) << refused.error();
+}
+
+// What a frame redraws reaches as far as a shadow's blur and offset, and a masked branch is one
+// piece within the mask's box.
+TEST(ArtLight, TheRedrawnBoxHoldsShadowsAndStopsAtMasks) {
+  auto lib = parseLibrary(kLitArt, "lit.json");
+  ASSERT_TRUE(lib.ok()) << lib.error();
+  test::RuntimeDevice d("light-dl", lib.value());
+  ClipPtr root = d.stage().instantiate("R", "root");
+  d.stage().step([&] { d.stage().setRoot(root); });
+  const DisplayList::TextIds texts = [](const TextField&) { return 0; };
+  DisplayList before;
+  before.build(*root, 2, 2, texts);
+  ASSERT_EQ(before.items().size(), 2u);
+  // The window: the mask's box (20, 20 at 110, 110 on the stage; 2 px a unit), with the edge.
+  const DeviceBox& w = before.items()[0].box;
+  EXPECT_NEAR(w.x0, 218, 1e-9);
+  EXPECT_NEAR(w.x1, 262, 1e-9);
+  // The lamp: 80 device px from 800 with 2 of edge; its shadow moved 8, 12 and blurred 1.5 x 16
+  // (and 2 of edge) each way.
+  const DeviceBox& l = before.items()[1].box;
+  EXPECT_NEAR(l.x0, 798 + 8 - 24 - 2, 1e-9);
+  EXPECT_NEAR(l.y0, 198 + 12 - 24 - 2, 1e-9);
+  EXPECT_NEAR(l.x1, 880 + 2 + 8 + 24 + 2, 1e-9);
+  EXPECT_NEAR(l.y1, 280 + 2 + 12 + 24 + 2, 1e-9);
+  // A bird moving inside the window redraws the window, no more.
+  d.stage().step([&] { root->child("win")->child("bird")->setX(16); });
+  DisplayList after;
+  after.build(*root, 2, 2, texts);
+  const DeviceBox changed = after.changedFrom(before);
+  EXPECT_NEAR(changed.x0, w.x0, 1e-9);
+  EXPECT_NEAR(changed.x1, w.x1, 1e-9);
+  EXPECT_NEAR(changed.y1, w.y1, 1e-9);
 }
 
 }  // namespace

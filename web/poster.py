@@ -33,7 +33,10 @@ def colour(text):
 def paint(shape, key, attr):
     if key not in shape:
         return ""
-    c, a = colour(shape[key])
+    value = shape[key]
+    if isinstance(value, dict):  # a gradient: its first stop stands for it in the poster
+        value = value["stops"][0][1]
+    c, a = colour(value)
     out = f' {attr}="{c}"'
     if a < 1:
         out += f' {attr}-opacity="{round(a, 3)}"'

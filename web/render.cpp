@@ -51,6 +51,23 @@ EM_JS(void, js_image, (int id, double x, double y, double w, double h, int part,
                        double sy, double sw, double sh), {
   gvPage.r.image(id, x, y, w, h, part !== 0, sx, sy, sw, sh);
 });
+// The next shape's fill as a gradient (stops as at, rgb, alpha); a shape's shadow and blend, and
+// their end; a branch drawn inside an outline, and its end.
+EM_JS(void, js_gradient, (int radial, double x0, double y0, double r0, double x1, double y1,
+                          double r1, const double* stops, int n), {
+  gvPage.r.gradient(radial !== 0, x0, y0, r0, x1, y1, r1,
+                    HEAPF64.subarray(stops >> 3, (stops >> 3) + 3 * n));
+});
+EM_JS(void, js_light, (int rgb, double alpha, double blur, double dx, double dy, int blend), {
+  gvPage.r.light(rgb, alpha, blur, dx, dy, blend);
+});
+EM_JS(void, js_light_off, (), { gvPage.r.lightOff(); });
+EM_JS(void, js_mask, (int kind, double x, double y, double w, double h, double r,
+                      const double* pts, int npts), {
+  gvPage.r.maskOn(kind, x, y, w, h, r,
+                  npts > 0 ? HEAPF64.subarray(pts >> 3, (pts >> 3) + 2 * npts) : null);
+});
+EM_JS(void, js_mask_off, (), { gvPage.r.maskOff(); });
 // clang-format on
 
 namespace gv::web {
@@ -139,6 +156,30 @@ void Renderer::emit(const DeviceBox* part) const {
           if (p[1] != 0)
             js_image(i(p[0]), p[2], p[3], p[4], p[5], i(p[6]), p[7], p[8], p[9], p[10]);
           p += 11;
+          break;
+        case DisplayList::kGradient: {
+          const int n = i(p[7]);
+          js_gradient(i(p[0]), p[1], p[2], p[3], p[4], p[5], p[6], p + 8, n);
+          p += 8 + 3 * static_cast<std::ptrdiff_t>(n);
+          break;
+        }
+        case DisplayList::kLight:
+          js_light(i(p[0]), p[1], p[2], p[3], p[4], i(p[5]));
+          p += 6;
+          break;
+        case DisplayList::kLightOff:
+          js_light_off();
+          break;
+        case DisplayList::kMaskOn: {
+          const int n = i(p[6]);
+          js_mask(i(p[0]), p[1], p[2], p[3], p[4], p[5], n > 0 ? p + 7 : nullptr, n);
+          p += 7 + 2 * static_cast<std::ptrdiff_t>(n);
+          hasPlaced = false;
+          break;
+        }
+        case DisplayList::kMaskOff:
+          js_mask_off();
+          hasPlaced = false;  // the transform before the mask is back
           break;
         case DisplayList::kGlowOff:
           js_glow(0, 0, 0, 0, 0, 0, 0);

@@ -40,7 +40,10 @@ def colour(c):
 
 
 def paint(shape):
-    fill, fo = colour(shape.get("fill"))
+    fill = shape.get("fill")
+    if isinstance(fill, dict):  # a gradient: its first stop stands for it here
+        fill = fill["stops"][0][1]
+    fill, fo = colour(fill)
     out = 'fill="%s"' % fill
     if fo < 1:
         out += ' fill-opacity="%.3f"' % fo

@@ -78,8 +78,29 @@
   // time a font is set and measured, milliseconds each, so that is done between frames.
   const fontsToMeet = [];
 
+  // Light: how a shape's colours meet what is under them (Blend in platform/art.hpp).
+  const BLENDS = ['source-over', 'multiply', 'screen', 'lighter'];
+  let nextGradient = null; // the next shape's fill, when a gradient
+  // A shape's outline as the current path.
+  function outline(kind, x, y, w, h, radius, pts) {
+    ctx.beginPath();
+    if (kind === 0) ctx.rect(x, y, w, h);
+    else if (kind === 1) ctx.roundRect(x, y, w, h, Math.min(radius, w / 2, h / 2));
+    else if (kind === 2) ctx.ellipse(x + w / 2, y + h / 2, Math.abs(w / 2), Math.abs(h / 2), 0, 0, 2 * Math.PI);
+    else if (pts) {
+      ctx.moveTo(pts[0], pts[1]);
+      for (let i = 2; i < pts.length; i += 2) ctx.lineTo(pts[i], pts[i + 1]);
+      if (kind === 4) ctx.closePath();
+    }
+  }
+
   function fillStyle(s) {
     if (s !== lastFill) ctx.fillStyle = lastFill = s;
+  }
+  function fillWith(gradient, rgb, alpha) {
+    if (!gradient) return fillStyle(colour(rgb, alpha));
+    ctx.fillStyle = gradient;
+    lastFill = '';
   }
 
   const r = {
@@ -90,6 +111,8 @@
       ctx.setTransform(1, 0, 0, 1, 0, 0);
       ctx.shadowBlur = 0;
       ctx.shadowColor = 'rgba(0,0,0,0)';
+      ctx.globalCompositeOperation = 'source-over';
+      nextGradient = null;
       if (w > 0) {
         ctx.save();
         ctx.beginPath();
@@ -111,27 +134,21 @@
     shape(kind, x, y, w, h, radius, pts, fill, fa, stroke, sa, sw) {
       const fills = fill >= 0 && fa > 0 && kind !== 3;
       const strokes = stroke >= 0 && sa > 0 && sw > 0;
+      const gradient = nextGradient;
+      nextGradient = null;
       if (!fills && !strokes) return; // an invisible hit area
       if (glowing) {
         if (pts) for (let i = 0; i < pts.length; i += 2) cover(pts[i] - sw, pts[i + 1] - sw, 2 * sw, 2 * sw);
         else cover(x - sw, y - sw, w + 2 * sw, h + 2 * sw);
       }
       if (kind === 0 && !strokes) {
-        fillStyle(colour(fill, fa));
+        fillWith(gradient, fill, fa);
         ctx.fillRect(x, y, w, h);
         return;
       }
-      ctx.beginPath();
-      if (kind === 0) ctx.rect(x, y, w, h);
-      else if (kind === 1) ctx.roundRect(x, y, w, h, Math.min(radius, w / 2, h / 2));
-      else if (kind === 2) ctx.ellipse(x + w / 2, y + h / 2, Math.abs(w / 2), Math.abs(h / 2), 0, 0, 2 * Math.PI);
-      else if (pts) {
-        ctx.moveTo(pts[0], pts[1]);
-        for (let i = 2; i < pts.length; i += 2) ctx.lineTo(pts[i], pts[i + 1]);
-        if (kind === 4) ctx.closePath();
-      }
+      outline(kind, x, y, w, h, radius, pts);
       if (fills) {
-        fillStyle(colour(fill, fa));
+        fillWith(gradient, fill, fa);
         ctx.fill();
       }
       if (strokes) {
@@ -140,6 +157,41 @@
         if (sw !== lastWidth) ctx.lineWidth = lastWidth = sw;
         ctx.stroke();
       }
+    },
+    // The next shape's fill; stops as at, rgb, alpha.
+    gradient(radial, x0, y0, r0, x1, y1, r1, stops) {
+      const g = radial ? ctx.createRadialGradient(x0, y0, r0, x1, y1, r1)
+        : ctx.createLinearGradient(x0, y0, x1, y1);
+      for (let i = 0; i < stops.length; i += 3) g.addColorStop(stops[i], colour(stops[i + 1], stops[i + 2]));
+      nextGradient = g;
+    },
+    // A shadow (alpha 0: none) and a blend for the next shape, until lightOff.
+    light(rgb, alpha, blur, dx, dy, blend) {
+      if (alpha > 0) {
+        ctx.shadowColor = colour(rgb, alpha);
+        ctx.shadowBlur = blur;
+        ctx.shadowOffsetX = dx;
+        ctx.shadowOffsetY = dy;
+      }
+      ctx.globalCompositeOperation = BLENDS[blend] ?? 'source-over';
+    },
+    lightOff() {
+      ctx.shadowColor = 'rgba(0,0,0,0)';
+      ctx.shadowBlur = 0;
+      ctx.shadowOffsetX = 0;
+      ctx.shadowOffsetY = 0;
+      ctx.globalCompositeOperation = 'source-over';
+    },
+    // What follows shows only inside the outline, until maskOff.
+    maskOn(kind, x, y, w, h, radius, pts) {
+      ctx.save();
+      outline(kind, x, y, w, h, radius, pts);
+      ctx.clip();
+    },
+    maskOff() {
+      ctx.restore(); // the styles set inside go with it
+      lastFill = lastStroke = lastFont = lastAlign = '';
+      lastWidth = -1;
     },
     textDef(id, text, size, bold, align, rgb, alpha) {
       texts[id] = {
