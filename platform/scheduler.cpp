@@ -94,6 +94,11 @@ std::optional<Scheduler::Micros> Scheduler::nextDue() const {
   return best;
 }
 
+std::optional<Scheduler::Micros> Scheduler::nextTimerDue() const {
+  if (queue_.empty()) return std::nullopt;
+  return queue_.begin()->first.first;
+}
+
 void Scheduler::advanceTo(Micros t) {
   while (true) {
     const Micros tick = tickTime(nextTick_);
@@ -103,7 +108,12 @@ void Scheduler::advanceTo(Micros t) {
     now_ = std::max(now_, due);
     if (!timerFirst) {
       ++nextTick_;
-      fireTick();
+      // A tick that moved nothing leaves nothing for the next ones either, until a timer fires:
+      // they are passed over (a long wait, or a page that slept, costs no walk per tick).
+      if (!fireTick()) {
+        const Micros until = queue_.empty() ? t + 1 : std::min(t + 1, queue_.begin()->first.first);
+        skipTicksBefore(until);
+      }
       continue;
     }
     const TimerId id = queue_.begin()->second;
@@ -130,11 +140,19 @@ void Scheduler::advanceTo(Micros t) {
   now_ = std::max(now_, t);
 }
 
-void Scheduler::fireTick() {
+bool Scheduler::fireTick() {
+  bool moved = !tweens_.empty();
   stage_.step([&] {
-    stage_.tickFrames();
+    moved = stage_.tickFrames() || moved;
     updateTweens();
   });
+  return moved;
+}
+
+void Scheduler::skipTicksBefore(Micros until) {
+  std::int64_t n = until * fps_ / 1000000;
+  while (tickTime(n) < until) ++n;
+  nextTick_ = std::max(nextTick_, n);
 }
 
 void Scheduler::updateTweens() {

@@ -54,6 +54,9 @@ class Scheduler {
   void advanceBy(double ms) { advanceTo(now_ + static_cast<Micros>(ms * 1000.0 + 0.5)); }
   // Time of the next due item (timer or tick), if any.
   std::optional<Micros> nextDue() const;
+  // Time of the next timer, if any (a cleared one may still be counted: early, never late).
+  std::optional<Micros> nextTimerDue() const;
+  Micros nextTickDue() const { return tickTime(nextTick_); }
 
  private:
   struct Timer {
@@ -75,7 +78,8 @@ class Scheduler {
     Action onComplete;
   };
 
-  void fireTick();
+  bool fireTick();                     // whether anything moved
+  void skipTicksBefore(Micros until);  // the next tick is the first at or after until
   void updateTweens();
   Micros tickTime(std::int64_t n) const { return n * 1000000 / fps_; }
 

@@ -119,8 +119,8 @@ void Stage::drain() {
   --depth_;
 }
 
-void Stage::tickFrames() {
-  if (!root_) return;
+bool Stage::tickFrames() {
+  if (!root_) return false;
   std::vector<std::weak_ptr<Clip>> playing;
   std::vector<Clip*> walk{root_.get()};
   while (!walk.empty()) {
@@ -134,6 +134,20 @@ void Stage::tickFrames() {
     auto c = w.lock();
     if (c && c->onStage() && c->playing()) c->advance();
   }
+  return !playing.empty();
+}
+
+bool Stage::playingSeen() const {
+  if (!root_) return false;
+  std::vector<std::pair<const Clip*, bool>> walk{{root_.get(), true}};
+  while (!walk.empty()) {
+    const auto [c, shownAbove] = walk.back();
+    walk.pop_back();
+    const bool shown = shownAbove && c->visible();
+    if (c->playing() && (shown || c->hasAnyFrameAction())) return true;
+    for (const auto& k : c->children()) walk.emplace_back(k.get(), shown);
+  }
+  return false;
 }
 
 bool Stage::gate() const {

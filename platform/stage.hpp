@@ -44,8 +44,12 @@ class Stage {
   // flush; outside a step it runs at once.
   void atStepEnd(Callback<void()> fn);
 
-  // Rule 5: advance every playing Clip on stage by one frame, parents before children.
-  void tickFrames();
+  // Rule 5: advance every playing Clip on stage by one frame, parents before children. Returns
+  // whether any Clip was playing.
+  bool tickFrames();
+  // Whether a Clip on stage plays that the next tick changes on screen or in the logic: one shown
+  // (it and every Clip above it visible) or one with a frame action bound.
+  bool playingSeen() const;
 
   // The input gate: mouse input for the whole main timeline.
   bool gate() const;

@@ -136,5 +136,44 @@ TEST(Determinism, SameScriptSameRun) {
   EXPECT_EQ(a, b);
 }
 
+// Ticks over which nothing plays are passed over in one advance: a long advance and the same time
+// in 1 ms steps give the same trace, the frame actions of a Clip that timers stop and play again
+// at the same ticks, and the same frame at the end.
+TEST(Determinism, OneLongAdvanceEqualsManySmallOnes) {
+  auto run = [](bool stepwise) {
+    RuntimeDevice rd;
+    std::vector<std::string> trace;
+    rd.stage().setTrace(
+        [&](const std::string& l) { trace.push_back(std::to_string(rd.clock().now()) + " " + l); });
+    ClipPtr root = rd.start();
+    Lifetime life = makeLifetime();
+    ClipPtr spin = root->child("spin");
+    for (int f = 1; f <= spin->totalFrames(); ++f) spin->setFrameAction(f, life, "spin", [] {});
+    // Nothing else plays (the fixture's boxes autoplay), so that there are ticks to pass over.
+    rd.stage().step([&] {
+      std::vector<Clip*> walk{root.get()};
+      while (!walk.empty()) {
+        Clip* c = walk.back();
+        walk.pop_back();
+        c->stop();
+        for (const auto& k : c->children()) walk.push_back(k.get());
+      }
+    });
+    rd.clock().setTimeout(1234, life, "go", [&] { spin->play(); });
+    rd.clock().setTimeout(2001, life, "halt", [&] { spin->stop(); });
+    rd.clock().setTimeout(4567.5, life, "again", [&] { spin->playFrom(1); });
+    rd.clock().setTimeout(5000, life, "halt", [&] { spin->stop(); });
+    if (stepwise)
+      for (int ms = 0; ms < 6000; ++ms) rd.clock().advanceBy(1);
+    else
+      rd.clock().advanceBy(6000);
+    trace.push_back("frame " + std::to_string(spin->currentFrame()));
+    return trace;
+  };
+  const auto jump = run(false);
+  EXPECT_GT(jump.size(), 20u);
+  EXPECT_EQ(jump, run(true));
+}
+
 }  // namespace
 }  // namespace gv::test

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 #include "platform/art_images.hpp"
@@ -42,6 +43,8 @@ constexpr std::size_t kCheckStep = 1500;
 constexpr double kSliceMs = 10;
 constexpr double kSliceShare = 0.4;
 constexpr double kSliceMaxMs = 30;
+// A timer due sooner than this is waited for frame by frame (a frame is about this long).
+constexpr double kFrameMs = 16;
 
 std::string jsonText(std::string_view s) {
   return Json(std::string(s)).dump();
@@ -250,6 +253,8 @@ void App::notice(PageNotice what, int arg) {
   pump();
   switch (what) {
     case PageNotice::Hidden:
+      // The frames stop while the page is hidden: the time until the next counts as a late frame.
+      asleep_ = false;
       if (!active_) return;
       active_ = false;
       recorder_.line(nowMs(), "background");
@@ -291,15 +296,17 @@ bool App::key(AppKey k) {
   return press.preventDefault;
 }
 
-void App::frame(double pageMs, double sx, double sy, bool shown, bool blank) {
-  if (app_.exited()) return;
+double App::frame(double pageMs, double sx, double sy, bool shown, bool blank) {
+  if (app_.exited()) return std::numeric_limits<double>::infinity();
   sliceStart_.reset();
   // Game time runs from the first frame with the whole art: until then the first screen stands.
   if (!clockStarted_ && artWhole_) {
     clockStarted_ = true;
     lastPageMs_ = pageMs;
   }
-  if (clockStarted_) carryMs_ += std::clamp(pageMs - lastPageMs_, 0.0, kMaxFrameMs);
+  if (clockStarted_)
+    carryMs_ += std::clamp(pageMs - lastPageMs_, 0.0,
+                           asleep_ ? std::numeric_limits<double>::max() : kMaxFrameMs);
   sliceMs_ = std::clamp(kSliceShare * (pageMs - lastPageMs_), kSliceMs, kSliceMaxMs);
   lastPageMs_ = pageMs;
   // Whole milliseconds, so that a recorded session's waits replay to the same microsecond.
@@ -318,12 +325,17 @@ void App::frame(double pageMs, double sx, double sy, bool shown, bool blank) {
   // Never the first frame, nor two frames in a row, without a picture.
   if (step.count() > kStepBudgetMs && !drawLate_ && frames_ > 1) {
     drawLate_ = true;
-    return;
+    asleep_ = false;
+    return 0;
   }
   drawLate_ = false;
   if (shown && stage_.root()) renderer_.draw(*stage_.root(), sx, sy);
-  constexpr long long kOrderEvery = 8;  // frames: a room's images asked for within a few
-  if (frames_ % kOrderEvery == 1) orderImages();
+  const double w = wait();
+  asleep_ = w > 0;
+  // A room's images asked for within a few frames, and before the page sleeps.
+  constexpr long long kOrderEvery = 8;
+  if (frames_ % kOrderEvery == 1 || asleep_) orderImages();
+  return w;
 }
 
 void App::orderImages() {
@@ -338,6 +350,21 @@ void App::orderImages() {
   imagesFor_ = key;
   Renderer::orderImages(levelImageOrder(lib_, clip->symbol(), std::atoi(room->c_str())));
 #endif
+}
+
+// Frames only while the picture can change by itself: before the clock runs (the art is read
+// between frames), with input queued, while a tween runs (a frame each), while a Clip plays that
+// is shown or runs frame actions (a frame at each tick of the art's frame rate: a looping flame
+// changes pixels), and at each timer (it may change what is shown); none otherwise. Between two
+// frames the game is exactly where the last one left it: the next frame fires what fell due.
+double App::wait() const {
+  if (!clockStarted_ || !queue_.empty() || scheduler_.tweensActive()) return 0;
+  auto due = scheduler_.nextTimerDue();
+  if (stage_.playingSeen())
+    due = std::min(due.value_or(scheduler_.nextTickDue()), scheduler_.nextTickDue());
+  if (!due) return std::numeric_limits<double>::infinity();
+  const double ms = static_cast<double>(*due) / 1000.0 - (static_cast<double>(gameMs_) + carryMs_);
+  return ms < kFrameMs ? 0 : ms;
 }
 
 std::string App::query(Query what, std::string_view arg) const {
@@ -412,6 +439,7 @@ std::string App::query(Query what, std::string_view arg) const {
                            {"frames", frames_},
                            {"art", artWhole_},
                            {"primitives", renderer_.primitives()},
+                           {"wait", std::isinf(wait()) ? Json(nullptr) : Json(wait())},
                            {"exited", app_.exited()},
                            {"shell", static_cast<bool>(shell_)},
 #ifdef GV_WEB_LEVELS

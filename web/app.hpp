@@ -68,7 +68,10 @@ class App {
   // pageMs: the page clock; sx, sy: device pixels per stage unit; shown: false while the page
   // covers the whole stage, when the game steps but nothing is drawn; blank: the canvas lost what
   // it showed (a frame the same as the last one is drawn again only then).
-  void frame(double pageMs, double sx, double sy, bool shown = true, bool blank = false);
+  // Returns how long the page may wait before the next frame, in ms of the page clock: 0 while
+  // something moves or waits to be drawn, else the time to the next timer, or infinity when only
+  // input or a notice can change the picture (and the page wakes the frames for those).
+  double frame(double pageMs, double sx, double sy, bool shown = true, bool blank = false);
   // Answers for the page's test interface, as JSON text.
   std::string query(Query what, std::string_view arg) const;
 
@@ -87,6 +90,7 @@ class App {
   void recordSetup();
   void pump();
   void orderImages();  // tells the page the live level's images in fetch order, when the room moved
+  double wait() const;  // what frame returns
   double nowMs() const { return static_cast<double>(gameMs_); }
 
   Library lib_;
@@ -117,6 +121,9 @@ class App {
   bool pendingTap_ = false;
   bool clockStarted_ = false;
   bool drawLate_ = false;  // the last frame's step ran long: its picture is drawn by this one
+  // The page waits for the next timer or for input, as this app asked: the time to the next
+  // frame is game time, where a late frame (a paused or hidden page) is not.
+  bool asleep_ = false;
   double lastPageMs_ = 0, carryMs_ = 0;
   std::optional<std::chrono::steady_clock::time_point> sliceStart_;  // this frame's slice
   std::chrono::steady_clock::time_point sliceLast_;  // the last ask of this frame's slice

@@ -68,8 +68,9 @@ EMSCRIPTEN_KEEPALIVE int gv_art_step(Handle* h) {
 
 // shown: 0 while nothing of the stage can be seen (the page covers it), so nothing is drawn; 2
 // when the canvas lost what it showed (its context restored), so the frame is drawn whole.
-EMSCRIPTEN_KEEPALIVE void gv_frame(Handle* h, double pageMs, double sx, double sy, int shown) {
-  if (h) h->app->frame(pageMs, sx, sy, shown != 0, shown == 2);
+// Returns how long the page may wait for the next frame (App::frame), in ms.
+EMSCRIPTEN_KEEPALIVE double gv_frame(Handle* h, double pageMs, double sx, double sy, int shown) {
+  return h ? h->app->frame(pageMs, sx, sy, shown != 0, shown == 2) : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void gv_input(Handle* h, int down, double x, double y) {

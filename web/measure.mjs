@@ -225,6 +225,51 @@ async function busiestRoom(browser, url, n) {
   return { ...best, rooms: rooms.map((r) => `${r.room} ${r.primitives}`).join(', '), ...t };
 }
 
+// Idle on settled rooms: level 1's first room (a flame and a fish loop in it) and the room to its
+// right (nothing moves there; its countdown's timers tick each second), each settled, then
+// IDLE_MS with nothing done and nothing asked of the page (the game's test interface wakes its
+// frames, so it is not called in the window): main-thread task time (Performance.getMetrics
+// TaskDuration) and the CPU of the renderer and GPU processes (SystemInfo.getProcessInfo), over
+// CDP, and the animation frames the page had.
+const IDLE_MS = 10000;
+async function idle(browser, url) {
+  const { ctx, page } = await newPage(browser, 1);
+  await page.goto(url + '?adseconds=0');
+  await page.evaluate(() => window.gloamveil.ready);
+  await chooseLevel(page, 1, await page.evaluate(() => window.__gvProbe.shownAt));
+  const cdp = await ctx.newCDPSession(page);
+  const sys = await browser.newBrowserCDPSession();
+  await cdp.send('Performance.enable');
+  const cpu = async () => (await sys.send('SystemInfo.getProcessInfo')).processInfo;
+  const task = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+  const window = async () => {
+    await settle(page);
+    await page.waitForTimeout(2000);
+    const room = await page.evaluate(() => window.gloamveil.frame('@level'));
+    const f0 = await page.evaluate(() => window.__gvProbe.stamps.length);
+    const [t0, p0] = [await task(), await cpu()];
+    await new Promise((r) => setTimeout(r, IDLE_MS));
+    const [t1, p1] = [await task(), await cpu()];
+    const f1 = await page.evaluate(() => window.__gvProbe.stamps.length);
+    // The busiest process of the kind over the window (only this page is open).
+    const grew = (type) => Math.max(0, ...p1.filter((q) => q.type === type).map((q) =>
+      q.cpuTime - (p0.find((o) => o.id === q.id)?.cpuTime ?? 0)));
+    return { room, taskMs: (t1 - t0) * 1000, rendererMs: grew('renderer') * 1000, gpuMs: grew('GPU') * 1000, frames: f1 - f0 };
+  };
+  const rooms = [await window()];
+  await tap(page, '@level/RightBtn');
+  rooms.push(await window());
+  await sys.detach();
+  await ctx.close();
+  return rooms;
+}
+function sayIdle(rooms) {
+  console.log(`idle on a settled room of level 1, per ${IDLE_MS / 1000} s, 1x CPU:`);
+  for (const r of rooms)
+    console.log(`  room ${r.room}: main-thread tasks ${r.taskMs.toFixed(0)} ms, renderer CPU ${r.rendererMs.toFixed(0)} ms, ` +
+      `GPU process CPU ${r.gpuMs.toFixed(0)} ms, ${r.frames} animation frames`);
+}
+
 async function transferByFile(urls) {
   const rows = [];
   for (const u of urls) {
@@ -303,6 +348,11 @@ async function main() {
   const out = {};
   try {
     console.log(`browser: chromium ${browser.version()}, phone ${PHONE_SIZE.width}x${PHONE_SIZE.height} landscape, touch, scale 3; ${url}`);
+    // GV_IDLE_ONLY=1: the idle figure alone.
+    if (process.env.GV_IDLE_ONLY && hasLevels()) {
+      sayIdle(await idle(browser, url));
+      return;
+    }
     for (const throttle of [1, 4]) {
       const loads = [];
       let urls;

@@ -5,6 +5,8 @@ accepts it. Chromium refuses WebAssembly from file://, so the page needs a serve
 As a static host should: the FILE.br or FILE.gz that web/release.py wrote beside a file is sent
 for it (Content-Encoding br or gzip, the Content-Type of FILE); a file without them is gzipped
 here. Content-hashed names (page.<10 hex>.js) are cached for a year, everything else revalidated.
+HTTP/1.1 with persistent connections; a request whose If-None-Match holds the file's ETag (or
+"*") gets 304 Not Modified without the body.
 
   python3 web/serve.py [--port 8000] [--host 127.0.0.1] [--dir web/dist]
 """
@@ -49,9 +51,24 @@ def packed(path, mtime_ns, zipped):
     return gzip.compress(data, 9, mtime=0) if zipped else data
 
 
+def matches(header, etag):
+    """Whether an If-None-Match value names the entity tag (weak comparison, or "*")."""
+    if header is None:
+        return False
+    strong = etag[2:] if etag.startswith("W/") else etag
+    for tag in header.split(","):
+        tag = tag.strip()
+        if tag == "*" or (tag[2:] if tag.startswith("W/") else tag) == strong:
+            return True
+    return False
+
+
 def handler_for(root):
     class Handler(http.server.BaseHTTPRequestHandler):
         server_version = "gloamveil-serve"
+        # Persistent connections, and the revalidation a browser only does over 1.1: every
+        # answer says its length (send_error does too), so the connection can carry the next.
+        protocol_version = "HTTP/1.1"
 
         def do_GET(self):
             self.send(head_only=False)
@@ -83,7 +100,7 @@ def handler_for(root):
             cache = IMMUTABLE if HASHED.search(target.name) else "no-cache"
             # A validator lets the browser keep what it compiled from the module between visits.
             etag = '"%x-%x%s"' % (stat.st_mtime_ns, stat.st_size, "-" + coding if coding else "")
-            if self.headers.get("If-None-Match") == etag:
+            if matches(self.headers.get("If-None-Match"), etag):
                 self.send_response(304)
                 self.send_header("ETag", etag)
                 self.send_header("Cache-Control", cache)

@@ -72,6 +72,38 @@ describe('a level in the browser', { skip: !hasLevels() && NO_LEVELS }, () => {
     await context.close();
   });
 
+  // The page asks for frames only while something moves: a flame's loop gets one at each of the
+  // art's frames, a still room only one at each of its timers (the countdown's, once a second),
+  // and the game's clock keeps time through the sleep. Read by metrics() and level(), which leave
+  // the frames alone (status() wakes them for a caller that counts frames).
+  test('a still room sleeps between its timers and keeps time; a flame gets its frames', { skip: !rooms && NO_ROOMS }, async () => {
+    const { ctx, page } = await suite.open();
+    await playLevel1(page);
+    await dismissAdverts(page);
+    const seen = () => page.evaluate(() => ({ frames: window.gloamveil.metrics().frames,
+      countdown: window.gloamveil.level().countdown, at: performance.now() }));
+    const over = async (ms) => {
+      const a = await seen();
+      await page.waitForTimeout(ms);
+      const b = await seen();
+      return { frames: b.frames - a.frames, counted: a.countdown - b.countdown, seconds: (b.at - a.at) / 1000 };
+    };
+    await settle(page);
+    const flame = await over(2000);
+    assert.ok(flame.frames >= 30, `room 1's flames: ${flame.frames} frames in 2 s`);
+    await tap(page, '@level/RightBtn');
+    await waitFrame(page, '@level', 'a2');
+    await settle(page);
+    const still = await over(4000);
+    assert.ok(still.frames <= 4 * 3, `room 2: ${still.frames} frames in 4 s`);
+    assert.ok(Math.abs(Math.abs(still.counted) - still.seconds) <= 1.1,
+      `the countdown moved ${still.counted} in ${still.seconds.toFixed(2)} s`);
+    // A tap wakes the page at once: the next room is drawn.
+    await tap(page, '@level/RightBtn');
+    await waitFrame(page, '@level', 'a3');
+    await ctx.close();
+  });
+
   test('hiding the page saves, and a reload offers Continue', async () => {
     const { ctx, page } = await suite.open();
     await playLevel1(page);

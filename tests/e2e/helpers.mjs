@@ -32,12 +32,16 @@ export const PHONE = {
     'Chrome/156.0.0.0 Mobile Safari/537.36',
 };
 
-// web/serve.py over web/dist (or dir), on a free port (or port: the same origin again).
-export async function startServer({ dir = DIST, port = 0 } = {}) {
+// web/serve.py over web/dist (or dir), on a free port (or port: the same origin again). With log,
+// the server's request lines (GV_SERVE_LOG) gather in the returned log array.
+export async function startServer({ dir = DIST, port = 0, log = false } = {}) {
   if (!existsSync(join(dir, 'index.html'))) throw new Error(`${dir} is not built: run web/build.sh`);
   const child = spawn('python3', [join(ROOT, 'web', 'serve.py'), '--port', String(port), '--dir', dir], {
-    stdio: ['ignore', 'pipe', 'inherit'],
+    stdio: ['ignore', 'pipe', log ? 'pipe' : 'inherit'],
+    env: log ? { ...process.env, GV_SERVE_LOG: '1' } : process.env,
   });
+  const lines = [];
+  if (log) child.stderr.on('data', (d) => lines.push(...String(d).split('\n').filter((l) => l !== '')));
   const exited = new Promise((resolve) => child.on('exit', resolve));
   const url = await new Promise((resolve, reject) => {
     let out = '';
@@ -49,7 +53,7 @@ export async function startServer({ dir = DIST, port = 0 } = {}) {
     child.on('exit', (code) => reject(new Error('serve.py exited with ' + code)));
   });
   // stop() kills the server; its promise settles once the port is free.
-  return { url, port: Number(new URL(url).port), stop: () => (child.kill(), exited) };
+  return { url, port: Number(new URL(url).port), log: lines, stop: () => (child.kill(), exited) };
 }
 
 const CHROMIUM_ARGS = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',

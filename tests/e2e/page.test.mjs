@@ -1,10 +1,11 @@
-// What the page ships: a small download, and what a phone needs to add it to its home screen.
+// What the page ships: a small download, what a phone needs to add it to its home screen, and a
+// server that lets the browser revalidate what it keeps.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { transferSizes } from '../../web/measure.mjs';
-import { DIST } from './helpers.mjs';
+import { DIST, PHONE, launch, ready, startServer } from './helpers.mjs';
 
 const BUDGET_GZIP = 400 * 1024;
 
@@ -30,4 +31,34 @@ test('a landscape web app manifest with its icons', () => {
     return w;
   });
   assert.ok(sizes.includes(192) && sizes.includes(512), 'the two sizes a home screen asks for');
+});
+
+// The browser revalidates what it keeps only over HTTP/1.1: a second visit asks again for the
+// page and the other names that are not content-hashed, with the ETag, and gets 304s, on
+// connections kept open.
+test('the dev server speaks HTTP/1.1 and answers a revalidation with 304', async () => {
+  const server = await startServer({ log: true });
+  const browser = await launch();
+  try {
+    // The network, not the release's service worker, answers the second visit.
+    const ctx = await browser.newContext({ ...PHONE, serviceWorkers: 'block' });
+    const page = await ctx.newPage();
+    await page.goto(server.url);
+    await ready(page);
+    const first = server.log.length;
+    await page.goto(server.url);
+    await ready(page);
+    const second = server.log.slice(first);
+    assert.ok(second.some((l) => /"GET \/ HTTP\/1\.1" 304/.test(l)), second.join('\n'));
+    assert.ok(server.log.every((l) => !/HTTP\/1\.0/.test(l)), server.log.join('\n'));
+    const res = await fetch(server.url);
+    assert.equal(res.status, 200);
+    const again = await fetch(server.url, { headers: { 'If-None-Match': 'W/"x", ' + res.headers.get('etag') } });
+    assert.equal(again.status, 304);
+    assert.equal((await again.arrayBuffer()).byteLength, 0);
+    await ctx.close();
+  } finally {
+    await browser.close();
+    await server.stop();
+  }
 });

@@ -49,7 +49,10 @@
   // The canvas holds nothing of the last frame (resized, or its context lost and restored): the
   // game draws the next frame whole, where otherwise it leaves a frame like the last one be.
   let blank = true;
-  canvas.addEventListener('contextrestored', () => { blank = true; });
+  canvas.addEventListener('contextrestored', () => {
+    blank = true;
+    wake();
+  });
 
   // --- drawing primitives (called from the renderer in C++) -----------------------------------
 
@@ -763,6 +766,7 @@
 
   const gvPage = {
     r,
+    imageArrived: () => wake(),
     log(text) { console.log(text); },
     fatal(text) {
       stopped = true;
@@ -892,7 +896,9 @@
   // --- calls into the game ----------------------------------------------------------------------
 
   function notice(what, arg) {
-    if (handle && !stopped) mod._gv_notice(handle, what, arg || 0);
+    if (!handle || stopped) return;
+    mod._gv_notice(handle, what, arg || 0);
+    wake();
   }
 
   function query(what, arg) {
@@ -910,6 +916,7 @@
     if (!handle || stopped) return;
     const [x, y] = toStage(clientX, clientY);
     mod._gv_input(handle, down ? 1 : 0, x, y);
+    wake();
   }
 
   // --- input ------------------------------------------------------------------------------------
@@ -978,7 +985,9 @@
   window.addEventListener('popstate', () => {
     if (leaving || !handle || stopped) return;
     ownEntry = false;
-    if (mod._gv_key(handle, KEY.back)) firstGestureAgain();
+    const kept = mod._gv_key(handle, KEY.back);
+    wake();
+    if (kept) firstGestureAgain();
     else {
       // Let the system have the key: step back past the page. With nothing before the page the
       // step does nothing; then take Back again from the next gesture on.
@@ -997,6 +1006,7 @@
       : e.key === 'ContextMenu' ? KEY.menu : e.key === 'BrowserSearch' ? KEY.search : -1;
     if (k < 0 || !handle || stopped || e.repeat) return;
     if (mod._gv_key(handle, k)) e.preventDefault();
+    wake();
   });
 
   // Lifecycle: hidden or leaving deactivates at once (the game saves then); coming back activates.
@@ -1013,7 +1023,10 @@
   });
   window.addEventListener('online', () => notice(NOTICE.network));
   window.addEventListener('offline', () => notice(NOTICE.network));
-  window.addEventListener('resize', fit);
+  window.addEventListener('resize', () => {
+    fit();
+    wake();
+  });
 
   // --- what the screen shows, in words ---------------------------------------------------------
 
@@ -1064,15 +1077,36 @@
   let resolveReady;
   const ready = new Promise((res) => { resolveReady = res; });
 
+  // Frames only while the game asks for them (something moves, or waits to be drawn) and for a
+  // few after each wake; otherwise the page sleeps until the game's next timer, or until input,
+  // a notice, the art, a resize or the test interface wakes it.
+  const LINGER_FRAMES = 3;
+  let frameAsked = false;
+  let wakeTimer = 0;
+  let lingerUntil = 0;
+  function askFrame() {
+    clearTimeout(wakeTimer);
+    wakeTimer = 0;
+    if (frameAsked || stopped || !handle) return;
+    frameAsked = true;
+    requestAnimationFrame(frame);
+  }
+  function wake() {
+    lingerUntil = frameCount + LINGER_FRAMES;
+    askFrame();
+  }
+
   function frame() {
+    frameAsked = false;
     if (stopped) return;
     fit();
     const t0 = performance.now();
-    mod._gv_frame(handle, t0, scaleX, scaleY, upright.matches ? 0 : blank ? 2 : 1);
+    const wait = mod._gv_frame(handle, t0, scaleX, scaleY, upright.matches ? 0 : blank ? 2 : 1);
     blank = false;
     frameTimes[frameCount % FRAME_SAMPLES] = performance.now() - t0;
     frameCount++;
-    if (frameCount % 12 === 1) sayScreen();
+    const busy = wait <= 0 || sliceWaits || !artWhole || frameCount < lingerUntil;
+    if (frameCount % 12 === 1 || !busy) sayScreen();
     if (frameCount === 1) {
       // The stage now shows what the page's own drawing of the first screen showed until now.
       document.getElementById('gv-poster')?.remove();
@@ -1082,7 +1116,8 @@
       pumpImages();
       artRest.then(restArt, (e) => gvPage.fatal(String(e && e.stack || e)));
     }
-    requestAnimationFrame(frame);
+    if (busy) askFrame();
+    else if (wait < Infinity) wakeTimer = setTimeout(askFrame, wait);
     // At most one slice of the work between two frames: the next is asked for by the next frame.
     if (sliceWaits) {
       sliceWaits = false;
@@ -1104,6 +1139,7 @@
     if (stopped) return;
     passBytes((p, n) => mod._gv_art(handle, p, n), buffer);
     sliceWaits = true;
+    wake();
   }
 
   // One step of the work: true while more is left.
@@ -1175,7 +1211,7 @@
       if (!handle) return;
       // The first frame in the browser's next frame, a task of its own rather than the tail of
       // the start's, so that no one task holds the page for both.
-      requestAnimationFrame(frame);
+      askFrame();
     } catch (e) {
       gvPage.fatal(String(e && e.stack || e));
     }
@@ -1223,7 +1259,11 @@
     frameNumber: (path) => query(QUERY.frameNumber, path),
     field: (name) => query(QUERY.field, name),
     record: () => query(QUERY.record),
-    status: () => query(QUERY.status),
+    // A caller that counts frames gets a few more at each ask: the page may be asleep.
+    status() {
+      wake();
+      return query(QUERY.status);
+    },
     // The live level as the scenario checks see it: inventory (newest first), selection, counters.
     level: () => query(QUERY.level),
     // The inventory panel's own frame on the page (where its cells can be tapped), or null.
@@ -1244,7 +1284,10 @@
     },
     // The next frame drawn whole, even one the same as the last (a frame like the last one is
     // otherwise left on the canvas): for a caller that changes how the page draws.
-    redraw() { blank = true; },
+    redraw() {
+      blank = true;
+      wake();
+    },
     // Frame CPU time (game step and drawing calls) of the last frames, and the first frame.
     metrics() {
       const n = Math.min(frameCount, FRAME_SAMPLES);
