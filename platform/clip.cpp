@@ -50,9 +50,24 @@ std::string Clip::path() const {
 }
 
 ClipPtr Clip::child(std::string_view name) const {
-  for (const auto& c : children_)
-    if (c->name_ == name) return c;
-  return nullptr;
+  // A few children are scanned as fast as searched.
+  constexpr std::size_t kScanAtMost = 8;
+  if (children_.size() <= kScanAtMost) {
+    for (const auto& c : children_)
+      if (c->name_ == name) return c;
+    return nullptr;
+  }
+  if (!byNameValid_) {
+    byName_.clear();
+    byName_.reserve(children_.size());
+    for (std::size_t i = 0; i < children_.size(); ++i) byName_.emplace_back(children_[i]->name_, i);
+    std::stable_sort(byName_.begin(), byName_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    byNameValid_ = true;
+  }
+  const auto it = std::lower_bound(byName_.begin(), byName_.end(), name,
+                                   [](const auto& e, std::string_view n) { return e.first < n; });
+  return it != byName_.end() && it->first == name ? children_[it->second] : nullptr;
 }
 
 int Clip::childIndex(const Clip& c) const {
@@ -69,6 +84,7 @@ void Clip::setChildIndex(const Clip& c, int index) {
   ClipPtr keep = children_[static_cast<std::size_t>(from)];
   children_.erase(children_.begin() + from);
   children_.insert(children_.begin() + to, std::move(keep));
+  byNameValid_ = false;
   reordered_ = true;
 }
 
@@ -479,6 +495,7 @@ void Clip::syncChildren() {
       (*it)->detach();
       (*it)->setParent(nullptr);
       it = children_.erase(it);
+      byNameValid_ = false;
     }
   }
 
@@ -493,6 +510,7 @@ void Clip::syncChildren() {
     auto pos = std::find_if(children_.begin(), children_.end(),
                             [&](const ClipPtr& s) { return s->spanIndex_ > static_cast<int>(i); });
     auto inserted = children_.insert(pos, c);
+    byNameValid_ = false;
     (*inserted)->placeFromTimeline(spans[i]);
     if (stage_) (*inserted)->attach(this, stage_);
   }

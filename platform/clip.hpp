@@ -213,6 +213,10 @@ class Clip : public std::enable_shared_from_this<Clip> {
   Clip* parent_ = nullptr;
   Stage* stage_ = nullptr;
   std::vector<ClipPtr> children_;
+  // The children by name (ties in display order), made at the first lookup after children_
+  // changed, for a Clip with many: a room's lookups by name then cost a search, not a scan.
+  mutable std::vector<std::pair<std::string_view, std::size_t>> byName_;
+  mutable bool byNameValid_ = false;
   bool reordered_ = false;
   int frame_ = 1;
   bool playing_ = false;

@@ -472,5 +472,44 @@ TEST_F(Input, PathsResolveFromTheMainTimeline) {
   EXPECT_FALSE(rd.stage().resolve("panel/nope"));
 }
 
+// A Clip with many children finds them by name as a scan would: the first in display order of
+// a repeated name, through reordering and children that the timeline brings and takes away.
+TEST(ChildLookup, ManyChildrenByNameAsAScanFindsThem) {
+  Library lib = runtimeLibrary();
+  Symbol many = symbol("Many", 2);
+  for (int i = 0; i < 20; ++i)
+    many.children.push_back(span("c" + std::to_string(i), "Box", 1, i % 2 == 0 ? 2 : 1));
+  many.children.push_back(span("dup", "Box", 1, 2, 1, 0));
+  many.children.push_back(span("dup", "Box", 1, 2, 2, 0));
+  many.children.push_back(span("late", "Box", 2, 2));
+  lib.symbols["Many"] = many;
+  RuntimeDevice rd("lookup", lib);
+  ClipPtr root = rd.stage().instantiate("Many", "root");
+  rd.stage().step([&] { rd.stage().setRoot(root); });
+  ASSERT_EQ(root->children().size(), 22u);
+  const auto scan = [&](std::string_view name) {
+    for (const auto& c : root->children())
+      if (c->name() == name) return c;
+    return ClipPtr();
+  };
+  const auto agree = [&](const char* when) {
+    for (const char* n : {"c0", "c1", "c7", "c18", "c19", "dup", "late", "nope", ""})
+      EXPECT_EQ(root->child(n), scan(n)) << n << " " << when;
+  };
+  agree("at the start");
+  EXPECT_EQ(root->child("dup")->x(), 1);
+  root->raiseToTop(*root->child("dup"));
+  root->raiseToTop(*root->child("c0"));
+  agree("after a reorder");
+  EXPECT_EQ(root->child("dup")->x(), 2);
+  rd.stage().step([&] { root->stopAt(2); });
+  agree("on frame 2");
+  EXPECT_TRUE(root->child("late"));
+  EXPECT_FALSE(root->child("c1"));
+  rd.stage().step([&] { root->stopAt(1); });
+  agree("back on frame 1");
+  EXPECT_FALSE(root->child("late"));
+}
+
 }  // namespace
 }  // namespace gv::test

@@ -53,11 +53,10 @@ int runSolve(const Library& lib, const SolveArgs& args, std::ostream& out, std::
   }
   solver::Options opts;
   opts.all = args.all;
-  // --all on a few cores (the machine is shared with builds and other tests);
-  // GLOAMVEIL_SOLVE_THREADS sets the count.
+  // --all on every core the machine has; GLOAMVEIL_SOLVE_THREADS sets the count (a machine
+  // shared with builds and other tests may want fewer).
   if (args.all) {
-    const unsigned cores = std::thread::hardware_concurrency();
-    opts.threads = static_cast<int>(std::clamp(cores, 1U, 4U));
+    opts.threads = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
     if (const char* t = std::getenv("GLOAMVEIL_SOLVE_THREADS")) {
       const int n = std::atoi(t);
       if (n >= 1 && n <= 64) opts.threads = n;
