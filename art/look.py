@@ -616,6 +616,25 @@ def round_button(glyph_shapes, r=19, fill=HAZE):
     return sym(shapes=[circle(r, r, r, fill=fill, stroke=GOLD, width=2)] + glyph_shapes)
 
 
+def speaker_frames(s=1.0, frames=3, ox=0, oy=0):
+    """A speaker in a 38 x 38 box (times s, at ox, oy) for each state of a sound switch: frame 1
+    sound on (a wave), frame 2 partly off (one wave, dimmed), frame 3 (or 2 of a two-frame
+    switch) all off (a red cross where the waves were)."""
+    def pt(x, y):
+        return (ox + x * s, oy + y * s)
+
+    def body(f, fill):
+        return poly([pt(10, 15), pt(16, 15), pt(23, 9), pt(23, 29), pt(16, 23), pt(10, 23)],
+                    fill=fill, frm=f, to=f)
+    off = frames
+    out = [body(1, PALE), line([pt(26, 13), pt(29, 19), pt(26, 25)], PALE, 2 * s, frm=1, to=1)]
+    if frames == 3:
+        out += [body(2, MIST), line([pt(26, 13), pt(29, 19), pt(26, 25)], MIST, 2 * s, frm=2, to=2)]
+    out += [body(off, MIST), line([pt(26, 13), pt(33, 25)], "#ff6b5e", 3 * s, frm=off, to=off),
+            line([pt(33, 13), pt(26, 25)], "#ff6b5e", 3 * s, frm=off, to=off)]
+    return out
+
+
 def hud_symbols(symbols, p="L1_", rooms=4):
     """The HUD bar, its buttons, the room arrows and the HUD's panels, as symbols named p + ..."""
     answer_symbols(symbols, p)
@@ -624,11 +643,38 @@ def hud_symbols(symbols, p="L1_", rooms=4):
     # (`sizetxt`) has its own label, and each room frame its own field that already holds that
     # room's number: the logic writes it only on Continue, so a new game would show nothing.
     loop = [ellipse(244, 5, 10, 10, stroke=MIST, width=1.5), poly([(252, 3), (256, 8), (250, 8)], fill=MIST)]
-    symbols[p + "HudBar"] = sym(shapes=[box(92, 0, 708, 46, fill="#120d22e8"),
-                                       line([(92, 45), (800, 45)], HAZE, 2)] + loop,
-                               texts=[label("Score", 104, 4, 60, 14, size=11, color=MIST, align="left"),
-                                      label("Cycle", 214, 4, 60, 14, size=11, color=MIST, align="left"),
-                                      label("Room", 300, 4, 50, 14, size=11, color=MIST, align="left")])
+    # Frame 1 is the bar as it always looked; frame 2 (setting hud_look) a game's: an icon and a
+    # caption that says what each number is, and under the countdown a band that drains as the
+    # seconds pass and fills again when it starts over (`timeBar`, frame 1 full).
+    f1 = {"frm": 1, "to": 1}
+    bar = [box(92, 0, 708, 46, fill="#120d22e8"), line([(92, 45), (800, 45)], HAZE, 2)]
+    star = poly([(109 + 5.5 * math.cos(math.pi / 2 + k * math.pi / 5) * (1 if k % 2 == 0 else 0.45),
+                  11 - 5.5 * math.sin(math.pi / 2 + k * math.pi / 5) * (1 if k % 2 == 0 else 0.45))
+                 for k in range(10)], fill=GOLD, frm=2, to=2)
+    glass = [poly([(215, 5), (225, 5), (220, 11)], fill=MIST, frm=2, to=2),
+             poly([(220, 11), (225, 17), (215, 17)], fill=MIST + "88", frm=2, to=2),
+             line([(214, 5), (226, 5)], MIST, 1.5, frm=2, to=2),
+             line([(214, 17), (226, 17)], MIST, 1.5, frm=2, to=2)]
+    door = [box(301, 5, 9, 12, fill=WOOD_L, stroke=PALE, width=1, frm=2, to=2),
+            circle(308, 11, 1, fill=GOLD, frm=2, to=2)]
+    band = box(214, 41, 80, 3, fill="#ffffff22", frm=2, to=2)
+    symbols[p + "HudBar"] = sym(
+        2, labels={"plain": 1, "game": 2},
+        shapes=[span(dict(s), 1, 2) for s in bar] + [span(dict(s), 1, 1) for s in loop] +
+        [star] + glass + door + [band],
+        texts=[label("Score", 104, 4, 60, 14, size=11, color=MIST, align="left", **f1),
+               label("Cycle", 214, 4, 60, 14, size=11, color=MIST, align="left", **f1),
+               label("Room", 300, 4, 50, 14, size=11, color=MIST, align="left", **f1),
+               label("+7 a second", 118, 4, 90, 14, size=10, color=MIST, align="left", frm=2, to=2),
+               label("runs, restarts", 229, 4, 70, 14, size=10, color=MIST, align="left", frm=2, to=2),
+               label("room", 313, 4, 36, 14, size=10, color=MIST, align="left", frm=2, to=2)],
+        children=[kid("timeBar", p + "TimeBand", 214, 41, frm=2, to=2)])
+    # The countdown's band: 49 frames from full (480 s left) to empty (the last seconds).
+    band_frames = 49
+    symbols[p + "TimeBand"] = sym(band_frames, shapes=[
+        box(0, 0, max(1, round(80 * (band_frames - f) / (band_frames - 1))), 3,
+            fill=GOLD if f < band_frames - 6 else EMBER, frm=f, to=f)
+        for f in range(1, band_frames + 1)])
     symbols[p + "ScoreText"] = sym(texts=[label("0", 0, 0, 100, 26, size=20, color=GOLD, bold=True,
                                                align="left")])
     symbols[p + "TimeText"] = sym(texts=[label("480", 0, 0, 80, 26, size=18, color=MIST, align="left")])
@@ -636,9 +682,10 @@ def hud_symbols(symbols, p="L1_", rooms=4):
         symbols[p + "SizeText%d" % r] = sym(texts=[label(str(r), 0, 0, 40, 26, size=18, color=PALE,
                                                          bold=True, align="left")])
     # Music note, speaker, house and question mark glyphs inside 38 x 38 round buttons.
-    speaker = [poly([(10, 15), (16, 15), (23, 9), (23, 29), (16, 23), (10, 23)], fill=PALE),
-               line([(26, 13), (29, 19), (26, 25)], PALE, 2)]
-    symbols[p + "MuteBtn"] = round_button(speaker)
+    # The mute button: frame 1 as it always looked; the logic shows frames 2 (music or effects
+    # off) and 3 (both off) with the setting hud_look.
+    symbols[p + "MuteBtn"] = sym(3, shapes=[circle(19, 19, 19, fill=HAZE, stroke=GOLD, width=2)] +
+                                 speaker_frames())
     house = [poly([(19, 8), (31, 19), (27, 19), (27, 30), (11, 30), (11, 19), (7, 19)], fill=PALE),
              box(16, 22, 6, 8, fill=HAZE)]
     symbols[p + "HomeBtn"] = round_button(house)

@@ -97,6 +97,8 @@ def build():
             child("mainloadmc", "Shell_Loader", 200, 360, frm=1, to=1),
             child("play_btn", "Shell_PlayButton", 320, 250, frm=2, to=2),
             child("rateBtn", "Shell_RateButton", 640, 360, frm=2, to=3),
+            # The play page's sound switch (shown with the setting sound_design).
+            child("soundBtn", "Shell_SoundSwitch", 40, 356, frm=2, to=2),
             child("next_btns", "Shell_NextButton", 460, 356, frm=3, to=3),
             child("PrivacyClip", "Shell_PrivacyLink", 60, 366, frm=3, to=3),
             child("L1", "Shell_LevelButton1", 130, 130, frm=4, to=4),
@@ -134,6 +136,12 @@ def build():
 
     symbols["Shell_PlayButton"] = button("Play", 160, 64, EMBER, size=30)
     symbols["Shell_RateButton"] = button("Rate us", 120, 44, HAZE, size=18)
+    symbols["Shell_SoundSwitch"] = look.sym(
+        2, labels={"on": 1, "off": 2},
+        shapes=[look.circle(26, 26, 26, fill=HAZE, stroke=GOLD, width=2)] +
+        look.speaker_frames(1.0, frames=2, ox=7, oy=7),
+        texts=[text("Sound on", 60, 16, 110, 22, size=16, color=PALE, align="left", frm=1, to=1),
+               text("Sound off", 60, 16, 110, 22, size=16, color=MIST, align="left", frm=2, to=2)])
     symbols["Shell_NextButton"] = button("Next", 140, 52, EMBER, size=24)
     symbols["Shell_PrivacyLink"] = {
         "shapes": [rect(0, 0, 180, 30, fill="#00000000")],

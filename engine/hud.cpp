@@ -1,4 +1,5 @@
 // HUD, sound and connectivity; the exit door and the level end; what the engine needs of the art.
+#include <algorithm>
 #include <string>
 
 #include "engine/level_engine.hpp"
@@ -38,6 +39,20 @@ void LevelEngine::showMuteState() {
   if (!shell_.settings().hud_look) return;
   if (ClipPtr b = child("MUTE_BTN"); b && b->totalFrames() >= 3)
     b->stopAt(bg_mut && ef_mut ? 3 : (bg_mut || ef_mut ? 2 : 1));
+}
+
+// The HUD bar as a game's (setting hud_look): its second frame, and the countdown's band at the
+// share of the cycle that is left.
+void LevelEngine::showHudLook() {
+  if (!shell_.settings().hud_look) return;
+  ClipPtr bar = child("hudBar");
+  if (!bar || bar->totalFrames() < 2) return;
+  if (bar->currentFrame() != 2) bar->stopAt(2);
+  if (ClipPtr band = bar->child("timeBar")) {
+    const int n = band->totalFrames();
+    const int spent = std::clamp(kCountdownStart - st_.TIMECNT, 0, kCountdownStart);
+    band->stopAt(1 + spent * (n - 1) / kCountdownStart);
+  }
 }
 
 void LevelEngine::soundFun() {

@@ -313,6 +313,7 @@ void LevelEngine::INITFUN() {
   wireAnswers();
   startMutedIfAsked();
   showMuteState();
+  showHudLook();
   // Never two pairs: a timer left from an earlier start goes first.
   stopTimer(gid);
   stopTimer(tInt);
@@ -336,6 +337,7 @@ void LevelEngine::timerFun() {
   if (st_.TIMECNT <= 0) st_.TIMECNT = kCountdownStart;
   setText(child("TimeTxt"), std::to_string(st_.TIMECNT));
   if (ClipPtr t = child("TimeTxt")) t->setVisible(true);
+  showHudLook();
 }
 
 void LevelEngine::REMOVE_LIST() {

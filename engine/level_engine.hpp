@@ -231,6 +231,7 @@ class LevelEngine : public LevelController {
   void playSound1(std::string_view name);
   void startMutedIfAsked();
   void showMuteState();
+  void showHudLook();
   // An event's own effect (setting sound_design), through playSound1.
   void cue(std::string_view name);
   void HINT_HOME_FUN();

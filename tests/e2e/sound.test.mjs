@@ -7,6 +7,9 @@ import {
   NO_LEVELS, hasLevels, tap, toLevelSelect, toStartPage, until, useBrowser, waitFrame,
 } from './helpers.mjs';
 
+// Level 1's music: its own piece with the shipped settings (sound_design), else the one every
+// level shares.
+const LEVEL1_MUSIC = ['music_level1', 'bgSound'];
 const sound = (page) => page.evaluate(() => window.gloamveil.sound());
 const level = (page) => page.evaluate(() => window.gloamveil.soundLevel());
 
@@ -32,25 +35,31 @@ describe('recorded sounds', { skip: !hasLevels() && NO_LEVELS }, () => {
     assert.equal(decoded.state, 'running');
     const tapSeconds = Number(decoded.files['sound/tap.mp3'].split(' ')[1]);
     assert.ok(tapSeconds > 0.1 && tapSeconds < 1, `the tap lasts ${tapSeconds} s`);
-    await page.waitForTimeout(400); // the buttons' own taps die away
-    const quiet = await peak(page, 150);
     await toStartPage(page, 1);
     const after = await sound(page);
     assert.equal(after.playedAs.Button, 'file', JSON.stringify(after));
     await tap(page, '@level/play_btn');
     await waitFrame(page, '@level', 'a1');
-    // The game's music: bgSound, from its file, a minute of it and the margins of its loop.
-    const playing = await until(page, 'the music from its file', sound, (s) => s.music === 'bgSound' && s.musicSeconds > 0);
-    assert.equal(playing.playedAs.bgSound, 'file');
+    // The level's music from its file, a minute of it and the margins of its loop.
+    const playing = await until(page, 'the music from its file', sound, (s) => LEVEL1_MUSIC.includes(s.music) && s.musicSeconds > 0);
+    assert.equal(playing.playedAs[playing.music], 'file');
     assert.ok(playing.musicSeconds > 60, `the music is ${playing.musicSeconds} s`);
     const loud = await peak(page, 600);
-    assert.ok(loud > 0.01 && loud > 4 * quiet, `the music is heard: level ${loud} against ${quiet} before`);
+    // Music muted in the level's panel: silence; on again: the piece again, from its buffer.
+    await tap(page, '@level/MUTE_BTN');
+    await tap(page, '@level/MuteMc/bg_snd');
+    await page.waitForTimeout(300); // the panel's own tap dies away
+    const quiet = await peak(page, 300);
+    await tap(page, '@level/MuteMc/bg_snd');
+    const again = await peak(page, 600);
+    assert.ok(loud > 0.01 && again > 0.01 && quiet < loud / 10,
+      `the music is heard: level ${loud}, muted ${quiet}, unmuted ${again}`);
 
     // The seam, as this browser decodes the file: the stretch about the loop's end must be the
     // stretch about its start, lined up at no lag, with no step at the join.
-    const seam = await page.evaluate(async () => {
+    const seam = await page.evaluate(async (name) => {
       const art = await (await fetch('art.json')).json();
-      const { file, loop } = art.sounds.bgSound;
+      const { file, loop } = art.sounds[name];
       const bytes = await (await fetch(file)).arrayBuffer();
       const rate = 44100;
       const buffer = await new OfflineAudioContext(2, 1, rate).decodeAudioData(bytes);
@@ -73,8 +82,8 @@ describe('recorded sounds', { skip: !hasLevels() && NO_LEVELS }, () => {
       steps.sort((p, q) => p - q);
       return { seconds: (b - a) / buffer.sampleRate, best, corr: corrAt(0), step: Math.abs(x[a] - x[b - 1]),
         typicalStep: steps[Math.floor(steps.length * 0.999)] };
-    });
-    t.diagnostic(`music level ${loud.toFixed(3)} (before ${quiet.toFixed(4)}); seam ${JSON.stringify(seam)}`);
+    }, playing.music);
+    t.diagnostic(`music level ${loud.toFixed(3)}, muted ${quiet.toFixed(4)}, again ${again.toFixed(3)}; seam ${JSON.stringify(seam)}`);
     assert.ok(seam.seconds >= 60, `the loop is ${seam.seconds} s`);
     assert.equal(seam.best, 0, `the loop's end lines up with its start at lag ${seam.best}`);
     assert.ok(seam.corr > 0.9, `end and start alike: correlation ${seam.corr}`);
@@ -97,8 +106,8 @@ describe('recorded sounds', { skip: !hasLevels() && NO_LEVELS }, () => {
     assert.equal(s.playedAs.Button, 'tones', JSON.stringify(s));
     await toStartPage(page, 1);
     await tap(page, '@level/play_btn');
-    const m = await until(page, 'the music as tones', sound, (v) => v.music === 'bgSound' && v.musicSeconds > 0);
-    assert.equal(m.playedAs.bgSound, 'tones');
+    const m = await until(page, 'the music as tones', sound, (v) => LEVEL1_MUSIC.includes(v.music) && v.musicSeconds > 0);
+    assert.equal(m.playedAs[m.music], 'tones');
     assert.ok(m.musicSeconds < 10, `the tones' loop is ${m.musicSeconds} s`);
     assert.ok((await peak(page, 600)) > 0.01, 'the tones are heard');
     assert.ok(logs.some((l) => /sound: sound\/tap\.mp3 cannot be fetched/.test(l)), logs.join('\n'));

@@ -584,7 +584,8 @@
       return new Promise((res, rej) => audio.decodeAudioData(bytes.slice(0), res, rej));
     }).then((buffer) => {
       f.decoding = null;
-      f.buffer = buffer;
+      // A piece that is no longer asked for is not kept: only the playing one stays decoded.
+      if (!f.music || musicFile === f) f.buffer = buffer;
       return buffer;
     }, (e) => {
       f.decoding = null;
