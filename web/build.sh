@@ -59,7 +59,13 @@ python3 web/split_wasm.py "$BUILD/web/gloamveil.wasm" "$OUT/gloamveil.wasm" \
   "$OUT/gloamveil.hint.wasm" "${names[@]}"
 cp web/page/index.html web/page/manifest.webmanifest web/page/icon-*.png web/page/settings.json "$OUT/"
 # The recorded sounds (art/sound/build.py renders them), fetched by the page after the first frame.
-[[ -d "$art/sound" ]] && cp -r "$art/sound" "$OUT/sound"
+# sound.json lists them: the page reads it, so web/release.py hashes the files it names and the
+# service worker keeps them with the build.
+if [[ -d "$art/sound" ]]; then
+  cp -r "$art/sound" "$OUT/sound"
+  python3 -c 'import json, os, sys; print(json.dumps(["sound/" + f for f in sorted(os.listdir(sys.argv[1]))]))' \
+    "$OUT/sound" >"$OUT/sound.json"
+fi
 # The module's glue and the page's script minified (local names shortened, comments and spaces
 # gone): the JavaScript is a tenth of what the page downloads before it can start.
 uglifyjs "$BUILD/web/gloamveil.js" --compress --mangle -o "$OUT/gloamveil.js"

@@ -90,6 +90,9 @@ describe('the release from cache', { skip }, () => {
       await toStartPage(first.page, 1);
       await until(first.page, 'the hint search fetched', () => later.every((f) => again.some((s) => s.name === f)), (v) => v);
     }
+    // The recorded sounds are fetched after the first frame: from the cache too.
+    const sounds = a.files.filter((n) => n.startsWith('sound/'));
+    await until(first.page, 'the sounds fetched', () => sounds.every((f) => again.some((s) => s.name === f)), (v) => v);
     assert.deepEqual(failed, [], 'nothing was asked of the stopped server');
     for (const f of a.files.filter((n) => n !== 'manifest.webmanifest' && !n.startsWith('icon-'))) {
       assert.ok(again.some((s) => s.worker && s.name === f), `${f} came from the worker's cache`);

@@ -556,27 +556,39 @@
   function soundFiles(text) {
     for (const line of text.split('\n')) {
       const [kind, file] = line.split(' ');
-      if (file && !files.has(file)) files.set(file, { music: kind === 'music', bytes: null, buffer: null, decoding: null, failed: false });
+      if (!file || files.has(file)) continue;
+      // bytes: a promise from the start, kept when the fetch is made after the first frame.
+      const f = { music: kind === 'music', fetched: false, buffer: null, decoding: null, failed: false };
+      f.bytes = new Promise((res) => { f.give = res; });
+      files.set(file, f);
     }
     ready.then(() => setTimeout(fetchSounds));
   }
+  // The build's names of the files (sound.json: the release gives each a hashed name), or none.
+  let soundNames = null;
+  const unhashed = (n) => n.replace(/\.[0-9a-f]{10}(\.[A-Za-z0-9]+)$/, '$1');
   function fetchSounds() {
-    // Effects first: they are small, and a touch may want one at once.
-    const order = [...files].sort((a, b) => a[1].music - b[1].music);
+    soundNames ||= fetch('sound.json').then((r) => (r.ok ? r.json() : [])).catch(() => [])
+      .then((list) => new Map(list.map((n) => [unhashed(n), n])));
+    soundNames.then(fetchSoundFiles);
+  }
+  function fetchSoundFiles(names) {
+    // Effects first: they are small, and a touch may want one at once; then the menus' piece.
+    const rank = (file, f) => (f.music ? (/menu/.test(file) ? 1 : 2) : 0);
+    const order = [...files].sort((a, b) => rank(...a) - rank(...b));
     for (const [file, f] of order) {
-      if (f.bytes || stopped) continue;
-      f.bytes = fetchBytes(file, 'low').catch((e) => {
+      if (f.fetched || stopped) continue;
+      f.fetched = true;
+      f.give(fetchBytes(names.get(file) || file, 'low').catch((e) => {
         f.failed = true;
         gvPage.log('sound: ' + file + ' cannot be fetched (' + e.message + '): its tones stand in');
         return null;
-      });
-      if (!f.music) f.bytes.then(() => { if (unlocked) decode(file, f); });
+      }));
     }
   }
   function decode(file, f) {
     if (f.buffer) return Promise.resolve(f.buffer);
     if (f.decoding) return f.decoding;
-    if (!f.bytes) fetchSounds();
     f.decoding = f.bytes.then((bytes) => {
       if (!bytes) throw new Error('not fetched');
       // The callback form is the one every browser has; the copy keeps the fetched bytes whole
@@ -596,7 +608,7 @@
     return f.decoding;
   }
   function decodeEffects() {
-    for (const [file, f] of files) if (!f.music && f.bytes) decode(file, f).catch(() => {});
+    for (const [file, f] of files) if (!f.music) decode(file, f).catch(() => {});
   }
   // Plays a sound from its file when it can: true when it is (or will be) played so.
   function playFile(name, tones, note, loop, file, loopStart, loopEnd) {
@@ -1273,7 +1285,7 @@
     sound: () => ({ state: audio ? audio.state : 'none', unlocked, played: { ...played }, playedAs: { ...playedAs },
       music: music ? music.name : pendingMusic ? pendingMusic.name + ' (waiting for a touch)' : null,
       musicSeconds: music?.source?.buffer ? music.source.buffer.duration : null,
-      files: Object.fromEntries([...files].map(([file, f]) => [file, f.failed ? 'failed' : f.buffer ? 'decoded ' + f.buffer.duration.toFixed(3) + ' s' : f.decoding ? 'decoding' : f.bytes ? 'fetched' : 'waiting'])) }),
+      files: Object.fromEntries([...files].map(([file, f]) => [file, f.failed ? 'failed' : f.buffer ? 'decoded ' + f.buffer.duration.toFixed(3) + ' s' : f.decoding ? 'decoding' : f.fetched ? 'fetched' : 'waiting'])) }),
     // The loudness of what the page sends to the speakers now (RMS of the last 2048 samples).
     soundLevel() {
       if (!master) return 0;
