@@ -294,6 +294,68 @@ void LevelEngine::answerRefusal(std::string_view what, const Clip& content) {
   if (what == "clue") showAnswer("The lock won't give yet: its clue is still to be found.");
 }
 
+bool LevelEngine::rightBeforeClue(const std::vector<int>& flags, const Clip& content) {
+  const std::string& rule = settings().unfound_clue;
+  if (rule == "accept") {
+    // The clue counts as found with the answer: what shows it follows the flags (looks and
+    // skips), and nothing later waits for a flag that would never come.
+    for (const int f : flags) setHit(f);
+    return true;
+  }
+  if (rule == "name")
+    for (const int f : flags)
+      if (hit(f) == 0)
+        if (std::string where = clueName(f); !where.empty()) {
+          showAnswer("Study " + where + " first.");
+          return false;
+        }
+  answerRefusal("clue", content);
+  return false;
+}
+
+namespace {
+
+bool setsFlag(const ContentScript& script, int flag) {
+  return std::any_of(script.begin(), script.end(), [&](const ContentState& s) {
+    if (s.setFlag == flag) return true;
+    if (const auto* c = std::get_if<ClickArm>(&s.arm)) return c->flag == flag;
+    if (const auto* t = std::get_if<PerTargetArm>(&s.arm))
+      return t->flag == flag || t->flag2 == flag;
+    return false;
+  });
+}
+
+// The span of a child by name in a symbol, or null.
+const ChildSpan* spanOf(const Symbol& sym, std::string_view name) {
+  for (const ChildSpan& c : sym.children)
+    if (c.name == name) return &c;
+  return nullptr;
+}
+
+}  // namespace
+
+std::string LevelEngine::clueName(int flag) {
+  const Library& lib = platform().stage.library();
+  auto titleOf = [&](int room, int spot) -> std::string {
+    const ChildSpan* r =
+        GAME_LEVEL ? spanOf(GAME_LEVEL->symbol(), "Clip" + std::to_string(room)) : nullptr;
+    const Symbol* rs = r ? lib.find(r->symbol) : nullptr;
+    const ChildSpan* k = rs ? spanOf(*rs, "m" + std::to_string(spot)) : nullptr;
+    const Symbol* ks = k ? lib.find(k->symbol) : nullptr;
+    const ChildSpan* t = ks ? spanOf(*ks, "title") : nullptr;
+    const Symbol* ts = t ? lib.find(t->symbol) : nullptr;
+    if (ts)
+      for (const TextField& f : ts->texts)
+        if (!f.text.empty()) return "the " + lowerFirst(f.text);
+    return {};
+  };
+  for (const SpotScript& s : cfg_->spotTable)
+    if (setsFlag(s.content, flag)) return titleOf(s.room, s.spot);
+  for (std::size_t w = 0; w < cfg_->windows.size() && w < cfg_->inWin.size(); ++w)
+    if (setsFlag(cfg_->windows[w], flag)) return "the " + itemName(cfg_->inWin[w]);
+  return {};
+}
+
 void LevelEngine::showAnswer(const std::string& line) {
   ClipPtr a = child("answer");
   if (!a) return;

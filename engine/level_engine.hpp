@@ -76,6 +76,7 @@ class LevelEngine : public LevelController {
   const LevelConfig& config() const { return *cfg_; }
   const LevelState& state() const { return st_; }
   LevelHost& shell() { return shell_; }
+  const Settings& settings() const { return shell_.settings(); }
   Platform& platform() { return shell_.platform(); }
   const Lifetime& lifetime() const { return life_; }
   const ClipPtr& levelClip() const { return GAME_LEVEL; }
@@ -214,6 +215,12 @@ class LevelEngine : public LevelController {
   std::string answerShown() const;  // the line on screen, or empty
   // A puzzle turned a click down ("swap", "slide") in the content `m<k>_1` of an open spot.
   void answerRefusal(std::string_view what, const Clip& content);
+  // A puzzle's right answer while its clue's flags are not set (setting unfound_clue): taken
+  // with the flags set ("accept": true), or refused with a line naming where the clue is
+  // ("name") or the plain one ("refuse").
+  bool rightBeforeClue(const std::vector<int>& flags, const Clip& content);
+  // Where a flag is set, as the player knows it ("the chalkboard"), or empty.
+  std::string clueName(int flag);
   void showNextStep();
   void hideNextStep();
   // The finder answered "later": asked again after kHintAgainMs, while no press came.

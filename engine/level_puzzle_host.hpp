@@ -21,6 +21,10 @@ class LevelPuzzleHost : public puzzles::PuzzleHost {
     level_.answerRefusal(what, content);
   }
   void cue(std::string_view sound) override { level_.cue(sound); }
+  bool rightBeforeClue(const std::vector<int>& flags, Clip& content) override {
+    return level_.rightBeforeClue(flags, content);
+  }
+  bool asksBeforeClue() const override { return level_.settings().unfound_clue != "refuse"; }
 
  private:
   LevelEngine& level_;

@@ -164,12 +164,13 @@ void DialLock::clickFixedWrap(const DialLockInstance& inst, Clip& dial) {
     }
     return true;
   };
-  if (!preconditionsHold(inst)) {
-    // The right code before its clue was seen: the lock stays shut, and says why.
-    if (ClipPtr c = s.content.lock(); c && codeSet()) host_.refused("clue", *c);
-    return;
-  }
   if (!codeSet()) return;
+  if (!preconditionsHold(inst)) {
+    // The right code before its clue was seen: the lock stays shut and says why, or the level
+    // takes it.
+    ClipPtr c = s.content.lock();
+    if (!c || !host_.rightBeforeClue(inst.preconditions, *c)) return;
+  }
   const std::string handler = name(inst, "%_NUM_CHANGE_FUN_1");
   unbindDials(inst, handler);
   host_.setGate(false);
@@ -203,8 +204,8 @@ void DialLock::finalCheck(const DialLockInstance& inst) {
   }
   host_.log().line("win");
   if (!preconditionsHold(inst)) {
-    if (ClipPtr c = s.content.lock()) host_.refused("clue", *c);
-    return;
+    ClipPtr c = s.content.lock();
+    if (!c || !host_.rightBeforeClue(inst.preconditions, *c)) return;
   }
   host_.setGate(false);
   host_.cue("dial_solved");
@@ -221,7 +222,17 @@ void DialLock::clickKey(const DialLockInstance& inst, Clip& key) {
   auto remLater = [this, &inst, gen] {
     if (guard_.live()) remGlow(inst, gen);
   };
-  if (at < inst.target.size() && key.props.num == inst.target[at] && preconditionsHold(inst)) {
+  const bool rightKey = at < inst.target.size() && key.props.num == inst.target[at];
+  bool right = rightKey && preconditionsHold(inst);
+  if (rightKey && !right && host_.asksBeforeClue()) {
+    // A level that answers an early code judges it whole, at its last key.
+    right = true;
+    if (at + 1 == inst.target.size()) {
+      ClipPtr c = s.content.lock();
+      right = c && host_.rightBeforeClue(inst.preconditions, *c);
+    }
+  }
+  if (right) {
     host_.setGate(false);
     ++s.checkCount;
     detail::addGlow(key, kKeyRightGlow);

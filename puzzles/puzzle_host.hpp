@@ -80,6 +80,16 @@ class PuzzleHost {
   // A step or the solution of a mechanism, by the name of its sound ("tile_step", "dial_solved"):
   // the level decides whether it sounds.
   virtual void cue(std::string_view /*sound*/) {}
+  // A right answer while flags it waits for (its clue) are not set. The level either takes it,
+  // setting those flags with it, and returns true (the mechanism goes on as solved), or answers
+  // it and returns false (the mechanism refuses, as always). By default: refused("clue").
+  virtual bool rightBeforeClue(const std::vector<int>& /*flags*/, Clip& content) {
+    refused("clue", content);
+    return false;
+  }
+  // Whether a mechanism that says nothing of an early right answer (the keypad) should ask
+  // rightBeforeClue too.
+  virtual bool asksBeforeClue() const { return false; }
 };
 
 // Shared helpers of the mechanisms.

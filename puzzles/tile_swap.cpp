@@ -227,9 +227,9 @@ void TileSwap::checkFun(const TileSwapInstance& inst) {
     return true;
   };
   if (inst.precondition != 0 && !host_.hit(inst.precondition)) {
-    // The picture made before its clue was seen: nothing opens, and the level may say why.
-    if (made()) host_.refused("clue", *content);
-    return;
+    // The picture made before its clue was seen: nothing opens and the level may say why, or
+    // the level takes it.
+    if (!made() || !host_.rightBeforeClue({inst.precondition}, *content)) return;
   }
   if (!made()) return;
   host_.setGate(false);

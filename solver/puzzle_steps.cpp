@@ -243,7 +243,8 @@ void forEachOpen(PuzzleLevel& level, Fn&& fn) {
     if (pieces.empty()) continue;
     std::vector<int> frames;
     for (const auto& p : pieces) frames.push_back(p->currentFrame());
-    const bool ready = inst.precondition == 0 || level.hit(inst.precondition) == 1;
+    const bool ready = inst.precondition == 0 || level.hit(inst.precondition) == 1 ||
+                       level.settings().unfound_clue == "accept";
     fn(std::string(inst.field), pieces, ready ? solveTileSwap(inst, frames) : std::vector<int>{});
   }
   for (const auto& inst : clickSequenceInstances()) {
@@ -273,8 +274,9 @@ void forEachOpen(PuzzleLevel& level, Fn&& fn) {
     auto pieces = livePieces(s->dials, s->content, handler);
     if (pieces.empty()) continue;
     const bool ready = level.hit(inst.solvedFlag) == 0 &&
-                       std::all_of(inst.preconditions.begin(), inst.preconditions.end(),
-                                   [&](int f) { return level.hit(f) == 1; });
+                       (level.settings().unfound_clue == "accept" ||
+                        std::all_of(inst.preconditions.begin(), inst.preconditions.end(),
+                                    [&](int f) { return level.hit(f) == 1; }));
     std::vector<int> taps;
     if (ready && inst.variant == puzzles::DialVariant::Keypad) {
       // A half-entered code is started again with a key that is wrong for where it stands.

@@ -101,8 +101,8 @@ struct Sandbox::World {
   Probe probe{stage, scheduler};
 };
 
-Sandbox::Sandbox(const Library& lib, LevelFactory factory, int level)
-    : lib_(lib), factory_(std::move(factory)), level_(level) {}
+Sandbox::Sandbox(const Library& lib, LevelFactory factory, int level, Settings settings)
+    : lib_(lib), factory_(std::move(factory)), level_(level), settings_(std::move(settings)) {}
 
 Sandbox::~Sandbox() = default;
 
@@ -129,7 +129,7 @@ std::string Sandbox::open(const Json* record) {
   if (record) w_->store.records[storeName] = *record;
   // Every shell asks the sandbox's one factory, which outlives them.
   w_->shell = std::make_unique<MainClass>(
-      w_->platform(), Settings{},
+      w_->platform(), settings_,
       [this](int level, const ClipPtr& levelClip, LevelHost& host) {
         return factory_(level, levelClip, host);
       },

@@ -13,6 +13,7 @@
 #include "platform/art.hpp"
 #include "platform/clip.hpp"
 #include "platform/services.hpp"
+#include "platform/settings.hpp"
 #include "shell/level_controller.hpp"
 
 namespace gv {
@@ -24,7 +25,8 @@ namespace gv::solver {
 class Sandbox {
  public:
   // The art must pass its check; the factory is shared (its tables are built once).
-  Sandbox(const Library& lib, LevelFactory factory, int level);
+  // The game runs with the settings given (the player-first choices change what a move does).
+  Sandbox(const Library& lib, LevelFactory factory, int level, Settings settings = {});
   ~Sandbox();
   Sandbox(const Sandbox&) = delete;
   Sandbox& operator=(const Sandbox&) = delete;
@@ -65,6 +67,7 @@ class Sandbox {
   const Library& lib_;
   LevelFactory factory_;
   int level_;
+  Settings settings_;
   std::unique_ptr<World> w_;
   long long taps_ = 0, opens_ = 0, settles_ = 0;
 };

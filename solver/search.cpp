@@ -366,7 +366,8 @@ struct Found {
 
 class Explorer {
  public:
-  Explorer(const Library& lib, int level, bool everyUse = false) : sb_(lib, levelFactory(), level) {
+  Explorer(const Library& lib, int level, bool everyUse = false, const Settings& settings = {})
+      : sb_(lib, levelFactory(), level, settings) {
     if (!everyUse) uses_.emplace(level);
   }
 
@@ -790,7 +791,7 @@ std::string describe(const Hub& h) {
 
 Report solve(const Library& lib, int level, const Json* record, const Options& opts) {
   Report r;
-  Explorer ex(lib, level, opts.everyUse);
+  Explorer ex(lib, level, opts.everyUse, opts.settings);
   if (auto err = ex.start(record); !err.empty()) {
     r.error = err;
     return r;
@@ -805,7 +806,7 @@ Report solve(const Library& lib, int level, const Json* record, const Options& o
 #if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
   if (opts.all && opts.threads > 1) {
     for (int i = 0; i < opts.threads; ++i) {
-      workers.push_back(std::make_unique<Explorer>(lib, level, opts.everyUse));
+      workers.push_back(std::make_unique<Explorer>(lib, level, opts.everyUse, opts.settings));
       workers.back()->joinAsWorker(ex);
     }
     // Breadth-first a whole layer at a time: the workers expand its states, each in a sandbox
@@ -944,7 +945,7 @@ Report solve(const Library& lib, int level, const Json* record, const Options& o
 // The walk of a next-step search between two steps: the explorer over the sandbox, the way out of
 // what the player had open, and the breadth-first frontier with each state's way back.
 struct NextStepSearch::Walk {
-  Walk(const Library& lib, int level) : ex(lib, level) {}
+  Walk(const Library& lib, int level, const Settings& settings) : ex(lib, level, false, settings) {}
   Explorer ex;
   Json record;
   std::vector<std::string> out;  // the player's own view first: out of the window and close-up
@@ -962,7 +963,7 @@ NextStepSearch::NextStepSearch(const Library& lib, const LevelEngine& live, std:
     : maxStates_(maxStates) {
   if (!live.levelClip() || onFinalPage(live) || live.levelClip()->currentLabel() == "StartPage")
     return;
-  walk_ = std::make_unique<Walk>(lib, live.levelNumber());
+  walk_ = std::make_unique<Walk>(lib, live.levelNumber(), live.settings());
   walk_->record = live.recordJson();
   // Out of the window and the close-up, as the search's room view.
   std::vector<std::string>& out = walk_->out;

@@ -67,6 +67,7 @@ struct Options {
   bool all = false;           // explore everything reachable, not just up to the final page
   std::size_t maxStates = 0;  // 0: no bound
   bool everyUse = false;      // every item on every target, not only those the use table names
+  Settings settings;          // the game's settings in the sandboxes
   // Worker threads for `all`, each with a sandbox of its own; the states found, their numbering
   // and the dead ends shown are the same for any count.
   int threads = 1;

@@ -13,6 +13,8 @@
 #include "apps/headless/scenario.hpp"
 #include "apps/headless/session.hpp"
 #include "apps/headless/shell_app.hpp"
+#include "engine/level_engine.hpp"
+#include "levels/puzzle_tables.hpp"
 #include "tests/game_art.hpp"
 
 namespace gv::test {
@@ -98,6 +100,37 @@ TEST(PlayerSettings, LevelEndInterstitialAtTheDoorAtTheNextStartOrNowhere) {
               "");
     EXPECT_EQ(shown(g), c.atNextStart);
   }
+}
+
+// With unfound_clue name every puzzle that waits for a clue can name where that clue is: the
+// line never falls back to the plain one for want of a name.
+TEST(PlayerSettings, EveryClueAPuzzleWaitsForHasAName) {
+  int named = 0;
+  for (int level = 1; level <= 3; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    Game g("clue-names-" + std::to_string(level), {{"unfound_clue", "name"}});
+    const std::string n = std::to_string(level);
+    ASSERT_EQ(
+        g.run("start\nwait 2200\ntap play_btn\ntap next_btns\n" +
+              std::string(level > 1 ? "tap L" + n + "\nwait 100\ntap level_ad/levelYes\nwait 300\n"
+                                    : "") +
+              "tap L" + n + "\nexpect frame @level StartPage\n"),
+        "");
+    auto* live = dynamic_cast<LevelEngine*>(g.s.app()->liveLevel());
+    ASSERT_NE(live, nullptr);
+    std::vector<int> flags;
+    for (const auto& t : tileSwapInstances())
+      if (t.level == level && t.precondition) flags.push_back(t.precondition);
+    for (const auto& d : dialLockInstances())
+      if (d.level == level)
+        flags.insert(flags.end(), d.preconditions.begin(), d.preconditions.end());
+    for (const int f : flags) {
+      const std::string where = live->clueName(f);
+      EXPECT_TRUE(where.starts_with("the ") && where.size() > 4) << "flag " << f << ": " << where;
+      named += where.empty() ? 0 : 1;
+    }
+  }
+  EXPECT_GE(named, 15);  // every level has a few
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ constexpr const char* kUsageText =
     "  gloamveil script FILE... [--store DIR] [--settings FILE] [--trace]\n"
     "  gloamveil walkthrough LEVEL [--store DIR]\n"
     "  gloamveil check-art [ART]\n"
-    "  gloamveil solve LEVEL [--store DIR] [--all]\n"
+    "  gloamveil solve LEVEL [--store DIR] [--settings FILE] [--all]\n"
     "  gloamveil soak [--level L] [--seed S] [--events N] [--store DIR] [--records N]\n"
     "  gloamveil check-level DIR\n";
 
@@ -180,6 +180,12 @@ int solve(const std::vector<std::string>& args, std::ostream& out, std::ostream&
       a.store = args[++i];
     } else if (args[i] == "--all") {
       a.all = true;
+    } else if (args[i] == "--settings") {
+      if (i + 1 >= args.size()) return usage(err, "--settings needs a value");
+      if (auto e = Settings::loadFile(args[++i], a.settings)) {
+        err << *e << "\n";
+        return 1;
+      }
     } else if (a.level == 0 && levelArg(args[i], a.level)) {
     } else {
       return usage(err, "unexpected argument " + args[i]);

@@ -53,6 +53,7 @@ int runSolve(const Library& lib, const SolveArgs& args, std::ostream& out, std::
   }
   solver::Options opts;
   opts.all = args.all;
+  opts.settings = args.settings;
   // --all on every core the machine has; GLOAMVEIL_SOLVE_THREADS sets the count (a machine
   // shared with builds and other tests may want fewer).
   if (args.all) {

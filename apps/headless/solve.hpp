@@ -5,6 +5,7 @@
 #include <iosfwd>
 
 #include "platform/art.hpp"
+#include "platform/settings.hpp"
 
 namespace gv::harness {
 
@@ -12,6 +13,7 @@ struct SolveArgs {
   int level = 0;
   std::filesystem::path store;  // the level's record there is the start; none: a new game
   bool all = false;
+  Settings settings;  // --settings FILE: the game the search plays
 };
 
 // Exit codes: 0 solvable (with --all: no dead end), 1 no way forward, 2 the search cannot run.
