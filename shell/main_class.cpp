@@ -78,7 +78,7 @@ class MainClass::Port final : public LevelHost {
     if (ended && s_.progress_) {
       // A finished level is marked, and opens the next one for good.
       s_.keepMark(level_, "completed");
-      if (level_ < 3) s_.keepMark(level_ + 1, "unlocked");
+      if (level_ < s_.levelCount()) s_.keepMark(level_ + 1, "unlocked");
     }
   }
   void setLevelComplete(bool complete) override { s_.LevelCompletbg = complete; }
