@@ -112,6 +112,16 @@ void DisplayList::build(const Clip& root, double sx, double sy, const TextIds& i
   walk(root, fit * root.localMatrix(), false, Looks{ids, images});
 }
 
+void DisplayList::buildBranch(const Clip& branch, double sx, double sy, const TextIds& ids,
+                              const ImageIds& images) {
+  ops_.clear();
+  items_.clear();
+  texts_.clear();
+  primitives_ = 0;
+  const Matrix fit{sx, 0, 0, sy, 0, 0};
+  walk(branch, fit * branch.globalMatrix(), false, Looks{ids, images});
+}
+
 void DisplayList::item(std::size_t op0, std::size_t s0, const DeviceBox& box) {
   items_.push_back({op0, ops_.size(), s0, texts_.size(), box});
 }

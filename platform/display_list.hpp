@@ -77,6 +77,9 @@ class DisplayList {
   // sx, sy: device pixels per stage unit on each axis.
   void build(const Clip& root, double sx, double sy, const TextIds& ids,
              const ImageIds& images = {});
+  // One Clip's branch alone, where it stands on the stage (a piece drawn on its own).
+  void buildBranch(const Clip& branch, double sx, double sy, const TextIds& ids,
+                   const ImageIds& images);
 
   const std::vector<double>& ops() const { return ops_; }
   const std::vector<Item>& items() const { return items_; }

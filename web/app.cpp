@@ -241,6 +241,11 @@ void App::pump() {
       // Whether this lift makes a click: the release goes where the press went.
       const Clip* target = stage_.hitTest(in.p);
       const bool clicks = pendingTap_ && target;
+      // A pickup's piece, drawn on its own while it still stands, for the lift out of the scene.
+      if (clicks && target->name().starts_with("obj")) {
+        renderer_.captureSprite(*target, sx_, sy_);
+        lifting_ = true;
+      }
       stage_.release(in.p);
       recorder_.release(clicks);
       pendingTap_ = false;
@@ -328,6 +333,7 @@ double App::frame(double pageMs, double sx, double sy, bool shown, bool blank) {
     asleep_ = false;
     return 0;
   }
+  if (shown) motion(sx, sy);
   drawLate_ = false;
   if (shown && stage_.root()) renderer_.draw(*stage_.root(), sx, sy);
   const double w = wait();
@@ -336,6 +342,30 @@ double App::frame(double pageMs, double sx, double sy, bool shown, bool blank) {
   constexpr long long kOrderEvery = 8;
   if (frames_ % kOrderEvery == 1 || asleep_) orderImages();
   return w;
+}
+
+void App::motion(double sx, double sy) {
+  sx_ = sx;
+  sy_ = sy;
+#ifdef GV_WEB_SHELL
+  const LevelController* level = probe_.liveLevel();
+  const auto n = level ? probe_.field("LEVEL_NUM") : std::nullopt;
+  const auto room = n ? level->field("CFRAME") : std::nullopt;
+  const std::string key = room ? *n + ":" + *room : std::string();
+  if (!key.empty() && !roomShown_.empty() && key != roomShown_ &&
+      key.substr(0, key.find(':')) == roomShown_.substr(0, roomShown_.find(':')))
+    renderer_.fadeFrom();
+  roomShown_ = key;
+  const std::size_t items = level ? level->inventory().size() : 0;
+  Rect panel;
+  if (lifting_ && items > inventoryShown_ && probe_.panelArea(panel).empty()) {
+    // Toward the panel's first cell, where the newest piece goes.
+    const double side = std::min(panel.w, 60.0);
+    renderer_.lift({panel.x + (panel.w - side) / 2, panel.y + 8, side, side}, sx, sy);
+  }
+  inventoryShown_ = items;
+  lifting_ = false;
+#endif
 }
 
 void App::orderImages() {

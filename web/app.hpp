@@ -91,6 +91,9 @@ class App {
   void pump();
   void orderImages();  // tells the page the live level's images in fetch order, when the room moved
   double wait() const;  // what frame returns
+  // The renderer's motion for what this frame changed: a room left (a cross-fade), a piece
+  // picked up (lifted toward the panel). Visual only.
+  void motion(double sx, double sy);
   double nowMs() const { return static_cast<double>(gameMs_); }
 
   Library lib_;
@@ -131,6 +134,10 @@ class App {
   long long gameMs_ = 0;
   long long frames_ = 0;
   std::string imagesFor_;  // the level and room the page's image order is for
+  std::string roomShown_;  // the level and room the last frame showed
+  std::size_t inventoryShown_ = 0;
+  bool lifting_ = false;    // a piece was tapped and drawn on its own: lifted if it was picked up
+  double sx_ = 1, sy_ = 1;  // the last frame's device pixels per stage unit
 };
 
 }  // namespace gv::web

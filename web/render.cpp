@@ -68,6 +68,13 @@ EM_JS(void, js_mask, (int kind, double x, double y, double w, double h, double r
                   npts > 0 ? HEAPF64.subarray(pts >> 3, (pts >> 3) + 2 * npts) : null);
 });
 EM_JS(void, js_mask_off, (), { gvPage.r.maskOff(); });
+EM_JS(int, js_overlays, (), { return gvPage.r.overlays(); });
+EM_JS(void, js_fade_from, (), { gvPage.r.fadeFrom(); });
+EM_JS(void, js_sprite_begin, (), { gvPage.r.spriteBegin(); });
+EM_JS(void, js_sprite_end, (double x0, double y0, double x1, double y1), {
+  gvPage.r.spriteEnd(x0, y0, x1, y1);
+});
+EM_JS(void, js_lift, (double x, double y, double w, double h), { gvPage.r.lift(x, y, w, h); });
 // clang-format on
 
 namespace gv::web {
@@ -82,11 +89,11 @@ constexpr double kPartShare = 0.5;
 void Renderer::draw(const Clip& root, double sx, double sy) {
   now_.build(
       root, sx, sy, [this](const TextField& t) { return textId(t); },
-      [this](const Shape& s) {
-        const int id = imageId(s.src);
-        return DisplayList::ImageLook{id, js_image_ready(id) != 0};
-      });
+      [this](const Shape& s) { return imageLook(s); });
   primitives_ = now_.primitives();
+  const bool moving = js_overlays() != 0;
+  if (moving || moved_) shownValid_ = false;
+  moved_ = moving;
   if (shownValid_ && now_ == shown_) return;
   const double w = stageW_ * sx, h = stageH_ * sy;
   DeviceBox part;
@@ -103,19 +110,49 @@ void Renderer::draw(const Clip& root, double sx, double sy) {
   shownValid_ = true;
 }
 
+DisplayList::ImageLook Renderer::imageLook(const Shape& s) {
+  const int id = imageId(s.src);
+  return {id, js_image_ready(id) != 0};
+}
+
+void Renderer::fadeFrom() {
+  js_fade_from();
+}
+
+void Renderer::captureSprite(const Clip& piece, double sx, double sy) {
+  sprite_.buildBranch(
+      piece, sx, sy, [this](const TextField& t) { return textId(t); },
+      [this](const Shape& s) { return imageLook(s); });
+  DeviceBox box;
+  for (const DisplayList::Item& item : sprite_.items()) box.unite(item.box);
+  if (box.empty()) return;
+  js_sprite_begin();
+  emitItems(sprite_, nullptr);
+  js_sprite_end(box.x0, box.y0, box.x1, box.y1);
+}
+
+void Renderer::lift(const Rect& to, double sx, double sy) {
+  js_lift(to.x * sx, to.y * sy, to.w * sx, to.h * sy);
+}
+
 void Renderer::emit(const DeviceBox* part) const {
   if (part)
     js_begin(part->x0, part->y0, part->x1 - part->x0, part->y1 - part->y0);
   else
     js_begin(0, 0, 0, 0);
-  const std::vector<double>& ops = now_.ops();
+  emitItems(now_, part);
+  js_end();
+}
+
+void Renderer::emitItems(const DisplayList& list, const DeviceBox* part) const {
+  const std::vector<double>& ops = list.ops();
   auto i = [](double v) { return static_cast<int>(v); };
   // Consecutive items of one Clip share its transform: set once.
   std::array<double, 6> placed{};
   bool hasPlaced = false;
-  for (const DisplayList::Item& item : now_.items()) {
+  for (const DisplayList::Item& item : list.items()) {
     if (part && !item.box.meets(*part)) continue;
-    const std::string_view texts = now_.texts(item);
+    const std::string_view texts = list.texts(item);
     std::size_t at = 0;
     const double* p = ops.data() + item.op0;
     const double* const end = ops.data() + item.op1;
@@ -188,7 +225,6 @@ void Renderer::emit(const DeviceBox* part) const {
       }
     }
   }
-  js_end();
 }
 
 void Renderer::announceFonts(const Library& lib) {

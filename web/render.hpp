@@ -22,6 +22,14 @@ class Renderer {
   // picture to take over (on a phone, a copy of millions of pixels a frame). A frame that differs
   // in a part of the screen (a score, a count, a small animation) draws that part alone.
   void draw(const Clip& root, double sx, double sy);
+  // Motion over the frames, drawn by the page over them and visual only (the game's clock and
+  // logic wait for none of it): the screen as it stands fading out over the next frames (a room
+  // change's cross-fade); a piece drawn on its own now (captureSprite) and then lifted out of the
+  // scene toward the box `to` (stage units) when it was picked up. Frames are drawn whole while
+  // any of it runs, and once more after.
+  void fadeFrom();
+  void captureSprite(const Clip& piece, double sx, double sy);
+  void lift(const Rect& to, double sx, double sy);
   // The canvas lost what it showed (hidden, its context restored): the next frame draws whole.
   void forget() { shownValid_ = false; }
   int primitives() const { return primitives_; }  // in the last frame
@@ -35,6 +43,8 @@ class Renderer {
  private:
   // Draws the frame's items that meet the box over it, or all of them over the whole canvas.
   void emit(const DeviceBox* part) const;
+  void emitItems(const DisplayList& list, const DeviceBox* part) const;
+  DisplayList::ImageLook imageLook(const Shape& s);
   int textId(const TextField& t);
   int imageId(const std::string& src);
 
@@ -44,6 +54,8 @@ class Renderer {
   // The frame being drawn, and the one the canvas shows (when shownValid_).
   DisplayList now_, shown_;
   bool shownValid_ = false;
+  bool moved_ = false;  // the last frame had motion over it
+  DisplayList sprite_;
   int primitives_ = 0;
 };
 

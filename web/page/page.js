@@ -128,11 +128,13 @@
       ctx.textBaseline = 'middle';
     },
     end() {
-      if (!clipped) return;
-      clipped = false;
-      ctx.restore(); // the styles set since the clip go with it
-      lastFill = lastStroke = lastFont = lastAlign = '';
-      lastWidth = -1;
+      if (clipped) {
+        clipped = false;
+        ctx.restore(); // the styles set since the clip go with it
+        lastFill = lastStroke = lastFont = lastAlign = '';
+        lastWidth = -1;
+      }
+      if (overlays.length > 0) drawOverlays();
     },
     shape(kind, x, y, w, h, radius, pts, fill, fa, stroke, sa, sw) {
       const fills = fill >= 0 && fa > 0 && kind !== 3;
@@ -242,6 +244,7 @@
       layer.ctx.clearRect(0, 0, canvas.width, canvas.height);
       glowing = { colour: colour(rgb, Math.min(1, alpha)), blur, strength, inner, knockout,
         m: [1, 0, 0, 1, 0, 0], box: [Infinity, Infinity, -Infinity, -Infinity] };
+      glowBase = ctx;
       ctx = layer.ctx;
       ctx.textBaseline = 'middle';
       lastFill = lastStroke = lastFont = lastAlign = '';
@@ -355,9 +358,98 @@
     },
   });
 
+  // --- motion over the frames (a room's cross-fade, a pickup's lift) ---------------------------
+
+  // Drawn over a frame once it is drawn, and visual only: the game goes on under it. The renderer
+  // draws frames whole while any runs (overlays() says), and once more after.
+  const FADE_MS = 240;
+  const LIFT_MS = 420;
+  const stillMotion = window.matchMedia('(prefers-reduced-motion: reduce)');
+  let overlays = [];
+  let sprite = null; // the last piece drawn on its own: its canvas and device box
+  function motionCanvas(w, h) {
+    const c = document.createElement('canvas');
+    c.width = Math.max(1, Math.ceil(w));
+    c.height = Math.max(1, Math.ceil(h));
+    return c;
+  }
+  function drawOverlays() {
+    const now = performance.now();
+    ctx.save();
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    for (const o of overlays) {
+      const t = Math.min(1, (now - o.start) / o.ms);
+      const ease = 1 - (1 - t) * (1 - t);
+      if (o.kind === 'fade') {
+        ctx.globalAlpha = 1 - ease;
+        ctx.drawImage(o.canvas, 0, 0);
+      } else {
+        const [x0, y0, w0, h0] = o.from;
+        const [x1, y1, w1, h1] = o.to;
+        // Up out of the scene first, then into the panel.
+        const lift = Math.sin(Math.PI * t) * 0.15 * h0;
+        ctx.globalAlpha = 1 - 0.6 * ease;
+        ctx.drawImage(o.canvas, x0 + (x1 - x0) * ease, y0 + (y1 - y0) * ease - lift,
+          w0 + (w1 - w0) * ease, h0 + (h1 - h0) * ease);
+      }
+    }
+    ctx.restore();
+  }
+  Object.assign(r, {
+    // 1 while motion is drawn over the frames.
+    overlays() {
+      const now = performance.now();
+      if (overlays.length > 0) overlays = overlays.filter((o) => now - o.start < o.ms);
+      return overlays.length > 0 ? 1 : 0;
+    },
+    // The screen as it stands, faded out over the next frames.
+    fadeFrom() {
+      if (stillMotion.matches || blank) return;
+      const c = motionCanvas(canvas.width, canvas.height);
+      c.getContext('2d').drawImage(canvas, 0, 0);
+      overlays = overlays.filter((o) => o.kind !== 'fade');
+      overlays.push({ kind: 'fade', canvas: c, start: performance.now(), ms: FADE_MS });
+    },
+    // A piece drawn on its own, between these two calls, into a layer of its own.
+    spriteBegin() {
+      const l = glowLayer(3);
+      l.ctx.setTransform(1, 0, 0, 1, 0, 0);
+      l.ctx.clearRect(0, 0, l.canvas.width, l.canvas.height);
+      ctx = l.ctx;
+      ctx.textBaseline = 'middle';
+      lastFill = lastStroke = lastFont = lastAlign = '';
+      lastWidth = -1;
+    },
+    spriteEnd(x0, y0, x1, y1) {
+      const from = layers[3].canvas;
+      ctx = screenCtx;
+      lastFill = lastStroke = lastFont = lastAlign = '';
+      lastWidth = -1;
+      const x = Math.max(0, Math.floor(x0));
+      const y = Math.max(0, Math.floor(y0));
+      const w = Math.min(canvas.width, Math.ceil(x1)) - x;
+      const h = Math.min(canvas.height, Math.ceil(y1)) - y;
+      if (w <= 0 || h <= 0) return;
+      const c = motionCanvas(w, h);
+      c.getContext('2d').drawImage(from, x, y, w, h, 0, 0, w, h);
+      sprite = { canvas: c, box: [x, y, w, h] };
+    },
+    // The last piece drawn on its own, lifted toward the box (device px).
+    lift(x, y, w, h) {
+      const s = sprite;
+      sprite = null;
+      if (!s || stillMotion.matches) return;
+      // Its shape kept, fitted into the box.
+      const k = Math.min(w / s.box[2], h / s.box[3], 1);
+      const to = [x + (w - s.box[2] * k) / 2, y + (h - s.box[3] * k) / 2, s.box[2] * k, s.box[3] * k];
+      overlays.push({ kind: 'lift', canvas: s.canvas, from: s.box, to, start: performance.now(), ms: LIFT_MS });
+    },
+  });
+
   // --- glows (outer, inner, knockout) -----------------------------------------------------------
 
   let glowing = null; // the glow being drawn into a layer: its look and the device box it covers
+  let glowBase = screenCtx; // what the glow goes onto
   const layers = [];
   function glowLayer(i) {
     let l = layers[i];
@@ -388,7 +480,7 @@
     const g = glowing;
     glowing = null;
     const layer = layers[0];
-    ctx = screenCtx;
+    ctx = glowBase; // the screen, or a piece's own layer
     lastFill = lastStroke = lastFont = lastAlign = '';
     lastWidth = -1;
     // Work only on the branch's box with room for the blur around it.
