@@ -385,10 +385,12 @@ void App::orderImages() {
 // Frames only while the picture can change by itself: before the clock runs (the art is read
 // between frames), with input queued, while a tween runs (a frame each), while a Clip plays that
 // is shown or runs frame actions (a frame at each tick of the art's frame rate: a looping flame
-// changes pixels), and at each timer (it may change what is shown); none otherwise. Between two
+// changes pixels), while the renderer draws motion over the frames (a fade, a lift), and at each
+// timer (it may change what is shown); none otherwise. Between two
 // frames the game is exactly where the last one left it: the next frame fires what fell due.
 double App::wait() const {
-  if (!clockStarted_ || !queue_.empty() || scheduler_.tweensActive()) return 0;
+  if (!clockStarted_ || !queue_.empty() || scheduler_.tweensActive() || renderer_.moving())
+    return 0;
   auto due = scheduler_.nextTimerDue();
   if (stage_.playingSeen())
     due = std::min(due.value_or(scheduler_.nextTickDue()), scheduler_.nextTickDue());

@@ -30,6 +30,8 @@ class Renderer {
   void fadeFrom();
   void captureSprite(const Clip& piece, double sx, double sy);
   void lift(const Rect& to, double sx, double sy);
+  // Motion ran over the last frame: the next one is wanted (to go on, or to draw it away).
+  bool moving() const { return moved_; }
   // The canvas lost what it showed (hidden, its context restored): the next frame draws whole.
   void forget() { shownValid_ = false; }
   int primitives() const { return primitives_; }  // in the last frame
