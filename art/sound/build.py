@@ -126,7 +126,8 @@ def render_effect(name, tmp):
     dry = os.path.join(tmp, name + "-dry.wav")
     write_wav(dry, np.concatenate([x, np.zeros(RATE // 4)]))  # room for the reverb's tail
     out = os.path.join(tmp, name + ".wav")
-    run(["sox", dry, out, *chain, "gain", "-n", "-1", "reverse", "silence", "1", "0.01", "-60d", "reverse"])
+    # -D: no dither, whose noise is random: the same sources give the same bytes.
+    run(["sox", "-D", dry, out, *chain, "gain", "-n", "-1", "reverse", "silence", "1", "0.01", "-60d", "reverse"])
     return out
 
 
