@@ -47,6 +47,12 @@ bool startsWith(const std::string& s, const char* head) {
   return s.rfind(head, 0) == 0;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kSanitizedStride = 8;
+#else
+constexpr std::size_t kSanitizedStride = 1;
+#endif
+
 class SolveReplay : public ::testing::TestWithParam<int> {};
 
 TEST_P(SolveReplay, ThePrintedWayFromARecordSavedAnywhereReplaysToTheFinalPage) {
@@ -61,12 +67,16 @@ TEST_P(SolveReplay, ThePrintedWayFromARecordSavedAnywhereReplaysToTheFinalPage) 
 
   // Save points: after each line that the walkthrough follows with Down or the window's close
   // button (a view stands open there), and every 40th line between.
+  // Under the sanitizers, several times slower, an eighth of them (the window's all kept).
   const char* every = std::getenv("GV_SOLVE_REPLAY_EVERY");
+  const bool all = every && *every == '1';
   std::vector<std::size_t> cuts;
+  std::size_t chosen = 0;
   for (std::size_t i = play + 1; i + 1 < lines.size(); ++i) {
     const std::string& next = lines[i + 1];
-    const bool closes = next == "tap @level/DownBtn" || next == "tap @level/CloseBtn";
-    if ((every && *every == '1') || closes || i % 40 == 0) cuts.push_back(i + 1);
+    const bool window = next == "tap @level/CloseBtn";
+    if (!all && !window && next != "tap @level/DownBtn" && i % 40 != 0) continue;
+    if (all || window || chosen++ % kSanitizedStride == 0) cuts.push_back(i + 1);
   }
 
   const fs::path root =
@@ -112,12 +122,11 @@ TEST_P(SolveReplay, ThePrintedWayFromARecordSavedAnywhereReplaysToTheFinalPage) 
     // The whole way, of which solve prints the first step.
     const solver::Report r = solver::solve(gameArt(), level, &rec.value(), {});
     ASSERT_TRUE(r.goalReached) << where << ": " << r.error;
-    if (r.path.empty()) {
-      ++onFinal;
-      continue;
-    }
+    // Saved on the final page itself (between the last tap and the record being cleared): no
+    // steps, and Continue shows the final page.
+    if (r.path.empty()) ++onFinal;
     ASSERT_EQ(first, "solvable in " + std::to_string(r.path.size()) + " steps") << where;
-    ASSERT_EQ(printed, r.path.front().lines) << where;
+    ASSERT_EQ(printed, r.path.empty() ? std::vector<std::string>{} : r.path.front().lines) << where;
     std::string way;
     for (const auto& m : r.path) way += joined(m.lines, 0, m.lines.size());
 
@@ -137,10 +146,10 @@ TEST_P(SolveReplay, ThePrintedWayFromARecordSavedAnywhereReplaysToTheFinalPage) 
   fs::remove_all(root);
   // The figures of the run (the closing note quotes them).
   std::cout << "level " << level << ": " << saved << " save points replayed to the final page, "
-            << closeUps << " with a close-up open, " << windows << " with the window open\n";
-  EXPECT_GT(closeUps, 10);
+            << closeUps << " with a close-up open, " << windows << " with the window open, "
+            << onFinal << " on the final page already\n";
+  EXPECT_GT(closeUps, all ? saved / 4 : saved / 2);
   EXPECT_GT(windows, 0);
-  EXPECT_EQ(onFinal, 0);
 }
 
 // solve only reads the store: a store or a record it cannot use is an error (exit 2, as script
