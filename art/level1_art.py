@@ -351,7 +351,8 @@ def door_symbol():
                        box(-48, -204, 96, 200, fill="#dfe8ff", frm=2),
                        ellipse(-40, -190, 80, 60, fill="#ffffff", frm=2),
                        poly([(-48, -4), (48, -4), (80, 30), (-80, 30)], fill="#dfe8ff66", frm=6)],
-               texts=[label("Way out", -48, -120, 96, 24, size=18, color=INK, bold=True, frm=13)],
+               # the sign over the frame, not on the doorway the leaf swings across
+               texts=[label("Way out", -60, -240, 120, 24, size=18, color=PALE, bold=True, frm=13)],
                children=[{"name": "leaf", "symbol": "L1_DoorLeaf", "from": 1, "to": 14,
                           "keys": [key(1, -48, -204), key(2, -48, -204),
                                    key(13, -48, -204, sx=0.12, sy=1), key(14, -48, -204, sx=0.12, sy=1)]}])
@@ -369,7 +370,7 @@ def open_door_shapes(x, y, frm, to):
               poly([(x - 48, y - 4), (x + 48, y - 4), (x + 80, y + 30), (x - 80, y + 30)], fill="#dfe8ff66"),
               # the leaf swung in on its hinge, seen edge on
               box(x - 48, y - 204, 12, 200, fill=WOOD, stroke=WOOD_D, width=2)]
-    texts = [label("Way out", x - 48, y - 120, 96, 24, size=18, color=INK, bold=True)]
+    texts = [label("Way out", x - 60, y - 240, 120, 24, size=18, color=PALE, bold=True)]
     return [on(i) for i in shapes], [on(t) for t in texts]
 
 
@@ -1509,6 +1510,7 @@ def build(paint=True):
     room3(symbols)
     room4(symbols)
     level_symbols(symbols)
+    look.readable_room_labels(symbols, "Level1Clip")
     look.finish(symbols, "level1_art.py")
     if paint:
         wire.apply(symbols, 1)

@@ -1530,6 +1530,7 @@ def build(paint=True):
         for c in s.get("children", []):
             if c["symbol"] not in symbols:
                 raise SystemExit("%s: child %s refers to unknown symbol %s" % (name, c["name"], c["symbol"]))
+    look.readable_room_labels(symbols, "Level2Clip")
     look.finish(symbols, "level2_art.py")
     if paint:
         wire.apply(symbols, 2)

@@ -807,7 +807,11 @@ def room2(symbols):
             ellipse(-90, -150, 180, 120, fill=GLASS, stroke=BRASS, width=4),
             box(-30, -10, 60, 30, fill=BRASS, stroke=BRASS_D, width=2, r=4), box(-20, 0, 40, 6, fill=INK),
             box(-80, 90, 160, 60, fill="#0a1418", stroke=BRASS, width=3)]
-    prize = [poly(gear_points(0, -90, 30, 22, 8), fill=IRON)]
+    # the crank the text speaks of, hung on a hook in the glass: shaft, arm and wooden handle
+    prize = [line([(-24, -146), (-24, -104)], "#c9b48a", 3),
+             box(-34, -106, 48, 9, fill=IRON, stroke=IRON_D, width=2),
+             box(6, -106, 9, 40, fill=IRON, stroke=IRON_D, width=2),
+             box(2, -72, 17, 26, fill=WOOD_L, stroke=WOOD_D, width=2, r=5)]
     target_spot(R, 8, "Coin machine", 662, 200, 0.26, (mach + prize, [big("1 COIN", -60, 26, 120, 20, 16, color=GOLD)]),
                 (mach, [big("THANK YOU", -80, 26, 160, 20, 16, color=GOLD)]), 8, 9, (-40, -20, 80, 50),
                 ("A coin machine. A crank hangs in its glass.", "Clink... whirr... clunk!",
@@ -1175,6 +1179,7 @@ def build(paint=True):
         for c in s.get("children", []):
             if c["symbol"] not in symbols:
                 raise SystemExit("%s: child %s refers to unknown symbol %s" % (name, c["name"], c["symbol"]))
+    look.readable_room_labels(symbols, "Level3Clip")
     look.finish(symbols, "level3_art.py")
     if paint:
         wire.apply(symbols, 3)

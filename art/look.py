@@ -893,3 +893,105 @@ def mark(symbols, p, n, side, x, y, s=1.0, frm=None, to=None):
                             + glyph(g, MARK_R * 0.68, colour),
                             comment="clue mark %d: %s, %s" % (n + 1, g, mark_look(n)[1]))
     return kid(side + "Mark", name, x, y, frm=frm, to=to, sx=s if s != 1 else None)
+
+
+# --- labels in the room views ---------------------------------------------------------------
+
+ROOM_TEXT_MIN = 12  # stage units: about 10 CSS pixels on a 844 x 390 phone, the least one reads
+
+
+def _room_uses(symbols, root):
+    """Each symbol under the rooms of the level Clip `root` (children Clip<N>) with the scale it
+    is drawn at, where its origin stands on the stage and whether it is seen in the room or in
+    a close-up."""
+    uses = {}
+
+    def walk(name, scale, x, y, where, depth):
+        if depth > 12:
+            return
+        uses.setdefault(name, set()).add((round(scale, 4), round(x, 1), round(y, 1), where))
+        for c in symbols[name].get("children", []):
+            if c["name"] in ("back", "title"):
+                continue
+            w = "closeup" if where == "closeup" or re.match(r"^m\d+_1$", c["name"]) else "room"
+            p = c["keys"][0] if c.get("keys") else c
+            s = math.sqrt(abs(p.get("sx", 1) * p.get("sy", p.get("sx", 1))))
+            walk(c["symbol"], scale * s, x + p.get("x", 0) * scale, y + p.get("y", 0) * scale, w, depth + 1)
+    for c in symbols[root].get("children", []):
+        if re.match(r"^Clip\d+$", c["name"]):
+            walk(c["symbol"], 1.0, 0.0, 0.0, "room", 0)
+    return uses
+
+
+def readable_room_labels(symbols, root):
+    """The labels of the room views made readable on a phone. In a picture drawn so small that
+    its labels fall under ROOM_TEXT_MIN, its first label (the object's name) grows towards that
+    size, as far as the object is wide; the rest (figures, notes, a "?") is left to the close-up,
+    which shows them large. Only symbols seen in the rooms alone change."""
+    for name, used in sorted(_room_uses(symbols, root).items()):
+        if any(w != "room" for _, _, _, w in used):
+            continue
+        scale = min(s for s, _, _, _ in used)
+        below = max(y for _, _, y, _ in used) < 300  # room for a tag under it, above the strip
+        s = symbols[name]
+        small = [t for t in s.get("texts", []) if t["text"].strip() and t.get("size", 16) * scale < ROOM_TEXT_MIN]
+        if not small:
+            continue
+        shapes = [sh for sh in s.get("shapes", []) if solid(sh.get("fill"))]
+        x0, _, x1, _ = extent(shapes) if shapes else (small[0]["x"], 0, small[0]["x"] + small[0]["w"], 0)
+        texts = []
+        named = False
+        for t in s.get("texts", []):
+            if t not in small:
+                texts.append(t)
+                continue
+            words = t["text"].strip()
+            if named or words[0].islower() or not any(ch.isalnum() for ch in words):
+                continue
+            named = True
+            t = dict(t)
+            bold = t.get("bold", False)
+            cx, cy = t["x"] + t["w"] / 2, t["y"] + t["h"] / 2
+            # the plate it is painted on (the last box under its centre), or the whole object
+            plates = []
+            for sh in shapes:
+                if sh["type"] not in ("rect", "roundrect", "ellipse"):
+                    continue
+                k = 0.15 if sh["type"] == "ellipse" else 0  # the box inside an ellipse
+                b = {"x": sh["x"] + sh["w"] * k, "y": sh["y"] + sh["h"] * k,
+                     "w": sh["w"] * (1 - 2 * k), "h": sh["h"] * (1 - 2 * k)}
+                if b["x"] <= cx <= b["x"] + b["w"] and b["y"] <= cy <= b["y"] + b["h"]:
+                    plates.append(b)
+            if plates:
+                p = plates[-1]
+                px0, px1 = p["x"] + 3, p["x"] + p["w"] - 3
+                tall = 2 * min(cy - p["y"], p["y"] + p["h"] - cy) - 2
+            else:
+                px0, px1, tall = x0, x1, 1e9
+            width = min(px1 - px0, 2 * min(cx - px0, px1 - cx))
+            fit = t.get("size", 16) * width / max(1.0, text_width(words, t.get("size", 16), bold) * 1.15)
+            size = max(t.get("size", 16), min(ROOM_TEXT_MIN / scale, fit, tall / 1.25))
+            w = max(t["w"], text_width(words, size, bold) * 1.12 + 2)
+            t.update(size=round(size, 1), x=round(cx - w / 2, 1), w=round(w, 1),
+                     h=round(max(t["h"], size * 1.25), 1), align="center")
+            t["y"] = round(cy - t["h"] / 2, 1)
+            if size * scale >= ROOM_TEXT_MIN - 2:
+                texts.append(t)
+                continue
+            # too small a plate: the name on a tag hung under the object (over it, low down)
+            tag, shapes_all = ROOM_TEXT_MIN / scale, s.get("shapes", [])
+            _, y0, _, y1 = extent(shapes) if shapes else (0, t["y"], 0, t["y"] + t["h"])
+            w = text_width(words, tag, bold) * 1.1 + tag
+            h = tag * 1.4
+            ty = y1 + 2 / scale if below else y0 - h - 2 / scale
+            mid = (x0 + x1) / 2
+            s["shapes"] = shapes_all + [box(round(mid - w / 2, 1), round(ty, 1), round(w, 1), round(h, 1),
+                                            fill=TAP_FILL, stroke=BRASS_D, width=round(1 / scale, 2),
+                                            r=round(h / 3, 1), frm=t.get("from"), to=t.get("to"))]
+            texts.append(text(words, round(mid - w / 2, 1), round(ty + (h - tag * 1.2) / 2, 1), round(w, 1),
+                              round(tag * 1.2, 1), size=round(tag, 1), color=PALE, bold=True,
+                              frm=t.get("from"), to=t.get("to")))
+        if texts:
+            s["texts"] = texts
+        elif "texts" in s:
+            del s["texts"]

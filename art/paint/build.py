@@ -264,6 +264,17 @@ def paint_level(level, out_dir):
                               "x": round(ox, 2), "y": round(oy, 2), "w": round(w / spx, 2), "h": round(h / spx, 2),
                               "sx": x, "sy": y, "sw": w, "sh": h})
             index["parts"][n] = fixed
+    # a mote of dust, for the motes that drift in each room's light (wire.py places them)
+    r = np.arange(24)[:, None] - 11.5
+    d = np.hypot(r, r.T) / 11.5
+    dot = np.clip(1 - d, 0, 1) ** 1.8
+    mote = np.zeros((24, 24, 4))
+    for ch, v in enumerate((0.78, 0.93, 1.0)):  # b, g, r: warm
+        mote[..., ch] = dot * v * 0.9
+    mote[..., 3] = dot * 0.9
+    render.argb_surface(mote).write_to_png(os.path.join(tmp, "m.png"))
+    webp(os.path.join(tmp, "m.png"), os.path.join(out_dir, "mote.webp"), True)
+    index["dust"] = {rname: list(cfgs[room]["light"]) for room, rname in room_symbols(symbols, level)}
     for f in sorted(os.listdir(out_dir)):
         if f.endswith(".webp"):
             with open(os.path.join(out_dir, f), "rb") as fh:

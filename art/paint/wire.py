@@ -6,6 +6,7 @@ image has come. Reads art/paint/painted/levelN.json (written by art/paint/build.
 """
 import copy
 import json
+import math
 import os
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -42,6 +43,7 @@ def apply(symbols, level):
                 if e.get("to") == frames:
                     del e["to"]
                 symbols[name].setdefault("shapes", []).append(image(e, level))
+    dust(symbols, level, index.get("dust", {}))
     for spot, e in sorted(index["backs"].items()):
         if spot not in symbols:
             continue
@@ -52,3 +54,35 @@ def apply(symbols, level):
                 back.setdefault("shapes", []).append(image(e, level))
                 symbols[own] = back
                 c["symbol"] = own
+
+
+DUST_FRAMES = 120  # five seconds at 24 a second, then round again
+
+
+def dust(symbols, level, rooms):
+    """Motes of dust drifting in each room's light, slowly and for ever: the room's ambient
+    motion. Drawn over the back and under everything else; they take no taps."""
+    p = "L%d_" % level
+    symbols[p + "Mote"] = {"frames": 1, "autoplay": False, "shapes": [
+        {"type": "image", "src": "images/level%d/mote.webp" % level, "x": -3, "y": -3, "w": 6, "h": 6,
+         "hit": "none"}]}
+    for room, (lx, ly) in sorted(rooms.items()):
+        if room not in symbols:
+            continue
+        name = room + "Dust"
+        kids = []
+        for i in range(9):
+            # each mote on its own slow loop round the light, a turn in DUST_FRAMES frames
+            a0 = i * 2.4
+            rx, ry = 50 + (i * 37) % 90, 30 + (i * 23) % 60
+            sc = 0.5 + (i % 4) * 0.25
+            keys = []
+            for k in range(7):
+                f = 1 + round(k * (DUST_FRAMES - 1) / 6)
+                a = a0 + 2 * math.pi * k / 6 * (1 if i % 2 else -1)
+                keys.append({"frame": f, "x": round(lx + rx * math.cos(a), 1),
+                             "y": round(ly + 40 + ry * math.sin(a) + 8 * math.sin(3 * a), 1),
+                             "sx": sc, "sy": sc})
+            kids.append({"name": "mote%d" % i, "symbol": p + "Mote", "keys": keys})
+        symbols[name] = {"frames": DUST_FRAMES, "autoplay": True, "children": kids}
+        symbols[room].setdefault("children", []).insert(0, {"name": "dust", "symbol": name, "x": 0, "y": 0})
