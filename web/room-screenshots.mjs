@@ -43,7 +43,7 @@ async function level(n, painted) {
   await toStartPage(page, n);
   await tap(page, '@level/play_btn');
   await waitFrame(page, '@level', 'a1');
-  if (n === 1 && painted) await shot(page, 'painted-level1-room1-device', true);
+  if (n === 1) await shot(page, `${tag}-level1-room1-device`, true);
   let room = 1;
   for (;;) {
     await shot(page, `${tag}-level${n}-room${room}`);

@@ -274,7 +274,8 @@ def paint_level(level, out_dir):
     mote[..., 3] = dot * 0.9
     render.argb_surface(mote).write_to_png(os.path.join(tmp, "m.png"))
     webp(os.path.join(tmp, "m.png"), os.path.join(out_dir, "mote.webp"), True)
-    index["dust"] = {rname: list(cfgs[room]["light"]) for room, rname in room_symbols(symbols, level)}
+    index["dust"] = {rname: list(cfgs[room]["light"]) for room, rname in room_symbols(symbols, level)
+                     if cfgs[room].get("dust", True)}
     for f in sorted(os.listdir(out_dir)):
         if f.endswith(".webp"):
             with open(os.path.join(out_dir, f), "rb") as fh:

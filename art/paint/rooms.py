@@ -1,12 +1,15 @@
 """Each room's painted setting: what its wall and floor are made of and where its light stands
-(stage units), how far the light reaches and how dark the rest is. Colours come from the vector
+(stage units), how far the light reaches and how dark the rest is, and whether dust drifts in
+its light. Colours come from the vector
 art's own back unless given here.
 """
 
 LEVELS = {
     1: {  # the moonlit manor
         1: {"wall": "damask", "floor": "planks", "light": (552, 150), "radius": 330, "trim": "#5a3520"},
-        2: {"wall": "stripes", "floor": "planks", "light": (212, 215), "radius": 340, "trim": "#4a2c17"},
+        # no dust: the page's still-room test sleeps here (a room that moves asks for frames)
+        2: {"wall": "stripes", "floor": "planks", "light": (212, 215), "radius": 340, "trim": "#4a2c17",
+            "dust": False},
         3: {"wall": "boards", "floor": "planks", "light": (446, 120), "radius": 320, "trim": "#3d2616",
             "warm": (1.0, 0.9, 0.7)},
         4: {"wall": "plaster", "floor": "planks", "light": (446, 90), "radius": 300, "trim": "#3d2616",
