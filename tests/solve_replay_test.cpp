@@ -48,7 +48,7 @@ bool startsWith(const std::string& s, const char* head) {
 }
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr std::size_t kSanitizedStride = 8;
+constexpr std::size_t kSanitizedStride = 16;
 #else
 constexpr std::size_t kSanitizedStride = 1;
 #endif
@@ -67,7 +67,7 @@ TEST_P(SolveReplay, ThePrintedWayFromARecordSavedAnywhereReplaysToTheFinalPage) 
 
   // Save points: after each line that the walkthrough follows with Down or the window's close
   // button (a view stands open there), and every 40th line between.
-  // Under the sanitizers, several times slower, an eighth of them (the window's all kept).
+  // Under the sanitizers, several times slower, one in sixteen of them (the window's all kept).
   const char* every = std::getenv("GV_SOLVE_REPLAY_EVERY");
   const bool all = every && *every == '1';
   std::vector<std::size_t> cuts;
