@@ -58,9 +58,11 @@ TEST(SoundDesign, EveryEffectOfTheArtSoundsOverTheThreeWalkthroughsAndEachLevelH
     for (const char* kind : {"Button", "pickup", "use", "door"})
       EXPECT_EQ(h.effects.count(kind), 1u) << "level " << level << " never plays " << kind;
   }
-  for (const auto& [name, s] : lib.sounds)
-    if (s.loopEnd == 0 && name != "answer")  // answers: the scenario suites check them
+  for (const auto& [name, s] : lib.sounds) {
+    if (s.loopEnd == 0 && name != "answer") {  // answers: the scenario suites check them
       EXPECT_EQ(heard.count(name), 1u) << "no walkthrough plays the effect \"" << name << "\"";
+    }
+  }
 }
 
 TEST(SoundDesign, OffTheGamePlaysOnlyItsOwnSoundsAndTheOneMusic) {
