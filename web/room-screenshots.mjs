@@ -1,7 +1,8 @@
 // Screenshots of every room of the three levels and one close-up a level, on a 844 x 390 phone,
 // with the painted images and without them (the vector art they replace, as the page shows it
 // before they arrive), for docs/; and the first room of level 1 at device size (2532 x 1170).
-//   node web/room-screenshots.mjs [OUT_DIR]     (after web/build.sh; default docs/)
+//   node web/room-screenshots.mjs [OUT_DIR]     (after web/build.sh; default docs/; the two
+//   device-size shots are for art/paint/measure.py, not for the docs)
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import {

@@ -3,7 +3,6 @@ of boards or flags going away in perspective, the room's light with its falloff 
 a pool on the floor, and the room's own fixed shapes (panelling, shelves) painted as materials
 on it. Also the close-up backs: the room itself seen close round the spot, out of focus.
 """
-import math
 
 import cairo
 import numpy as np
@@ -141,14 +140,13 @@ def paint_room(room_shapes, cfg, px, seed):
     # the room's own fixed shapes (panelling, shelves), painted over the back
     extra = [s for s in room_shapes if not is_room_back(s) and render.painted(s)]
     if extra:
-        layer = render.Layer(1, 1, extra)
-        look = render.Look(render.Light(*cfg.get("dir", (-0.4, -0.9))), None, shadow=(3, 4, 5, 0.45))
+        light = render.Light(*cfg.get("dir", (-0.4, -0.9)))
         surf = cairo.ImageSurface(cairo.FORMAT_ARGB32, W, H)
         c = cairo.Context(surf)
         c.scale(px, px)
         c.translate(-ROOM_X0, -WALL_TOP)
         for i, s in enumerate(extra):
-            render.paint_shape(c, s, look.light, px, render.seed_of(seed, "extra", i))
+            render.paint_shape(c, s, light, px, render.seed_of(seed, "extra", i))
         a = render.argb_array(surf)
         al = a[..., 3:4]
         img = img * (1 - al) + a[..., 2::-1][..., :3] * 1.0

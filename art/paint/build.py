@@ -46,7 +46,8 @@ def closeup_gain(wx, wy):
 
 
 def look_for(where, world, cfg):
-    s = scale_of(world)
+    """How a part is lit where it stands: from the room's light, or the close-up's lamp above
+    and to the left; its shadow is painted on the back it stands in front of, not with it."""
     ox, oy = world[4], world[5]
     if where == "closeup":
         lx, ly = CX - 90, CY - 220

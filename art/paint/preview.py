@@ -5,7 +5,6 @@ alone (no vector art, no texts): to look at the painting without a browser.
 """
 import json
 import os
-import re
 import subprocess
 import sys
 import tempfile

@@ -459,7 +459,8 @@ def layers(symbol):
 
 class Look:
     """How a layer is lit where it stands: the light's direction for shading, a gain map over the
-    world (the room's light and its falloff), and the shadow it casts."""
+    world (the room's light and its falloff), and the shadow it casts on itself (dx, dy, blur,
+    opacity; none when its shadow is painted on the back instead)."""
 
     def __init__(self, light, gain=None, shadow=(0.0, 0.0, 0.0, 0.0), world=(1, 0, 0, 1, 0, 0)):
         self.light = light
