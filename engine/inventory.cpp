@@ -85,7 +85,9 @@ void LevelEngine::pannalscontentclicks(const Event& e) {
       ClipPtr c = cell(n);
       if (c && c != pressed) c->stopAt(kCellIdle);
     }
-  } else {
+  } else if (!settings().keep_selection) {
+    // A second tap on the selected item deselects it, unless keep_selection keeps it selected
+    // (another item, or a use, is what changes the selection then).
     pressed->stopAt(kCellIdle);
   }
   // The inspection window opens from a press on an inspectable item while it is closed.

@@ -95,10 +95,7 @@ constexpr Switch kSwitches[] = {
     {"hint_next_step", &Settings::hint_next_step},
     {"keep_progress", &Settings::keep_progress},
     {"banner_in_margin", &Settings::banner_in_margin},
-    {"keep_puzzles", &Settings::keep_puzzles},
-    {"queue_taps", &Settings::queue_taps},
     {"keep_selection", &Settings::keep_selection},
-    {"answer_scenery", &Settings::answer_scenery},
     {"sound_design", &Settings::sound_design},
     {"hud_look", &Settings::hud_look},
 };

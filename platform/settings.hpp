@@ -38,15 +38,8 @@ struct Settings {
   // A right answer before its clue was seen: "refuse" (the plain line), "name" (refused with a
   // line naming the clue), "accept" (taken, the clue counted as found with it).
   std::string unfound_clue = "refuse";
-  // A tile picture left half made stays as it was when the close-up opens again.
-  bool keep_puzzles = false;
-  // Taps on a turning wheel or dial wait for the turn (a few), instead of being dropped.
-  bool queue_taps = false;
-  // A tap on the selected item keeps it selected; with an item selected, a spot's first tap uses
-  // it where the spot takes it.
+  // A tap on the selected item keeps it selected.
   bool keep_selection = false;
-  // Every tap on the scenery answers with a short line.
-  bool answer_scenery = false;
   // The release's sound: music on the menus and a piece for each level in place of the one
   // every level shares, an effect for each kind of event (pickup, use, door, drawer, each
   // puzzle's steps and solution), and a sound switch on the play page.

@@ -36,27 +36,27 @@ TEST(Settings, HintNextStepIsASwitchOffByDefault) {
 // The player-first choices are off (their first word) by default, and take only their words.
 TEST(Settings, PlayerChoicesDefaultToTheGameAsItWasAndTakeOnlyTheirWords) {
   const Settings d;
-  EXPECT_FALSE(d.keep_progress || d.banner_in_margin || d.keep_puzzles || d.queue_taps ||
-               d.keep_selection || d.answer_scenery);
+  EXPECT_FALSE(d.keep_progress || d.banner_in_margin || d.keep_selection);
   EXPECT_EQ(d.level_end_interstitial, "door");
   EXPECT_EQ(d.unfound_clue, "refuse");
   Settings s;
   ASSERT_FALSE(Settings::loadJson(
-      R"j({"keep_progress": true, "answer_scenery": "true", "unfound_clue": "accept",
+      R"j({"keep_progress": true, "keep_selection": "true", "unfound_clue": "accept",
           "level_end_interstitial": "next_level"})j",
       s));
   EXPECT_TRUE(s.keep_progress);
-  EXPECT_TRUE(s.answer_scenery);
+  EXPECT_TRUE(s.keep_selection);
   EXPECT_EQ(s.unfound_clue, "accept");
   EXPECT_EQ(s.level_end_interstitial, "next_level");
-  for (const char* json : {R"j({"unfound_clue": "maybe"})j", R"j({"unfound_clue": true})j",
-                           R"j({"keep_puzzles": "on"})j", R"j({"level_end_interstitial": ""})j"}) {
+  for (const char* json :
+       {R"j({"unfound_clue": "maybe"})j", R"j({"unfound_clue": true})j",
+        R"j({"keep_selection": "on"})j", R"j({"level_end_interstitial": ""})j"}) {
     SCOPED_TRACE(json);
     Settings t;
     const auto err = Settings::loadJson(json, t);
     ASSERT_TRUE(err);
     EXPECT_EQ(t.unfound_clue, "refuse");
-    EXPECT_FALSE(t.keep_puzzles);
+    EXPECT_FALSE(t.keep_selection);
   }
 }
 

@@ -97,13 +97,14 @@ describe('shell screens', { skip: !hasShell() && NO_SHELL }, () => {
     const sound = await page.evaluate(() => window.gloamveil.sound());
     assert.equal(sound.state, 'running');
     assert.ok(sound.played.Button >= 1, JSON.stringify(sound));
-    // The level-select screen brings the demo banner at the bottom centre.
+    // The level-select screen brings the demo banner, beside the stage in the shipped build
+    // (banner_in_margin; the test of that setting below has it off too).
     const banner = page.locator('.gv-banner');
     await banner.waitFor({ state: 'visible' });
     assert.match(await banner.textContent(), /Demo advert/);
     const b = await banner.boundingBox();
-    assert.ok(Math.abs(b.x + b.width / 2 - PHONE.viewport.width / 2) < 1, 'banner centred');
-    assert.ok(Math.abs(b.y + b.height - PHONE.viewport.height) < 1, 'banner at the bottom');
+    const st = await page.locator('#stage').boundingBox();
+    assert.ok(b.x + b.width <= st.x, 'banner beside the stage');
     assert.ok(OPEN_LOOK.includes(await frameNumber(page, 'L1')), 'level 1 is open');
     await tap(page, 'L1');
     await waitFrame(page, '/', 'a5');
@@ -204,6 +205,38 @@ describe('shell screens', { skip: !hasShell() && NO_SHELL }, () => {
     await page.locator('.gv-exit').waitFor({ state: 'visible', timeout: 10000 });
     assert.equal((await page.evaluate(() => window.gloamveil.status())).exited, true);
     await ctx.close();
+  });
+
+  // Setting banner_in_margin (on in the shipped build): on a landscape phone, wider than the
+  // stage's 5:3, the banner stands beside the stage and covers none of it; off, it lies over the
+  // scene's bottom centre. The worker is kept out, so that the page reads the settings given.
+  test('banner_in_margin puts the banner beside the stage, off it covers the scene', async () => {
+    for (const on of [true, false]) {
+      const context = await suite.browser.newContext({ ...PHONE, viewport: { width: 844, height: 390 },
+        screen: { width: 844, height: 390 }, serviceWorkers: 'block' });
+      await context.route(/\/settings(\.[0-9a-f]{10})?\.json$/, (r) =>
+        r.fulfill({ contentType: 'application/json', body: JSON.stringify({ banner_in_margin: on }) }));
+      const { ctx, page } = await suite.open({ context });
+      await toLevelSelect(page);
+      const banner = page.locator('.gv-banner');
+      await banner.waitFor({ state: 'visible' });
+      const b = await banner.boundingBox();
+      const st = await page.locator('#stage').boundingBox();
+      const overlaps = b.x < st.x + st.width && st.x < b.x + b.width && b.y < st.y + st.height && st.y < b.y + b.height;
+      assert.equal(overlaps, !on, `banner ${JSON.stringify(b)} stage ${JSON.stringify(st)}`);
+      if (on) {
+        assert.ok(Math.abs(st.width / st.height - 800 / 480) < 0.01, 'the stage keeps its shape');
+        assert.ok(b.x + b.width <= st.x && b.x >= 0, 'in the left margin');
+      } else {
+        assert.deepEqual(st, { x: 0, y: 0, width: 844, height: 390 }, 'the stage fills the window');
+        assert.ok(Math.abs(b.x + b.width / 2 - 844 / 2) < 1, 'banner centred');
+        assert.ok(Math.abs(b.y + b.height - 390) < 1, 'banner at the bottom');
+      }
+      // Taps still land where they aim on the smaller stage.
+      await tap(page, 'L1');
+      await waitFrame(page, '/', 'a5');
+      await ctx.close();
+    }
   });
 
   test('the unlock prompt unlocks level 2', async () => {

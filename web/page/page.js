@@ -974,6 +974,7 @@
       if (!show) {
         if (d) d.remove();
         banners.delete(id);
+        placeBanners();
         return;
       }
       if (d) return;
@@ -984,6 +985,7 @@
       for (const t of ['touchstart', 'touchend', 'mousedown', 'mouseup'])
         d.addEventListener(t, (e) => e.stopPropagation());
       banners.set(id, d);
+      placeBanners();
     },
     adFull: fullAdvert,
     // The images to fetch next, in order, one file a line (the game's order: web/app.cpp).
@@ -1129,6 +1131,7 @@
   window.addEventListener('online', () => notice(NOTICE.network));
   window.addEventListener('offline', () => notice(NOTICE.network));
   window.addEventListener('resize', () => {
+    placeBanners();
     fit();
     wake();
   });
@@ -1299,6 +1302,59 @@
     }
     return JSON.stringify(s);
   }).catch(() => '{}');
+
+  // Setting banner_in_margin: while a banner shows, the stage keeps its 5:3 shape and the banner
+  // stands in the margin that leaves beside it (or under it), so it never covers the scene; where
+  // no margin is wide enough it goes over the scene's bottom as before. Without a banner the stage
+  // fills the window as always.
+  const SIDE_BANNER_MIN = 72; // CSS pixels of margin for a banner standing beside the stage
+  const BANNER_H = 50;
+  let bannerInMargin = false;
+  settingsText.then((t) => {
+    const v = JSON.parse(t).banner_in_margin;
+    bannerInMargin = v === true || v === 'true';
+    placeBanners();
+  }).catch(() => {});
+  function placeBanners() {
+    const W = window.innerWidth;
+    const H = window.innerHeight;
+    const shown = [...banners.values()];
+    let stage = null;
+    let side = 0;
+    if (bannerInMargin && shown.length) {
+      const k = Math.min(W / STAGE_W, H / STAGE_H);
+      const w = STAGE_W * k;
+      const h = STAGE_H * k;
+      if ((W - w) / 2 >= SIDE_BANNER_MIN) {
+        stage = [(W - w) / 2, (H - h) / 2, w, h];
+        side = (W - w) / 2;
+      } else if (H - h >= BANNER_H) {
+        stage = [(W - w) / 2, 0, w, h];
+      } else if (H - BANNER_H >= H * 0.8) {
+        // Room for a strip under a slightly narrower stage.
+        const k2 = (H - BANNER_H) / STAGE_H;
+        stage = [(W - STAGE_W * k2) / 2, 0, STAGE_W * k2, H - BANNER_H];
+      }
+    }
+    const cs = canvas.style;
+    const was = cs.cssText;
+    if (stage) {
+      cs.left = stage[0] + 'px';
+      cs.top = stage[1] + 'px';
+      cs.width = stage[2] + 'px';
+      cs.height = stage[3] + 'px';
+    } else {
+      cs.left = cs.top = cs.width = cs.height = '';
+    }
+    for (const d of shown) {
+      d.classList.toggle('gv-banner-side', side > 0);
+      d.style.width = side > 0 ? side - 8 + 'px' : '';
+    }
+    if (cs.cssText !== was) {
+      fit();
+      wake();
+    }
+  }
 
   async function boot() {
     try {
