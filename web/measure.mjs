@@ -13,13 +13,17 @@
 //   GV_PEER=DIR node web/measure.mjs then runs the peer's measure.mjs in DIR (a copy of
 //                                    shared/peer) with PEER_RENDERERS=canvas, and gives the ratios
 //   GV_FIRST_ONLY=1 [GV_LOADS=N]      only the first frames on screen (N cold loads each)
+//   GV_TABLE=1 [GV_LOADS=N]           first frames beside a bare-canvas floor page: 1x, 4x, 6x CPU,
+//                                    slow 4G, fast 3G + 4x, a repeat visit at 4x; then idle
+//   GV_IDLE_ONLY=1                    idle CPU per 10 s on two settled rooms (over CDP)
 //   GV_TRACE=FILE node web/measure.mjs  adds a walk to level 1's first room at 4x under a Chrome
 //                                    trace (written to FILE; open it in DevTools): the WebAssembly
 //                                    compiled on the main thread at first call, and the tasks over
 //                                    25 ms with what took their time. Tracing slows the page: these
 //                                    figures find causes, the ones above are the measures.
 import { spawnSync } from 'node:child_process';
-import { existsSync, readFileSync, readdirSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import {
@@ -75,8 +79,8 @@ export function transferSizes() {
 function probe() {
   const S = (window.__gvProbe = { readyAt: null, shownAt: null, stamps: [], work: [], rec: null });
   let hooked = false;
+  let g;
   const hook = () => {
-    const g = window.gloamveil;
     if (hooked || !g || !g.ready) return;
     hooked = true;
     g.ready.then(() => {
@@ -84,7 +88,8 @@ function probe() {
       requestAnimationFrame(() => { S.shownAt = performance.now(); });
     });
   };
-  const iv = setInterval(() => { hook(); if (hooked) clearInterval(iv); }, 1);
+  // Hooked as the page sets its test interface: no timer of the harness's runs in the page.
+  Object.defineProperty(window, 'gloamveil', { configurable: true, get: () => g, set: (v) => { g = v; hook(); } });
   const raf = window.requestAnimationFrame;
   let lastTs = null;
   window.requestAnimationFrame = function requestAnimationFrame(cb) {
@@ -107,25 +112,105 @@ function probe() {
   };
 }
 
-async function newPage(browser, throttle) {
-  const ctx = await browser.newContext(PHONE);
-  await ctx.addInitScript(probe);
+// The network as DevTools' presets throttle it: latency in ms, throughput in bytes a second.
+const NETWORKS = {
+  'slow 4G': { latency: 150, downloadThroughput: (1.6e6 * 0.9) / 8, uploadThroughput: (750e3 * 0.9) / 8 },
+  'fast 3G': { latency: 562.5, downloadThroughput: (1.6e6 * 0.9) / 8, uploadThroughput: (750e3 * 0.9) / 8 },
+};
+
+async function newPage(browser, throttle, network, context) {
+  const ctx = context ?? (await browser.newContext(PHONE));
+  if (!context) await ctx.addInitScript(probe);
   const page = await ctx.newPage();
   const urls = new Set();
   page.on('request', (r) => urls.add(r.url()));
-  if (throttle > 1) await (await ctx.newCDPSession(page)).send('Emulation.setCPUThrottlingRate', { rate: throttle });
-  return { ctx, page, urls };
+  const cdp = await ctx.newCDPSession(page);
+  if (throttle > 1) await cdp.send('Emulation.setCPUThrottlingRate', { rate: throttle });
+  if (network) {
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions', { offline: false, ...NETWORKS[network] });
+  }
+  return { ctx, page, urls, cdp };
+}
+
+// Polled from here over CDP (Runtime.evaluate of one expression, a few times a second), not by
+// a script injected into the page, so that the harness puts no task of its own into the start.
+async function poll(cdp, expression, timeoutMs = 60000) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const { result } = await cdp.send('Runtime.evaluate', { expression, returnByValue: true });
+    if (result.value) return result.value;
+    if (Date.now() > end) throw new Error(`${expression}: not true after ${timeoutMs} ms`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
 }
 
 // Navigation start to the frame after ready, in ms, and the page's own start-up milestones.
-async function load(browser, url, throttle) {
-  const p = await newPage(browser, throttle);
+// context: load in it again (a repeat visit); floor: the page is the bare canvas.
+async function load(browser, url, throttle, { network, context, floor } = {}) {
+  const p = await newPage(browser, throttle, network, context);
   await p.page.goto(url, { waitUntil: 'commit' });
-  await p.page.waitForFunction(() => !!window.__gvProbe && window.__gvProbe.shownAt !== null, null, { timeout: 60000, polling: 20 });
-  await p.page.waitForFunction(() => window.gloamveil.status().art, null, { timeout: 60000, polling: 50 });
+  await poll(p.cdp, '!!window.__gvProbe && window.__gvProbe.shownAt !== null');
+  if (!floor) await poll(p.cdp, 'window.gloamveil.metrics().artWholeMs > 0');
   const { shownAt, readyAt } = await p.page.evaluate(() => window.__gvProbe);
-  const m = { ...(await p.page.evaluate(() => window.gloamveil.metrics())), shownAt, readyAt };
+  const m = { ...(floor ? {} : await p.page.evaluate(() => window.gloamveil.metrics())), shownAt, readyAt };
   return { ...p, m };
+}
+
+// The floor: a page with a canvas that draws one fill in its first frame, served the same way.
+const FLOOR_PAGE = `<!doctype html><html><head><meta charset="utf-8">
+<meta name="viewport" content="width=device-width,initial-scale=1"><title>floor</title>
+<style>html,body{margin:0;height:100%;background:#000}canvas{width:100vw;height:100vh;display:block}</style>
+</head><body><canvas id="c"></canvas><script>
+const c = document.getElementById('c');
+let done;
+window.gloamveil = { ready: new Promise((r) => { done = r; }) };
+requestAnimationFrame(() => {
+  c.width = innerWidth * Math.min(2, devicePixelRatio);
+  c.height = innerHeight * Math.min(2, devicePixelRatio);
+  const x = c.getContext('2d', { alpha: false });
+  x.fillStyle = '#203040';
+  x.fillRect(0, 0, c.width, c.height);
+  done();
+});
+</script></body></html>`;
+
+// First frames on screen, median of LOADS cold loads (fresh contexts) each, and repeat visits
+// (the same context loaded again) at 4x, for the floor and the game.
+async function firstFrames(browser, url, floorUrl) {
+  const rows = [
+    { name: 'first frame, 1x CPU', throttle: 1 },
+    { name: 'first frame, 4x', throttle: 4 },
+    { name: 'first frame, 6x', throttle: 6 },
+    { name: 'first frame, slow 4G (150 ms, 1.6 Mbps)', throttle: 1, network: 'slow 4G' },
+    { name: 'first frame, fast 3G + 4x', throttle: 4, network: 'fast 3G' },
+    { name: 'repeat visit, 4x', throttle: 4, repeat: true },
+  ];
+  const out = [];
+  const only = process.env.GV_TABLE_ROWS ? new RegExp(process.env.GV_TABLE_ROWS) : null;
+  for (const row of rows.filter((r) => !only || only.test(r.name))) {
+    const r = { name: row.name };
+    for (const [key, u, floor] of [['floor', floorUrl, true], ['game', url, false]]) {
+      const times = [];
+      for (let i = 0; i < LOADS; i++) {
+        let l;
+        if (row.repeat) {
+          const first = await load(browser, u, row.throttle, { floor });
+          await first.page.close();
+          l = await load(browser, u, row.throttle, { floor, context: first.ctx });
+        } else {
+          l = await load(browser, u, row.throttle, { floor, network: row.network });
+        }
+        times.push(l.m.shownAt);
+        if (process.env.GV_TABLE_VERBOSE) console.log(`    ${key} ${l.m.shownAt.toFixed(0)} ms`);
+        await l.ctx.close();
+      }
+      r[key] = median(times);
+    }
+    out.push(r);
+    console.log(`  ${row.name.padEnd(42)} floor ${r.floor.toFixed(0).padStart(5)} ms, game ${r.game.toFixed(0).padStart(5)} ms`);
+  }
+  return out;
 }
 
 // The longest wait between two consecutive frames from fromMs to toMs, and how long the frame
@@ -348,6 +433,22 @@ async function main() {
   const out = {};
   try {
     console.log(`browser: chromium ${browser.version()}, phone ${PHONE_SIZE.width}x${PHONE_SIZE.height} landscape, touch, scale 3; ${url}`);
+    // GV_TABLE=1: the first frames beside the floor's (CPU and network throttled, repeat visits)
+    // and the idle figures, then the peer's own figures when GV_PEER names its folder.
+    if (process.env.GV_TABLE) {
+      const dir = mkdtempSync(join(tmpdir(), 'gv-floor-'));
+      writeFileSync(join(dir, 'index.html'), FLOOR_PAGE);
+      const floor = await startServer({ dir });
+      try {
+        console.log(`first frame on screen, median of ${LOADS} loads (KB = 1024 bytes):`);
+        out.table = await firstFrames(browser, url, floor.url);
+      } finally {
+        await floor.stop();
+        rmSync(dir, { recursive: true, force: true });
+      }
+      if (hasLevels()) sayIdle(await idle(browser, url));
+      return;
+    }
     // GV_IDLE_ONLY=1: the idle figure alone.
     if (process.env.GV_IDLE_ONLY && hasLevels()) {
       sayIdle(await idle(browser, url));

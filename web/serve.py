@@ -70,6 +70,12 @@ def handler_for(root):
         # answer says its length (send_error does too), so the connection can carry the next.
         protocol_version = "HTTP/1.1"
 
+        def handle(self):
+            try:
+                super().handle()
+            except (BrokenPipeError, ConnectionResetError):
+                pass  # the browser closed a connection it kept open: nothing to answer
+
         def do_GET(self):
             self.send(head_only=False)
 
