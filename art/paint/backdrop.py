@@ -163,7 +163,7 @@ def paint_room(room_shapes, cfg, px, seed):
     return np.clip(img, 0, 1)
 
 
-def closeup_back(room_img, px, cx, cy, zoom, out_px, dim=0.95):
+def closeup_back(room_img, px, cx, cy, zoom, out_px, dim=1.2):
     """The room seen close round (cx, cy) (stage units), out of focus and dimmed, with a darker
     band at the top for the caption: what the close-up's object stands in front of."""
     H0, W0 = room_img.shape[:2]
