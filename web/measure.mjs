@@ -16,6 +16,7 @@
 //   GV_TABLE=1 [GV_LOADS=N]           first frames beside a bare-canvas floor page: 1x, 4x, 6x CPU,
 //                                    slow 4G, fast 3G + 4x, a repeat visit at 4x; then idle
 //   GV_IDLE_ONLY=1                    idle CPU per 10 s on two settled rooms (over CDP)
+//   GV_WHOLE_FRAMES=1                 frame times with every frame drawn whole
 //   GV_TRACE=FILE node web/measure.mjs  adds a walk to level 1's first room at 4x under a Chrome
 //                                    trace (written to FILE; open it in DevTools): the WebAssembly
 //                                    compiled on the main thread at first call, and the tasks over
@@ -268,10 +269,18 @@ async function settle(page) {
   await page.waitForTimeout(300);
 }
 
+// The page draws only while something moves: here every frame is asked for (a status ask wakes
+// the page), and drawn as the game draws it (what changed); with GV_WHOLE_FRAMES=1 each is drawn
+// whole (the room's worst frame, each time), as the peer's scene draws all of itself each frame.
+const WHOLE_FRAMES = process.env.GV_WHOLE_FRAMES === '1';
 async function frameTimes(page) {
-  await page.evaluate(() => { window.__gvProbe.rec = []; });
+  await page.evaluate((whole) => {
+    window.__gvProbe.rec = [];
+    window.__gvWhole = setInterval(() => (whole ? window.gloamveil.redraw() : window.gloamveil.status()), 8);
+  }, WHOLE_FRAMES);
   await page.waitForFunction((n) => window.__gvProbe.rec.length > n, FRAMES, { timeout: 120000, polling: 250 });
   const list = await page.evaluate((n) => {
+    clearInterval(window.__gvWhole);
     const r = window.__gvProbe.rec;
     window.__gvProbe.rec = null;
     return r.slice(0, n);

@@ -261,8 +261,8 @@
   // the vector art under it shows. The decoded pixels are held up to IMAGE_BYTES; past that the
   // longest unused go (their bytes stay, so they come back without the network).
   const IMAGE_FETCHES = 3;
-  const IMAGE_BYTES = 96 << 20;
-  const IMAGE_IDLE_FRAMES = 120; // an image a frame drew less long ago than this is not let go
+  const IMAGE_BYTES = 40 << 20; // about the room on screen and a neighbour's, as painted
+  const IMAGE_IDLE_MS = 2000; // an image a frame drew less long ago than this is not let go
   const images = new Map(); // src: {src, state, blob, bitmap, used, bytes}
   const imageById = [];
   let imageQueue = []; // entries in fetch order
@@ -311,6 +311,14 @@
         if (!res.ok) throw new Error('HTTP ' + res.status);
         e.blob = await res.blob();
       }
+      // Fetched ahead and not drawn yet: decoded ahead only while there is room for it; else its
+      // bytes wait for the frame that needs it.
+      if (!e.used && imageBytes > IMAGE_BYTES / 2) {
+        e.state = 0;
+        imageFetching--;
+        pumpImages();
+        return;
+      }
       e.bitmap = await createImageBitmap(e.blob);
       e.bytes = e.bitmap.width * e.bitmap.height * 4;
       imageBytes += e.bytes;
@@ -326,7 +334,8 @@
   }
   function trimImages() {
     if (imageBytes <= IMAGE_BYTES) return;
-    const idle = [...images.values()].filter((e) => e.bitmap && frameCount - e.used > IMAGE_IDLE_FRAMES)
+    const now = performance.now();
+    const idle = [...images.values()].filter((e) => e.bitmap && now - e.used > IMAGE_IDLE_MS)
       .sort((a, b) => a.used - b.used);
     for (const e of idle) {
       if (imageBytes <= IMAGE_BYTES) break;
@@ -344,7 +353,7 @@
     imageReady(id) {
       const e = imageById[id];
       if (!e) return 0;
-      e.used = frameCount + 1;
+      e.used = performance.now();
       if (e.bitmap) return 1;
       if (e.state === 0 || e.state === 1) wantImage(e, true);
       return 0;
