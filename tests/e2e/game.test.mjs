@@ -95,7 +95,9 @@ describe('a level in the browser', { skip: !hasLevels() && NO_LEVELS }, () => {
     await waitFrame(page, '@level', 'a2');
     await settle(page);
     const still = await over(4000);
-    assert.ok(still.frames <= 4 * 3, `room 2: ${still.frames} frames in 4 s`);
+    // A frame a second for the countdown, and one for each image that arrives meanwhile; a page
+    // drawing at the art's 24 a second would have 96.
+    assert.ok(still.frames <= 4 * 6, `room 2: ${still.frames} frames in 4 s`);
     assert.ok(Math.abs(Math.abs(still.counted) - still.seconds) <= 1.1,
       `the countdown moved ${still.counted} in ${still.seconds.toFixed(2)} s`);
     // A tap wakes the page at once: the next room is drawn.

@@ -36,7 +36,11 @@
       paintedNow();
     }).observe({ type: 'paint', buffered: true });
   }
-  const artRest = painted.then(() => fetchBytes('art-rest.gva', 'low'));
+  // The rest of the art waits for the program too: on a slow line the two share it otherwise,
+  // and the program is what the first frame waits for.
+  let moduleInNow;
+  const moduleIn = new Promise((res) => { moduleInNow = res; });
+  const artRest = Promise.all([painted, moduleIn]).then(() => fetchBytes('art-rest.gva', 'low'));
 
   const canvas = document.getElementById('stage');
   const screenCtx = canvas.getContext('2d', { alpha: false });
@@ -880,7 +884,7 @@
 
   const gvPage = {
     r,
-    imageArrived: () => wake(),
+    imageArrived: () => askFrame(), // one frame draws it
     log(text) { console.log(text); },
     fatal(text) {
       stopped = true;
@@ -1370,6 +1374,7 @@
       const [m, art] = await Promise.all([createGloamveil({}).then((x) => {
         startup.moduleMs = performance.now();
         paintedNow();
+        moduleInNow();
         return x;
       }), artFirst]);
       mod = m;
