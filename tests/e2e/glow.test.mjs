@@ -14,9 +14,11 @@ const skip = (!hasLevels() && NO_LEVELS) || (!levelArtHas(2, 'a1') && "level 2's
 async function bands(page, rect, reference) {
   return page.evaluate(({ r, ref }) => {
     const canvas = document.getElementById('stage');
-    const k = canvas.width / canvas.getBoundingClientRect().width;
-    const x = Math.round(r.x * k);
-    const y = Math.round(r.y * k);
+    // The rectangle is on the page; the canvas may not start at its corner (a banner beside it).
+    const cb = canvas.getBoundingClientRect();
+    const k = canvas.width / cb.width;
+    const x = Math.round((r.x - cb.left) * k);
+    const y = Math.round((r.y - cb.top) * k);
     const w = Math.round(r.width * k);
     const h = Math.round(r.height * k);
     const pad = Math.round(8 * k);
