@@ -148,7 +148,10 @@ TEST_P(SolveReplay, ThePrintedWayFromARecordSavedAnywhereReplaysToTheFinalPage) 
   std::cout << "level " << level << ": " << saved << " save points replayed to the final page, "
             << closeUps << " with a close-up open, " << windows << " with the window open, "
             << onFinal << " on the final page already\n";
-  EXPECT_GT(closeUps, all ? saved / 4 : saved / 2);
+  // Most points have a view open (the window's points are kept whole under the sanitizers, so
+  // they count with the close-ups there).
+  EXPECT_GT(closeUps, 0);
+  EXPECT_GT(kSanitizedStride == 1 ? closeUps : closeUps + windows, all ? saved / 4 : saved / 2);
   EXPECT_GT(windows, 0);
 }
 
