@@ -29,7 +29,8 @@ from scene import (ART, affine_mul, digest, index_path, level_symbols, painted_f
                    room_symbols, scale_of, sources_digest, walk)
 
 PX = 1.6            # device pixels a stage unit for what fills the room (1280 x 768 for the stage)
-BACK_PX = 1.0       # the close-up backs are out of focus: a pixel a unit is plenty
+BACK_PX = 0.6       # the close-up backs are out of focus: 0.6 pixels a unit is plenty (and keeps a
+                    # room with its close-ups under the page's 40 MB of decoded images, twice over)
 CLOSE_PX = 1.25     # a close-up's parts: they are large on screen, and the most of a level's pixels
 MAX_PX = 2.6
 ATLAS_W = 2048
