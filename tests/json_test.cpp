@@ -192,8 +192,9 @@ TEST(JsonLimits, RepeatedKeys) {
     EXPECT_EQ(last->members()[1].first, "k1");
     EXPECT_EQ(last->members()[1].second, Json("again"));
     EXPECT_EQ(last->members().back().first, "last");
-    // Searching every earlier key would take minutes here; an index takes well under a second.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    // Searching every earlier key would take many minutes here; an index takes well under a
+    // second, and the bound leaves room for a sanitizer build on a loaded machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
   }
 }
 
