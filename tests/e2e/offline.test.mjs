@@ -94,9 +94,21 @@ describe('the release from cache', { skip }, () => {
     const sounds = a.files.filter((n) => n.startsWith('sound/'));
     await until(first.page, 'the sounds fetched', () => sounds.every((f) => again.some((s) => s.name === f)), (v) => v);
     assert.deepEqual(failed, [], 'nothing was asked of the stopped server');
-    for (const f of a.files.filter((n) => n !== 'manifest.webmanifest' && !n.startsWith('icon-'))) {
+    // The rooms' images are asked for room by room as a level is shown, so this short session asks
+    // for few of them: those it asked for came from the cache, and every one of them lies there.
+    for (const f of a.files.filter((n) => n !== 'manifest.webmanifest' && !n.startsWith('icon-') && !n.startsWith('images/'))) {
       assert.ok(again.some((s) => s.worker && s.name === f), `${f} came from the worker's cache`);
     }
+    for (const s of again.filter((r) => r.name.startsWith('images/'))) {
+      assert.ok(s.worker, `${s.name} came from the worker's cache`);
+    }
+    const images = a.files.filter((n) => n.startsWith('images/'));
+    assert.ok(images.length > 0, 'the release holds the rooms\' images');
+    const cached = await first.page.evaluate(async (name) => {
+      const cache = await caches.open(name);
+      return (await cache.keys()).map((r) => new URL(r.url).pathname.slice(1));
+    }, 'gloamveil-' + a.build);
+    for (const f of images) assert.ok(cached.includes(f), `${f} is in the build's cache`);
     assertOneBuild(again, a, 'offline launch');
     await browser.close();
 
