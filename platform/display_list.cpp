@@ -104,22 +104,22 @@ void DeviceBox::unite(const DeviceBox& o) {
 
 void DisplayList::build(const Clip& root, double sx, double sy, const TextIds& ids,
                         const ImageIds& images) {
-  ops_.clear();
-  items_.clear();
-  texts_.clear();
-  primitives_ = 0;
-  const Matrix fit{sx, 0, 0, sy, 0, 0};
-  walk(root, fit * root.localMatrix(), false, Looks{ids, images});
+  buildFrom(root, root.localMatrix(), sx, sy, ids, images);
 }
 
 void DisplayList::buildBranch(const Clip& branch, double sx, double sy, const TextIds& ids,
                               const ImageIds& images) {
+  buildFrom(branch, branch.globalMatrix(), sx, sy, ids, images);
+}
+
+void DisplayList::buildFrom(const Clip& top, const Matrix& placed, double sx, double sy,
+                            const TextIds& ids, const ImageIds& images) {
   ops_.clear();
   items_.clear();
   texts_.clear();
   primitives_ = 0;
   const Matrix fit{sx, 0, 0, sy, 0, 0};
-  walk(branch, fit * branch.globalMatrix(), false, Looks{ids, images});
+  walk(top, fit * placed, false, Looks{ids, images});
 }
 
 void DisplayList::item(std::size_t op0, std::size_t s0, const DeviceBox& box) {

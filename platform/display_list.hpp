@@ -95,6 +95,8 @@ class DisplayList {
   DeviceBox changedFrom(const DisplayList& before) const;
 
  private:
+  void buildFrom(const Clip& top, const Matrix& placed, double sx, double sy, const TextIds& ids,
+                 const ImageIds& images);
   struct Looks {
     const TextIds& texts;
     const ImageIds& images;

@@ -16,6 +16,7 @@
 #include "engine/level_engine.hpp"
 #include "levels/puzzle_tables.hpp"
 #include "tests/game_art.hpp"
+#include "tests/played.hpp"
 
 namespace gv::test {
 namespace {
@@ -27,42 +28,19 @@ std::string walkthrough(int level) {
   return s.str();
 }
 
-// A session on the shipped art in a store of its own, with the settings given as key, value.
-struct Game {
-  using Set = std::initializer_list<std::pair<const char*, const char*>>;
-  Game(const std::string& name, Set set)
-      : store(fresh(::testing::TempDir() + "/player-" + name)),
-        opts(options(set)),
-        s(gameArt(), store, opts) {}
-  static std::string fresh(const std::string& dir) {
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-  }
-  static harness::RunOptions options(Set set) {
-    harness::RunOptions o;
-    o.makeApp = harness::shellApp();
-    for (const auto& [k, v] : set) EXPECT_FALSE(o.settings.set(k, v)) << k;
-    return o;
-  }
-  std::string run(const std::string& lines) {
-    harness::Parsed p = harness::parseScript(lines, "played");
-    if (!p.errors.empty()) return p.errors.front().message;
-    for (const auto& c : p.script.commands)
-      if (std::string err = s.run(c); !err.empty()) return c.source + ": " + err;
-    return std::string();
-  }
-  std::string store;
-  harness::RunOptions opts;
-  harness::Session s;
-};
+// The shipped art in a store of its own (tests/played.hpp), with the settings given as key, value.
+Settings settingsOf(std::initializer_list<std::pair<const char*, const char*>> set) {
+  Settings settings;
+  for (const auto& [k, v] : set) EXPECT_FALSE(settings.set(k, v)) << k;
+  return settings;
+}
 
 // Next Level after level 1: with keep_progress the next level's start page, its button open for
 // good (also after a new start); without it the level select with level 2 still locked.
 TEST(PlayerSettings, NextLevelOpensTheNextLevelWithKeepProgress) {
   for (const bool on : {false, true}) {
     SCOPED_TRACE(on ? "keep_progress on" : "keep_progress off");
-    Game g(on ? "next-on" : "next-off", {{"keep_progress", on ? "true" : "false"}});
+    Played g(on ? "next-on" : "next-off", settingsOf({{"keep_progress", on ? "true" : "false"}}));
     ASSERT_EQ(g.run(walkthrough(1)), "");
     ASSERT_EQ(g.run("expect frame @level FinalPage\ntap @level/NextLevel\n"), "");
     if (on) {
@@ -78,7 +56,7 @@ TEST(PlayerSettings, NextLevelOpensTheNextLevelWithKeepProgress) {
   }
 }
 
-int shown(const Game& g) {
+int shown(const Played& g) {
   const auto& lines = g.s.device().log.lines;
   return static_cast<int>(std::count(lines.begin(), lines.end(), "interstitial_showHandler"));
 }
@@ -92,7 +70,7 @@ TEST(PlayerSettings, LevelEndInterstitialAtTheDoorAtTheNextStartOrNowhere) {
   };
   for (const Case c : {Case{"door", 2, 2}, Case{"next_level", 1, 2}, Case{"none", 1, 1}}) {
     SCOPED_TRACE(c.where);
-    Game g(std::string("inter-") + c.where, {{"level_end_interstitial", c.where}});
+    Played g(std::string("inter-") + c.where, settingsOf({{"level_end_interstitial", c.where}}));
     ASSERT_EQ(g.run(walkthrough(1)), "");
     EXPECT_EQ(g.run("expect frame @level FinalPage\n"), "");
     EXPECT_EQ(shown(g), c.atFinalPage);
@@ -108,7 +86,7 @@ TEST(PlayerSettings, EveryClueAPuzzleWaitsForHasAName) {
   int named = 0;
   for (int level = 1; level <= 3; ++level) {
     SCOPED_TRACE("level " + std::to_string(level));
-    Game g("clue-names-" + std::to_string(level), {{"unfound_clue", "name"}});
+    Played g("clue-names-" + std::to_string(level), settingsOf({{"unfound_clue", "name"}}));
     const std::string n = std::to_string(level);
     ASSERT_EQ(
         g.run("start\nwait 2200\ntap play_btn\ntap next_btns\n" +
