@@ -1,6 +1,6 @@
-// Command-line parsing and the three commands. The art comes from GLOAMVEIL_ART, else the
-// repository's art/library; GLOAMVEIL_HARNESS=bare runs scripts without the shell (the
-// harness's own tests on fixture art) and then checks no shell needs.
+// Command-line parsing and the three commands. The art comes from GLOAMVEIL_ART, else the art/
+// of the --levels folder, else the repository's art/library; GLOAMVEIL_HARNESS=bare runs scripts
+// without the shell (the harness's own tests on fixture art) and then checks no shell needs.
 #include "apps/headless/cli.hpp"
 
 #include <cstdlib>
@@ -50,6 +50,13 @@ std::string levelsAre() {
 
 std::string artPath() {
   if (const char* env = std::getenv("GLOAMVEIL_ART"); env && *env) return env;
+  // A folder of --levels may bring a whole art library of its own (a level past the shipped
+  // ones needs the shell's art for it too).
+  if (!levelsFolder().empty()) {
+    std::error_code ec;
+    const auto own = std::filesystem::path(levelsFolder()) / "art";
+    if (std::filesystem::is_directory(own, ec)) return own.string();
+  }
   return GV_DEFAULT_ART;
 }
 
