@@ -36,6 +36,9 @@ case "$mode" in
   fixture) art=tests/fixtures/art ;;
   *) echo "web/build.sh: GV_WEB_APP must be game, shell or fixture, not '$mode'" >&2; exit 2 ;;
 esac
+# A folder of levels may bring its whole art library (a level past the shipped ones needs the
+# shell's art for it too), as `gloamveil --levels DIR` reads it.
+[[ "$mode" == game && -n "${GV_WEB_LEVELS:-}" && -d "$GV_WEB_LEVELS/art" ]] && art=$GV_WEB_LEVELS/art
 echo "web build: $mode, art from $art"
 
 generator=()
@@ -62,7 +65,7 @@ cp web/page/index.html web/page/manifest.webmanifest web/page/icon-*.png web/pag
 # sound.json lists them: the page reads it, so web/release.py hashes the files it names and the
 # service worker keeps them with the build.
 if [[ -d "$art/sound" ]]; then
-  cp -r "$art/sound" "$OUT/sound"
+  cp -rL "$art/sound" "$OUT/sound"
   python3 -c 'import json, os, sys; print(json.dumps(["sound/" + f for f in sorted(os.listdir(sys.argv[1]))]))' \
     "$OUT/sound" >"$OUT/sound.json"
 fi
@@ -89,7 +92,7 @@ node "$BUILD/gloamveil_pack.cjs" "$OUT" "$BUILD/art-first.json" "${parts[@]}"
 # The art's images, and their list (images.json): the page fetches them after the first frame,
 # under the hashed names the release gives them.
 if [[ -d "$art/images" ]]; then
-  cp -r "$art/images" "$OUT/images"
+  cp -rL "$art/images" "$OUT/images"
   (cd "$OUT" && find images -type f | sort | python3 -c \
     'import json, sys; print(json.dumps({"images": sys.stdin.read().split()}, indent=0))') \
     >"$OUT/images.json"

@@ -294,19 +294,39 @@ def shell(levels):
 
 def main():
     # examples/art/: a whole art library for `--levels examples`: the shipped levels' files and
-    # images by link, this level and the shell for four levels written here.
+    # images by link, this level and the shell for four levels written here. --check writes
+    # nothing and fails when the files are not what this builds now.
+    check = "--check" in sys.argv[1:]
     out_dir = os.path.join(HERE, "..", "art")
-    os.makedirs(out_dir, exist_ok=True)
+    stale = []
+    if not check:
+        os.makedirs(out_dir, exist_ok=True)
     for name in ("level1.json", "level2.json", "level3.json", "images", "sound"):
         link = os.path.join(out_dir, name)
-        if not os.path.lexists(link):
+        if check:
+            if not os.path.exists(link):
+                stale.append(name)
+        elif not os.path.lexists(link):
             os.symlink(os.path.join("..", "..", "art", "library", name), link)
     for name, data in (("level4.json", build()), ("shell.json", shell(4))):
         text = json.dumps(data, indent=1) + "\n"
-        with open(os.path.join(out_dir, name), "w") as f:
+        path = os.path.join(out_dir, name)
+        if check:
+            try:
+                with open(path) as f:
+                    if f.read() != text:
+                        stale.append(name)
+            except OSError:
+                stale.append(name)
+            continue
+        with open(path, "w") as f:
             f.write(text)
-    print("wrote", os.path.normpath(out_dir))
+    if stale:
+        print("examples/art/%s: not what examples/level4/art.py builds: run it" % ", ".join(stale))
+        return 1
+    print("checked" if check else "wrote", os.path.normpath(out_dir))
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())
