@@ -245,7 +245,8 @@ describe('a level in the browser', { skip: !hasLevels() && NO_LEVELS }, () => {
       const away = (await bounds(page, '@level/DownBtn')) ? '@level/DownBtn'
         : (await bounds(page, '@level/RightBtn')) ? '@level/RightBtn' : '@level/LeftBtn';
       await tap(page, away);
-      assert.notEqual(await field(page, 'answer'), looking, 'the tap dropped the question');
+      // The page takes the tap at its next frame (it may be asleep between timers).
+      await until(page, 'the tap dropped the question', (p) => field(p, 'answer'), (v) => v !== looking, 3000);
       await page.waitForTimeout(3000);
       assert.equal(await field(page, 'hint'), '', 'no mark after the player moved');
       dropped = true;
