@@ -1526,10 +1526,7 @@ def build(paint=True):
     room2(symbols)
     room3(symbols)
     level_symbols(symbols)
-    for name, s in symbols.items():  # every symbol reference must resolve inside this file
-        for c in s.get("children", []):
-            if c["symbol"] not in symbols:
-                raise SystemExit("%s: child %s refers to unknown symbol %s" % (name, c["name"], c["symbol"]))
+    look.children_resolve(symbols)
     look.readable_room_labels(symbols, "Level2Clip")
     look.finish(symbols, "level2_art.py")
     if paint:

@@ -1175,10 +1175,7 @@ def build(paint=True):
     room2(symbols)
     room3(symbols)
     level_symbols(symbols)
-    for name, s in symbols.items():  # every symbol reference must resolve inside this file
-        for c in s.get("children", []):
-            if c["symbol"] not in symbols:
-                raise SystemExit("%s: child %s refers to unknown symbol %s" % (name, c["name"], c["symbol"]))
+    look.children_resolve(symbols)
     look.readable_room_labels(symbols, "Level3Clip")
     look.finish(symbols, "level3_art.py")
     if paint:

@@ -295,6 +295,14 @@ def text_width(t, size, bold=False):
     return size * sum(widths[ord(c) - 32] if 32 <= ord(c) < 127 else 100 for c in t) / 100
 
 
+def children_resolve(symbols):
+    """Every child of a file's symbols names a symbol of the same file."""
+    for name, s in symbols.items():
+        for c in s.get("children", []):
+            if c["symbol"] not in symbols:
+                raise SystemExit("%s: child %s refers to unknown symbol %s" % (name, c["name"], c["symbol"]))
+
+
 def finish(symbols, where):
     """The last pass over a file's symbols: tap hints get their pills and must show, and every
     text must fit."""

@@ -260,10 +260,7 @@ def build():
     room1(symbols)
     room2(symbols)
     level_symbols(symbols)
-    for name, s in symbols.items():  # every symbol reference must resolve inside this file
-        for c in s.get("children", []):
-            if c["symbol"] not in symbols:
-                raise SystemExit("%s: child %s refers to unknown symbol %s" % (name, c["name"], c["symbol"]))
+    look.children_resolve(symbols)
     look.finish(symbols, "examples/level4/art.py")
     return {"comment": "Level 4 (example): the captain's cabin. Written by examples/level4/art.py.",
             "symbols": dict(sorted(symbols.items()))}
